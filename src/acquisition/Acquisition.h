@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+using TDataArray = std::vector<double>;
+
+extern TDataArray LineX1Data;  // channel 1 (gain x1) in percent
+extern TDataArray LineX20Data; // channel 2 (gain x20) in percent
+extern std::int32_t AcqNbPoints; // planned number of samples of the next run
+extern std::int32_t BoardHandle; // 0 before the first call; the library's afterwards
+
+// One routine per board operation; each passes the board variable's address.
+std::int32_t BoardInit(); // the board variable after the call: 0 when the board is ready
+void BoardClose();
+void BoardReadSerial(); // into SerialNumber
+void BoardSetTimeStep(std::int32_t step);
+void BoardSetNbPts(std::int32_t quarterCount);
+void BoardStart();
+void BoardReadSample(); // into RawValues and PercentValues
+void BoardStop();
+
+// Plans the next run from TotalTime and TimeStep and tells the board.
+void PlanAcquisition();
+
+// Puts the arrays and the board variable back to their state at program start.
+void ResetAcquisition();

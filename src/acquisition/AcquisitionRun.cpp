@@ -1,0 +1,83 @@
+#include "acquisition/AcquisitionRun.h"
+
+#include "acquisition/Acquisition.h"
+#include "acquisition/QuindralUSB.h"
+#include "chart/Signal.h"
+#include "shell/Global.h"
+
+namespace {
+
+bool bRunOnStack = false;
+
+struct TRunGuard {
+  TRunGuard() { bRunOnStack = true; }
+  ~TRunGuard() { bRunOnStack = false; }
+  TRunGuard(const TRunGuard&) = delete;
+  TRunGuard& operator=(const TRunGuard&) = delete;
+};
+
+// The store and both arrays hold one element more than the samples taken.
+void SizeRun(TSignal& Signal, int nbPts) {
+  Signal.SetNbPts(nbPts);
+  LineX1Data.resize(static_cast<std::size_t>(Signal.NbPts()), 0.0);
+  LineX20Data.resize(static_cast<std::size_t>(Signal.NbPts()), 0.0);
+}
+
+} // namespace
+
+bool RunInProgress() { return bRunOnStack; }
+
+void StartRealTime(TSignal& Signal, const TRunActions& actions) {
+  if (bRunOnStack) return;
+  TRunGuard guard;
+
+  actions.SetAcqNbPoints();
+  SizeRun(Signal, AcqNbPoints);
+  bAcquiring = true;
+  TotalTime = (AcqNbPoints - 1) * TimeStep;
+  Signal.SetWidth(TotalTime);
+  Signal.SetOffsetX(0.0);
+  BoardStart();
+  actions.RefreshMainDisplay();
+
+  int i = 0;
+  while (bAcquiring) {
+    BoardReadSample();
+    const double x = i * TimeStep;
+    Signal.XData[0][i] = x;
+    Signal.XData[1][i] = x;
+    LineX1Data[i] = PercentValues[0];
+    LineX20Data[i] = PercentValues[1];
+    if (i % 20 == 0) actions.RefreshMainDisplay();
+    ++i;
+    SizeRun(Signal, i + 1);
+    if (i >= AcqNbPoints) bAcquiring = false;
+  }
+
+  if (i == 0) {
+    // Stopped before the first sample: no time was recorded, and the width of 0 is
+    // ignored by the store, so the chart keeps its previous extent.
+    SizeRun(Signal, 1);
+    Signal.XData[0][0] = Signal.XData[1][0] = 0.0;
+    LineX1Data[0] = LineX20Data[0] = 0.0;
+    TotalTime = 0.0;
+  } else if (i < AcqNbPoints) {
+    TotalTime = (i - 1) * TimeStep;
+    Signal.SetWidth(TotalTime);
+  }
+  BoardStop();
+  actions.RefreshMainDisplay();
+  actions.SetTpsReelDown(bAcquiring);
+}
+
+void TpsReelClick(bool bDown, const TRunActions& actions) {
+  if (bDown) actions.StartRealTime();
+  else bAcquiring = false;
+}
+
+void CopyChannelsToSignal(TSignal& Signal) {
+  for (int i = 0; i < Signal.NbPts(); ++i) {
+    Signal.SetYData(0, i, LineX1Data[i]);
+    Signal.SetYData(1, i, LineX20Data[i]);
+  }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+class TSignal;
+
+// What a run reaches of the main window: its actions and its toggle button. The run
+// calls the window only through these, so a test can drive it without one.
+struct TRunActions {
+  std::function<void()> SetAcqNbPoints;     // plans the next run
+  std::function<void()> RefreshMainDisplay; // channels into the chart, repaint, pending messages
+  std::function<void()> StartRealTime;      // one whole run
+  std::function<void(bool)> SetTpsReelDown; // down state of the acquisition button
+};
+
+// One run: returns when it has ended. A run asked for while another is still on the
+// stack (pressed again during the last refresh of an ending run) is refused.
+void StartRealTime(TSignal& Signal, const TRunActions& actions);
+
+// The acquisition button was clicked and is now down or up.
+void TpsReelClick(bool bDown, const TRunActions& actions);
+
+// True from the start of a run until its last step is done.
+bool RunInProgress();
+
+// Both channel arrays into the chart's Y data, element by element.
+void CopyChannelsToSignal(TSignal& Signal);

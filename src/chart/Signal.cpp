@@ -1,0 +1,109 @@
+#include "chart/Signal.h"
+
+#include "chart/Zoom.h"
+#include "platform/Exceptions.h"
+
+#include <algorithm>
+
+TSignal::TSignal(TZoom* AView) : FOwner(AView) { ResizeData(); }
+
+void TSignal::SetNbPts(int v) {
+  FNbPts = v;
+  ResizeData();
+}
+
+void TSignal::SetNbCrv(int v) {
+  FNbCrv = v;
+  aCrvActive.assign(static_cast<std::size_t>(std::max(v, 0)) + 1, 0);
+  if (aCrvActive.size() > 1) aCrvActive[1] = -1;
+  ResizeData();
+}
+
+void TSignal::SetWidth(double v) {
+  if (v == 0) return;
+  FixedWidth = OriginalWidth = v;
+  if (FOwner) FOwner->Width = v;
+}
+
+void TSignal::SetHeight(double v) {
+  if (v == 0) return;
+  FixedHeight = OriginalHeight = v;
+  if (FOwner) FOwner->Height = v;
+}
+
+void TSignal::SetHeight2(double v) {
+  FixedHeight2 = OriginalHeight2 = v;
+  if (FOwner) FOwner->Height2 = v;
+}
+
+void TSignal::SetOffsetX(double v) {
+  FixedOffsetX = v;
+  if (FOwner) FOwner->OffsetX = v;
+}
+
+void TSignal::SetOffsetY(double v) {
+  FixedOffsetY = v;
+  if (FOwner) FOwner->OffsetY = v;
+}
+
+void TSignal::SetOffsetY2(double v) {
+  FixedOffsetY2 = v;
+  if (FOwner) FOwner->OffsetY2 = v;
+}
+
+void TSignal::ResizeData() {
+  const auto curves = static_cast<std::size_t>(std::max(FNbCrv, 0));
+  const auto points = static_cast<std::size_t>(std::max(FNbPts, 0));
+  for (TCurveData* data : {&XData, &YData}) {
+    data->resize(curves);
+    for (auto& row : *data) row.resize(points, 0.0);
+  }
+  // assign() reuses the rows' capacity: a run grows the store by one point per sample.
+  XCopy.resize(curves);
+  YCopy.resize(curves);
+  for (std::size_t c = 0; c < curves; ++c) XCopy[c].assign(XData[c].begin(), XData[c].end());
+  for (std::size_t c = 0; c < curves; ++c) YCopy[c].assign(YData[c].begin(), YData[c].end());
+  Color.resize(curves, clBlack);
+  Thickness.resize(curves, 0);
+  PointForm.resize(curves, AUCUN);
+  for (int& t : Thickness) t = std::max(t, 1);
+}
+
+void TSignal::SetCurveState(int nSelectCurve, bool bState) {
+  if (aCrvActive.empty()) return;
+  if (bState) {
+    if (GetCurveState(nSelectCurve)) return;
+    const int n = GetActiveCurvesNumber();
+    // The list has room for NbCrv shown curves and the end mark.
+    if (static_cast<std::size_t>(n) + 1 >= aCrvActive.size()) return;
+    aCrvActive[n] = nSelectCurve;
+    aCrvActive[n + 1] = -1;
+    return;
+  }
+  auto end = std::find(aCrvActive.begin(), aCrvActive.end(), -1);
+  auto it = std::find(aCrvActive.begin(), end, nSelectCurve);
+  if (it == end) return;
+  std::copy(it + 1, std::min(end + 1, aCrvActive.end()), it);
+}
+
+bool TSignal::GetCurveState(int nSelectCurve) const {
+  for (int c : aCrvActive) {
+    if (c == nSelectCurve) return true;
+    if (c == -1) break;
+  }
+  return false;
+}
+
+int TSignal::GetActiveCurvesNumber() const {
+  const auto end = std::find(aCrvActive.begin(), aCrvActive.end(), -1);
+  return static_cast<int>(end - aCrvActive.begin());
+}
+
+void TSignal::StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue) {
+  if (nCurve == -1) nCurve = aCrvActive.empty() ? -1 : aCrvActive[0];
+  if (nCurve < 0 || nCurve >= FNbCrv || nIndice < 0 || nIndice >= FNbPts) throw ERangeError("TChart2D error");
+  data[nCurve][nIndice] = dValue;
+}
+
+void TSignal::SetXData(int nCurve, int nIndice, double dValue) { StoreChecked(XData, nCurve, nIndice, dValue); }
+void TSignal::SetYData(int nCurve, int nIndice, double dValue) { StoreChecked(YData, nCurve, nIndice, dValue); }

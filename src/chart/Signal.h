@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TZoom;
+
+enum TLinkMode : std::uint8_t { LINKED, NOT_LINKED };
+enum TPointForm : std::uint8_t { AUCUN, CERCLE, CARRE, TRIANGLE, CROIX };
+
+struct TColorLambda {
+  TColor Color = 0;
+  double Lambda = 0;
+};
+
+using TCurveData = std::vector<std::vector<double>>;
+
+// Everything the chart draws: NbCrv curves of NbPts points, their attributes, the
+// full extents of the data and the list of curves shown.
+class TSignal {
+public:
+  // AView is the owning chart's view window; setting an extent resets it there.
+  explicit TSignal(TZoom* AView);
+
+  int NbPts() const { return FNbPts; }
+  void SetNbPts(int v);
+  int NbCrv() const { return FNbCrv; }
+  void SetNbCrv(int v);
+  double Width() const { return FixedWidth; }
+  void SetWidth(double v);
+  double Height() const { return FixedHeight; }
+  void SetHeight(double v);
+  double Height2() const { return FixedHeight2; }
+  void SetHeight2(double v);
+  double OffsetX() const { return FixedOffsetX; }
+  void SetOffsetX(double v);
+  double OffsetY() const { return FixedOffsetY; }
+  void SetOffsetY(double v);
+  double OffsetY2() const { return FixedOffsetY2; }
+  void SetOffsetY2(double v);
+  TLinkMode Link() const { return FLinkMode; }
+  void SetLink(TLinkMode v) { FLinkMode = v; }
+  int VisualCurve() const { return FVisualCurve; }
+  void SetVisualCurve(int v) { FVisualCurve = v; }
+
+  void SetCurveState(int nSelectCurve, bool bState);
+  bool GetCurveState(int nSelectCurve) const;
+  int GetActiveCurvesNumber() const;
+  void SetXData(int nCurve, int nIndice, double dValue);
+  void SetYData(int nCurve, int nIndice, double dValue);
+
+  std::string SpectrumPath;
+  std::vector<TColor> Color;
+  std::vector<int> Thickness;
+  std::vector<TColorLambda> ColorSpectrum;
+  std::vector<TPointForm> PointForm;
+  double RatioX = 0, RatioY = 0, RatioY2 = 0;
+  TCurveData XData, YData, XCopy, YCopy;
+  int IndiceMin = 0, IndiceMax = 0;
+  std::vector<int> aCrvActive;
+  double OriginalWidth = 0, OriginalHeight = 0, OriginalHeight2 = 0;
+  int PointArea = 4;
+
+private:
+  void ResizeData();
+  void StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue);
+
+  TZoom* FOwner;
+  double FixedOffsetX = 0, FixedOffsetY = 0, FixedOffsetY2 = 0;
+  double FixedWidth = 2047.0, FixedHeight = 100, FixedHeight2 = 100;
+  int FNbCrv = 2;
+  int FNbPts = 2048;
+  TLinkMode FLinkMode = LINKED;
+  int FVisualCurve = 0;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <cstdint>
+
+class TChart2D;
+
+struct TRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// Zoom rectangle settings and the window of the data shown in the work area.
+class TZoom {
+public:
+  explicit TZoom(TChart2D* AOwner = nullptr) : FOwner(AOwner) {}
+
+  TColor BrushColor() const { return clBrush; }
+  void SetBrushColor(TColor v) { clBrush = v; }
+  int BrushStyle() const { return stBrush; }
+  void SetBrushStyle(int v) { stBrush = v; }
+  TColor BorderColor() const { return clBorder; }
+  void SetBorderColor(TColor v) { clBorder = v; }
+  int BorderStyle() const { return stBorder; }
+  void SetBorderStyle(int v) { stBorder = v; }
+  bool Active() const { return bActive; }
+  void SetActive(bool v) { bActive = v; }
+  double ZYMax() const { return FYMax; }
+  void SetZYMax(double v) { FYMax = v; }
+  double ZY2Max() const { return FY2Max; }
+  void SetZY2Max(double v) { FY2Max = v; }
+  double ZXMax() const { return FXMax; }
+  void SetZXMax(double v) { FXMax = v; }
+
+  TChart2D* FOwner;
+  TColor clBrush = 15658734;
+  int stBrush = 7; // diagonal cross
+  TColor clBorder = 255;
+  int stBorder = 2; // dotted
+  bool bActive = false;
+  double FYMax = 0.001;
+  double FY2Max = 0.001;
+  double FXMax = 0.001;
+  double dOldZoomOffset = 0, dOldZoomWidth = 0, dOldOffset = 0, dOldWidth = 0;
+  TRect RectZoom;
+  // The window shown.
+  double OffsetX = 0, OffsetY = 0, OffsetY2 = 0;
+  double Width = 10, Height = 10, Height2 = 10;
+};

@@ -1,0 +1,183 @@
+#include "acquisition/Acquisition.h"
+#include "acquisition/AcquisitionRun.h"
+#include "chart/Signal.h"
+#include "chart/Zoom.h"
+#include "fakes/FakeBoard.h"
+#include "shell/Global.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// A whole run without a window: the actions plan, copy the channels and record what
+// the window would have seen.
+class RunTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ResetGlobals();
+    ResetAcquisition();
+    FakeBoard::Reset();
+    FakeBoard::Sample = [](std::int64_t i, std::uint16_t* w) {
+      w[0] = static_cast<std::uint16_t>(1 + i % 4000);
+      w[1] = static_cast<std::uint16_t>(4095 - i % 4000);
+    };
+    Signal.SetNbCrv(2);
+    Actions.SetAcqNbPoints = [this] {
+      ++Plans;
+      PlanAcquisition();
+    };
+    Actions.RefreshMainDisplay = [this] {
+      CopyChannelsToSignal(Signal);
+      const int taken = FakeBoard::Count("MakeAcquisition");
+      RefreshedAfter.push_back(taken);
+      if (StopWhenTaken && taken == *StopWhenTaken) TpsReelClick(false, Actions);
+      if (OnRefresh) OnRefresh();
+    };
+    Actions.StartRealTime = [this] { StartRealTime(Signal, Actions); };
+    Actions.SetTpsReelDown = [this](bool down) { ButtonDown = down; };
+  }
+
+  void Run() { TpsReelClick(true, Actions); }
+
+  TZoom View;
+  TSignal Signal{&View};
+  TRunActions Actions;
+  int Plans = 0;
+  std::vector<int> RefreshedAfter; // samples taken at each refresh
+  std::optional<int> StopWhenTaken;
+  std::function<void()> OnRefresh;
+  std::optional<bool> ButtonDown;
+};
+
+TEST_F(RunTest, PlanningRoundsHalvesToEvenAndIsAMultipleOfFour) {
+  const struct {
+    double Total;
+    int Planned;
+  } cases[] = {{10.0, 1004}, {1.0, 104}, {2500.0, 250004}, {0.0, 4}, {0.02, 4}, {0.06, 12}, {10.03, 1008}};
+  for (const auto& c : cases) {
+    TotalTime = c.Total;
+    PlanAcquisition();
+    EXPECT_EQ(AcqNbPoints, c.Planned) << c.Total;
+    EXPECT_EQ(FakeBoard::Calls().back().Args, std::vector<std::int32_t>{c.Planned / 4}) << c.Total;
+  }
+}
+
+TEST_F(RunTest, DefaultRunTakesEveryPlannedSample) {
+  Run();
+  EXPECT_EQ(FakeBoard::CallsOf("SetAcqNbPts")[0].Args, std::vector<std::int32_t>{251});
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004);
+  EXPECT_DOUBLE_EQ(TotalTime, 10.03);
+  EXPECT_EQ(Signal.NbPts(), 1005);
+  EXPECT_EQ(LineX1Data.size(), 1005u);
+  EXPECT_EQ(LineX20Data.size(), 1005u);
+  EXPECT_EQ(Signal.XData[0][1004], 0.0);
+  EXPECT_EQ(Signal.YData[0][1004], 0.0);
+  EXPECT_EQ(Signal.XData[0][1003], 1003 * 0.01);
+  EXPECT_EQ(Signal.XData[1][500], 500 * 0.01);
+  EXPECT_EQ(Signal.YData[0][10], 11 / 4095.0 * 100.0);
+  EXPECT_EQ(Signal.YData[1][10], (4095 - 10) / 4095.0 * 100.0);
+  EXPECT_DOUBLE_EQ(Signal.Width(), 10.03);
+  EXPECT_EQ(View.OffsetX, 0.0);
+  EXPECT_FALSE(bAcquiring);
+  EXPECT_EQ(ButtonDown, false);
+  EXPECT_FALSE(RunInProgress());
+  // Start, 1004 reads, stop: in that order.
+  const auto names = FakeBoard::Names();
+  EXPECT_EQ(names[1], "StartAcquisition");
+  EXPECT_EQ(names[2], "MakeAcquisition");
+  EXPECT_EQ(names.back(), "StopAcquisition");
+  // Refreshes before the first sample, after samples 0, 20, ..., 1000, and at the end.
+  ASSERT_EQ(RefreshedAfter.size(), 1u + 51u + 1u);
+  EXPECT_EQ(RefreshedAfter[0], 0);
+  EXPECT_EQ(RefreshedAfter[1], 1);
+  EXPECT_EQ(RefreshedAfter[2], 21);
+  EXPECT_EQ(RefreshedAfter[51], 1001);
+  EXPECT_EQ(RefreshedAfter[52], 1004);
+}
+
+TEST_F(RunTest, RepeatedRunsGrowByFourSamples) {
+  const double expected[] = {10.03, 10.07, 10.11};
+  const int planned[] = {1004, 1008, 1012};
+  for (int k = 0; k < 3; ++k) {
+    Run();
+    EXPECT_EQ(AcqNbPoints, planned[k]);
+    EXPECT_NEAR(TotalTime, expected[k], 1e-9);
+  }
+}
+
+TEST_F(RunTest, ShortestEntry) {
+  TotalTime = 1.0;
+  Run();
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 104);
+  EXPECT_DOUBLE_EQ(TotalTime, 1.03);
+  EXPECT_EQ(Signal.NbPts(), 105);
+}
+
+TEST_F(RunTest, ReleaseDuringARefreshEndsTheRunAfterThatStep) {
+  for (int k : {1, 3, 25}) {
+    SetUp();
+    StopWhenTaken = 20 * k + 1;
+    Run();
+    EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 20 * k + 1) << k;
+    EXPECT_DOUBLE_EQ(TotalTime, 20 * k * 0.01) << k;
+    EXPECT_DOUBLE_EQ(Signal.Width(), 20 * k * 0.01) << k;
+    EXPECT_EQ(Signal.NbPts(), 20 * k + 2) << k;
+    EXPECT_EQ(FakeBoard::Names().back(), "StopAcquisition");
+    EXPECT_EQ(ButtonDown, false);
+  }
+}
+
+TEST_F(RunTest, StopAtTheFirstSampleKeepsTheWidthAndNextRunPlansFour) {
+  Signal.SetWidth(2047);
+  StopWhenTaken = 1;
+  Run();
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1);
+  EXPECT_EQ(TotalTime, 0.0);
+  // The run gave the store 10.03 before its first sample; the width of 0 is ignored.
+  EXPECT_DOUBLE_EQ(Signal.Width(), 10.03);
+  EXPECT_EQ(Signal.NbPts(), 2);
+  StopWhenTaken.reset();
+  Run();
+  EXPECT_EQ(AcqNbPoints, 4);
+}
+
+TEST_F(RunTest, StopBeforeAnySampleLeavesNoNegativeTime) {
+  StopWhenTaken = 0;
+  Run();
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 0);
+  EXPECT_EQ(TotalTime, 0.0);
+  EXPECT_GT(Signal.Width(), 0.0);
+  EXPECT_EQ(Signal.NbPts(), 1);
+  EXPECT_EQ(LineX1Data, TDataArray{0.0});
+  EXPECT_EQ(FakeBoard::Count("StopAcquisition"), 1);
+  EXPECT_EQ(ButtonDown, false);
+}
+
+TEST_F(RunTest, ASecondRunIsRefusedWhileOneIsOnTheStack) {
+  int nested = 0;
+  OnRefresh = [&] {
+    if (nested++ == 2) Run(); // pressed again during a refresh
+    if (!bAcquiring && nested < 100) {
+      nested = 100;
+      Run(); // pressed again while the run ends
+    }
+  };
+  Run();
+  EXPECT_EQ(FakeBoard::Count("StartAcquisition"), 1);
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004);
+  EXPECT_EQ(Plans, 1);
+  EXPECT_FALSE(RunInProgress());
+  Run();
+  EXPECT_EQ(FakeBoard::Count("StartAcquisition"), 2);
+}
+
+TEST_F(RunTest, ReleasingTheButtonOnlyClearsTheFlag) {
+  bAcquiring = true;
+  TpsReelClick(false, Actions);
+  EXPECT_FALSE(bAcquiring);
+  EXPECT_TRUE(FakeBoard::Calls().empty());
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "chart/Signal.h"
+
+#include "chart/Zoom.h"
+#include "platform/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using List = std::vector<int>;
+
+List Shown(const TSignal& s) {
+  List out;
+  for (int c : s.aCrvActive) {
+    if (c == -1) break;
+    out.push_back(c);
+  }
+  return out;
+}
+
+class SignalTest : public ::testing::Test {
+protected:
+  TZoom View;
+  TSignal Signal{&View};
+};
+
+TEST_F(SignalTest, CreationValues) {
+  EXPECT_EQ(Signal.NbCrv(), 2);
+  EXPECT_EQ(Signal.NbPts(), 2048);
+  EXPECT_EQ(Signal.Width(), 2047.0);
+  EXPECT_EQ(Signal.Height(), 100.0);
+  EXPECT_EQ(Signal.Height2(), 100.0);
+  EXPECT_EQ(Signal.Link(), LINKED);
+  EXPECT_EQ(Signal.PointArea, 4);
+  EXPECT_EQ(Signal.OriginalWidth, 0.0);
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_EQ(Signal.XData[c].size(), 2048u);
+    EXPECT_EQ(Signal.YData[c], std::vector<double>(2048, 0.0));
+    EXPECT_EQ(Signal.Thickness[c], 1);
+    EXPECT_EQ(Signal.Color[c], clBlack);
+    EXPECT_EQ(Signal.PointForm[c], AUCUN);
+  }
+  // Creation does not go through the setters: the view keeps its own values.
+  EXPECT_EQ(View.Width, 10.0);
+  EXPECT_TRUE(Signal.aCrvActive.empty());
+}
+
+TEST_F(SignalTest, ResizeKeepsCommonPointsZeroesNewOnesAndRefreshesCopies) {
+  for (int i = 0; i < 2048; ++i) {
+    Signal.XData[0][i] = i;
+    Signal.YData[1][i] = -i;
+  }
+  Signal.SetNbPts(10);
+  EXPECT_EQ(Signal.XCopy, Signal.XData);
+  EXPECT_EQ(Signal.YCopy, Signal.YData);
+  Signal.SetNbPts(2048);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(Signal.XData[0][i], i);
+    EXPECT_EQ(Signal.YData[1][i], -i);
+  }
+  for (int i = 10; i < 2048; ++i) {
+    EXPECT_EQ(Signal.XData[0][i], 0.0);
+    EXPECT_EQ(Signal.YData[1][i], 0.0);
+  }
+  EXPECT_EQ(Signal.XCopy, Signal.XData);
+  EXPECT_EQ(Signal.YCopy, Signal.YData);
+}
+
+TEST_F(SignalTest, ThicknessIsRaisedToOneAtTheNextResize) {
+  Signal.Thickness[0] = 0;
+  Signal.Thickness[1] = -3;
+  Signal.SetNbPts(5);
+  EXPECT_EQ(Signal.Thickness, (std::vector<int>{1, 1}));
+  Signal.SetNbCrv(3);
+  EXPECT_EQ(Signal.Thickness.size(), 3u);
+  EXPECT_EQ(Signal.XData.size(), 3u);
+  EXPECT_EQ(Signal.XData[2].size(), 5u);
+}
+
+TEST_F(SignalTest, ActiveCurveList) {
+  Signal.SetNbCrv(2);
+  EXPECT_EQ(Shown(Signal), List{0});
+  EXPECT_EQ(Signal.aCrvActive.size(), 3u);
+  Signal.SetCurveState(1, false);
+  EXPECT_EQ(Shown(Signal), List{0});
+  Signal.SetCurveState(1, true);
+  EXPECT_EQ(Shown(Signal), (List{0, 1}));
+  // Setting the count again leaves only curve 0 shown.
+  Signal.SetNbCrv(2);
+  EXPECT_EQ(Shown(Signal), List{0});
+  Signal.SetCurveState(1, true);
+  Signal.SetCurveState(0, false);
+  EXPECT_EQ(Shown(Signal), List{1});
+  Signal.SetCurveState(0, true);
+  EXPECT_EQ(Shown(Signal), (List{1, 0}));
+  Signal.SetCurveState(0, true);
+  EXPECT_EQ(Shown(Signal), (List{1, 0}));
+  EXPECT_EQ(Signal.GetActiveCurvesNumber(), 2);
+  EXPECT_TRUE(Signal.GetCurveState(0));
+  EXPECT_TRUE(Signal.GetCurveState(1));
+  // A full list has no room for an unknown curve number.
+  Signal.SetCurveState(7, true);
+  EXPECT_EQ(Shown(Signal), (List{1, 0}));
+  EXPECT_FALSE(Signal.GetCurveState(7));
+}
+
+TEST_F(SignalTest, SetDataMinusOneMeansTheEarliestShownCurve) {
+  Signal.SetNbCrv(2);
+  Signal.SetCurveState(0, false);
+  Signal.SetCurveState(1, true);
+  Signal.SetCurveState(0, true); // list 1, 0
+  Signal.SetXData(-1, 3, 7.5);
+  EXPECT_EQ(Signal.XData[1][3], 7.5);
+  EXPECT_EQ(Signal.XData[0][3], 0.0);
+}
+
+TEST_F(SignalTest, SetDataOutsideTheStoreRaisesAndStoresNothing) {
+  Signal.SetNbCrv(2);
+  const int last = Signal.NbPts() - 1;
+  const struct {
+    int Curve, Index;
+  } bad[] = {{0, last + 1}, {2, 0}, {-2, 0}, {0, -1}};
+  for (const auto& b : bad) {
+    try {
+      Signal.SetYData(b.Curve, b.Index, 1.0);
+      ADD_FAILURE() << b.Curve << "," << b.Index << " must raise";
+    } catch (const ERangeError& e) {
+      EXPECT_STREQ(e.what(), "TChart2D error");
+    }
+  }
+  EXPECT_EQ(Signal.YData, TCurveData(2, std::vector<double>(2048, 0.0)));
+  Signal.SetYData(0, last, 2.0);
+  EXPECT_EQ(Signal.YData[0][last], 2.0);
+}
+
+TEST_F(SignalTest, EmptyActiveListRejectsMinusOne) {
+  EXPECT_THROW(Signal.SetXData(-1, 0, 1.0), ERangeError);
+  Signal.SetNbCrv(2);
+  Signal.SetCurveState(0, false);
+  EXPECT_THROW(Signal.SetYData(-1, 0, 1.0), ERangeError);
+}
+
+TEST_F(SignalTest, ExtentsResetTheViewAndZeroWidthOrHeightIsIgnored) {
+  Signal.SetWidth(10.03);
+  Signal.SetHeight(512);
+  Signal.SetHeight2(50);
+  EXPECT_EQ(View.Width, 10.03);
+  EXPECT_EQ(Signal.OriginalWidth, 10.03);
+  EXPECT_EQ(View.Height, 512.0);
+  EXPECT_EQ(View.Height2, 50.0);
+
+  Signal.SetWidth(0);
+  Signal.SetHeight(0);
+  EXPECT_EQ(Signal.Width(), 10.03);
+  EXPECT_EQ(Signal.OriginalWidth, 10.03);
+  EXPECT_EQ(View.Width, 10.03);
+  EXPECT_EQ(Signal.Height(), 512.0);
+  EXPECT_EQ(Signal.OriginalHeight, 512.0);
+  EXPECT_EQ(View.Height, 512.0);
+
+  Signal.SetHeight2(0);
+  EXPECT_EQ(Signal.Height2(), 0.0);
+  EXPECT_EQ(Signal.OriginalHeight2, 0.0);
+  EXPECT_EQ(View.Height2, 0.0);
+
+  View.Width = 3.0;
+  Signal.SetOffsetX(2.0);
+  EXPECT_EQ(View.OffsetX, 2.0);
+  EXPECT_EQ(View.Width, 3.0);
+  EXPECT_EQ(Signal.OriginalWidth, 10.03);
+  Signal.SetOffsetY(-1.0);
+  Signal.SetOffsetY2(5.0);
+  EXPECT_EQ(View.OffsetY, -1.0);
+  EXPECT_EQ(View.OffsetY2, 5.0);
+}
+
+} // namespace

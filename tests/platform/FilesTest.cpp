@@ -1,0 +1,89 @@
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string TempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("quindral_files_" + name)).string();
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(BinaryFile, WritesAndReadsBackLittleEndianFields) {
+  const auto path = TempPath("roundtrip.bin");
+  TBinaryFile out;
+  out.Rewrite(path);
+  out.Write<std::int32_t>(3);
+  out.Write<double>(10.03);
+  out.Close();
+  EXPECT_EQ(Slurp(path).substr(0, 4), std::string("\x03\x00\x00\x00", 4));
+
+  TBinaryFile in;
+  in.Reset(path);
+  EXPECT_EQ(in.FileSize(), 12);
+  EXPECT_EQ(in.Read<std::int32_t>(), 3);
+  EXPECT_EQ(in.Read<double>(), 10.03);
+  in.Close();
+  std::remove(path.c_str());
+}
+
+TEST(BinaryFile, ShortReadRaisesTheIoError) {
+  const auto path = TempPath("short.bin");
+  std::ofstream(path, std::ios::binary) << "ab";
+  TBinaryFile in;
+  in.Reset(path);
+  try {
+    in.Read<std::int32_t>();
+    FAIL() << "a short read must raise";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, 100);
+  }
+  std::remove(path.c_str());
+}
+
+TEST(BinaryFile, MissingFileAndClosedFileRaise) {
+  TBinaryFile f;
+  EXPECT_THROW(f.Reset(TempPath("does_not_exist.bin")), EInOutError);
+  EXPECT_THROW(f.Rewrite("/nonexistent-folder/x.bin"), EInOutError);
+  char c;
+  EXPECT_THROW(f.BlockRead(&c, 1), EInOutError);
+  EXPECT_THROW(f.Close(), EInOutError);
+}
+
+TEST(TextFile, WritesWindows1252WithCrLfAndNoBom) {
+  const auto path = TempPath("text.txt");
+  TTextFile t;
+  t.Rewrite(path);
+  t.Writeln("Unités X");
+  t.Write("10,03;€");
+  t.Writeln();
+  t.Writeln("日");
+  t.Close();
+  EXPECT_EQ(Slurp(path), std::string("Unit\xE9s X\r\n10,03;\x80\r\n?\r\n"));
+  std::remove(path.c_str());
+}
+
+TEST(TextFile, UnwritablePathRaises) {
+  TTextFile t;
+  EXPECT_THROW(t.Rewrite("/nonexistent-folder/x.csv"), EInOutError);
+  EXPECT_THROW(t.Writeln("x"), EInOutError);
+}
+
+TEST(FileNames, ExistsAndFolderPart) {
+  EXPECT_FALSE(FileExists(TempPath("nope")));
+  EXPECT_FALSE(FileExists(std::filesystem::temp_directory_path().string()));
+  EXPECT_EQ(ExtractFilePath("/opt/quindral/quindral"), "/opt/quindral/");
+  EXPECT_EQ(ExtractFilePath("quindral"), "");
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "platform/Format.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+class FormatTest : public ::testing::Test {
+protected:
+  void SetUp() override { SetDecimalSeparator('.'); }
+  void TearDown() override { SetDecimalSeparator('.'); }
+};
+
+struct FloatCase {
+  double Value;
+  TFloatFormat Kind;
+  int Precision;
+  int Digits;
+  const char* Text;
+};
+
+constexpr auto G = TFloatFormat::ffGeneral;
+constexpr auto E = TFloatFormat::ffExponent;
+constexpr auto F = TFloatFormat::ffFixed;
+constexpr auto N = TFloatFormat::ffNumber;
+
+const FloatCase kCases[] = {
+    // the total-time box: general, 4 significant digits
+    {10.0, G, 4, 0, "10"},
+    {10.03, G, 4, 0, "10.03"},
+    {2500.0, G, 4, 0, "2500"},
+    {2500.03, G, 4, 0, "2500"},
+    {1.03, G, 4, 0, "1.03"},
+    {0.0, G, 4, 0, "0"},
+    {-3.5, G, 4, 0, "-3.5"},
+    {0.5, G, 15, 0, "0.5"},
+    {0.0001, G, 15, 0, "0.0001"},
+    {0.00001, G, 15, 0, "1E-5"},
+    {12345.0, G, 4, 0, "1.235E4"},
+    {12345.0, G, 4, 2, "1.235E04"},
+    {99999.0, G, 4, 0, "1E5"},
+    {0.3 + 0.6, G, 15, 0, "0.9"},
+    // axis labels, general precision 4
+    {0.0, G, 4, 2, "0"},
+    {8.0, G, 4, 2, "8"},
+    {-2.0, G, 4, 2, "-2"},
+    // marker readouts: fixed, precision 20, 2 digits
+    {1.5, F, 20, 2, "1.50"},
+    {0.75, F, 20, 2, "0.75"},
+    {30.0, F, 20, 2, "30.00"},
+    {20.0, F, 20, 2, "20.00"},
+    {0.125, F, 20, 2, "0.13"},
+    {2.675, F, 20, 2, "2.67"},
+    {-0.001, F, 20, 2, "0.00"},
+    {-1.005, F, 15, 2, "-1.00"},
+    {0.0006, F, 15, 2, "0.00"},
+    {0.006, F, 15, 2, "0.01"},
+    {9.999, F, 15, 2, "10.00"},
+    {0.6, F, 15, 0, "1"},
+    {1234.5678, F, 4, 2, "1235.00"},
+    {12345.0, F, 4, 2, "1.235E4"},
+    {1e20, F, 10, 2, "1E20"},
+    {1234567.891, N, 15, 2, "1,234,567.89"},
+    {-999.5, N, 15, 0, "-1,000"},
+    {1234.5, E, 4, 2, "1.235E+03"},
+    {0.00012, E, 3, 0, "1.20E-4"},
+};
+
+TEST_F(FormatTest, FloatToStrFTable) {
+  for (const auto& c : kCases)
+    EXPECT_EQ(FloatToStrF(c.Value, c.Kind, c.Precision, c.Digits), c.Text)
+        << c.Value << " kind " << static_cast<int>(c.Kind) << " p" << c.Precision << " d" << c.Digits;
+}
+
+TEST_F(FormatTest, CommaSeparatorReachesEveryKind) {
+  SetDecimalSeparator(',');
+  EXPECT_EQ(FloatToStrF(10.03, G, 4, 0), "10,03");
+  EXPECT_EQ(FloatToStrF(1.5, F, 20, 2), "1,50");
+  EXPECT_EQ(FloatToStrF(1234.5, E, 4, 2), "1,235E+03");
+  EXPECT_EQ(Format("%.2f;", {Arg(3.14159)}), "3,14;");
+  EXPECT_EQ(FloatToStrF(10.0, G, 4, 0), "10");
+}
+
+TEST_F(FormatTest, FormatForms) {
+  EXPECT_EQ(Format("%d;%d;%.2f;", {Arg(12), Arg(-3), Arg(0.1)}), "12;-3;0.10;");
+  EXPECT_EQ(Format("&%d VALEUR VAR", {Arg(1005)}), "&1005 VALEUR VAR");
+  EXPECT_EQ(Format("%.2f %.2f", {Arg(10.03), Arg(50.0119)}), "10.03 50.01");
+  EXPECT_EQ(Format("%.1f;%.1f", {Arg(0.05), Arg(99.95)}), "0.1;100.0");
+  EXPECT_EQ(Format("%s=%d%%", {Arg(std::string("SN")), Arg(7)}), "SN=7%");
+}
+
+TEST_F(FormatTest, FormatRejectsMissingOrWrongArguments) {
+  EXPECT_ANY_THROW(Format("%d", {}));
+  EXPECT_ANY_THROW(Format("%d", {Arg(1.5)}));
+  EXPECT_ANY_THROW(Format("%s", {Arg(1)}));
+}
+
+} // namespace
