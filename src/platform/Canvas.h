@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPaintDevice;
+class QPainter;
+class TBitmap;
+
+// Pen and brush styles in the order the chart's settings store them.
+enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TBrushStyle : std::uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+struct TPoint {
+  int X = 0;
+  int Y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TPen {
+  TColor Color = clBlack;
+  TPenStyle Style = psSolid;
+  int Width = 1;
+};
+
+struct TBrush {
+  TColor Color = clWhite;
+  TBrushStyle Style = bsSolid;
+};
+
+struct TFont {
+  std::string Name = "DejaVu Sans";
+  int Size = 8; // points
+  bool Bold = false;
+  TColor Color = clBlack;
+  int PixelsPerInch = 96;
+};
+
+// Drawing on a paint device with the classic pixel geometry: (0, 0) is the top-left
+// pixel, filled rectangles include their left and top edges and exclude their right
+// and bottom edges, and a line drawn to a point does not set that end point.
+class TCanvas {
+public:
+  explicit TCanvas(QPaintDevice* device = nullptr);
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+  ~TCanvas();
+
+  TPen Pen;
+  TBrush Brush;
+  TFont Font;
+
+  void FillRect(int left, int top, int right, int bottom); // with the brush
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y); // with the pen; the end point becomes the pen position
+  void Polyline(const std::vector<TPoint>& points);
+  void Polygon(const std::vector<TPoint>& points); // outline with the pen, filled with the brush
+  void Rectangle(int left, int top, int right, int bottom);
+  void Ellipse(int left, int top, int right, int bottom);
+  void SetPixel(int x, int y, TColor color);
+  TColor GetPixel(int x, int y);
+  void TextOut(int x, int y, const std::string& utf8); // top-left of the text at (x, y), font colour, no background
+  int TextWidth(const std::string& utf8);
+  int TextHeight(const std::string& utf8);
+  void Draw(int x, int y, const TBitmap& bitmap);
+  TPoint PenPos() const { return FPenPos; }
+
+  // Ends any painting in progress, so the device can be resized, read or shown.
+  void Release();
+  // Binds the canvas to another device (or none).
+  void SetDevice(QPaintDevice* device);
+  QPaintDevice* Device() const { return FDevice; }
+
+private:
+  QPainter& Painter();
+
+  QPaintDevice* FDevice = nullptr;
+  std::unique_ptr<QPainter> FPainter;
+  TPoint FPenPos;
+};
