@@ -7,13 +7,27 @@
 #include <string>
 #include <vector>
 
+class QImage;
 class QPaintDevice;
 class QPainter;
 class TBitmap;
 
 // Pen and brush styles in the order the chart's settings store them.
+// Pens of width 0 or 1 repeat their style every 24 pixels along the line (dot: every 6):
+// dash 18 on 6 off, dot 3 on 3 off, dash-dot 9-6-3-6, dash-dot-dot 9-3-3-3-3-3; the pattern
+// restarts at MoveTo and at the start of each Polyline, Polygon and Rectangle. Wider pens
+// are always solid. Inside frame draws as solid.
 enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-enum TBrushStyle : std::uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle : std::uint8_t {
+  bsSolid,
+  bsClear,
+  bsHorizontal,
+  bsVertical,
+  bsFDiagonal,
+  bsBDiagonal,
+  bsCross,
+  bsDiagCross
+};
 
 struct TPoint {
   int X = 0;
@@ -76,9 +90,20 @@ public:
   QPaintDevice* Device() const { return FDevice; }
 
 private:
+  struct TFontCache;
+
   QPainter& Painter();
+  bool Ready() const; // a device with pixels to draw on
+  QImage* ImageDevice() const;
+  void Segment(TPoint from, TPoint to); // one thin line, end point excluded, pattern carried on
+  void ThickPath(const std::vector<TPoint>& points, bool closed);
+  void Outline(const std::vector<TPoint>& points, bool closed);
+  void FillWithBrush(int left, int top, int right, int bottom);
+  const TFontCache& FontFor();
 
   QPaintDevice* FDevice = nullptr;
   std::unique_ptr<QPainter> FPainter;
+  std::unique_ptr<TFontCache> FFontCache;
   TPoint FPenPos;
+  int FDashPhase = 0;
 };

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QImage>
+
+#include <string>
+
+// Windows BMP files: written as 24-bit BITMAPINFOHEADER pictures, bottom-up, which every
+// reader takes; read in the common uncompressed and run-length forms.
+void WriteBmpFile(const std::string& path, const QImage& image); // raises EInOutError
+QImage ReadBmpFile(const std::string& path);                     // raises EInOutError, or Exception for a bad picture

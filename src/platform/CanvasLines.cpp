@@ -1,0 +1,141 @@
+#include "platform/Canvas.h"
+
+#include "platform/LineRaster.h"
+#include "platform/QtColors.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+bool Thin(const TPen& pen) { return pen.Width <= 1; }
+
+QPolygon ToPolygon(const std::vector<TPoint>& points) {
+  QPolygon polygon;
+  polygon.reserve(static_cast<int>(points.size()));
+  for (const TPoint& p : points) polygon << QPoint(p.X, p.Y);
+  return polygon;
+}
+
+} // namespace
+
+void TCanvas::MoveTo(int x, int y) {
+  FPenPos = {x, y};
+  FDashPhase = 0;
+}
+
+void TCanvas::LineTo(int x, int y) {
+  const TPoint from = FPenPos;
+  FPenPos = {x, y};
+  if (Pen.Style == psClear || !Ready()) return;
+  if (Thin(Pen))
+    Segment(from, FPenPos);
+  else
+    ThickPath({from, FPenPos}, false);
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points) {
+  FDashPhase = 0;
+  if (points.size() < 2 || Pen.Style == psClear || !Ready()) return;
+  Outline(points, false);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+  if (points.size() < 2 || !Ready()) return;
+  if (Brush.Style != bsClear && points.size() >= 3) {
+    QPainter& p = Painter();
+    p.setPen(Qt::NoPen);
+    p.setBrush(ToQBrush(Brush));
+    p.drawPolygon(ToPolygon(points), Qt::OddEvenFill);
+    p.setBrush(Qt::NoBrush);
+  }
+  FDashPhase = 0;
+  if (Pen.Style != psClear) Outline(points, true);
+}
+
+void TCanvas::Rectangle(int left, int top, int right, int bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (right <= left || bottom <= top || !Ready()) return;
+  if (Pen.Style == psClear) {
+    // without an outline the fill takes the place of the right and bottom edges too
+    FillRect(left, top, right - 1, bottom - 1);
+    return;
+  }
+  FillRect(left + 1, top + 1, right - 1, bottom - 1);
+  FDashPhase = 0;
+  Outline({{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}}, true);
+}
+
+void TCanvas::Ellipse(int left, int top, int right, int bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (right <= left || bottom <= top || !Ready()) return;
+  QPainter& p = Painter();
+  if (Pen.Style == psClear)
+    p.setPen(Qt::NoPen);
+  else
+    p.setPen(QPen(ToQColor(Pen.Color), Thin(Pen) ? 0 : Pen.Width, Qt::SolidLine));
+  p.setBrush(ToQBrush(Brush));
+  // an aliased ellipse covers one pixel beyond its rectangle on the right and at the bottom
+  p.drawEllipse(QRect(left, top, right - 1 - left, bottom - 1 - top));
+  p.setBrush(Qt::NoBrush);
+}
+
+void TCanvas::Outline(const std::vector<TPoint>& points, bool closed) {
+  if (!Thin(Pen)) {
+    ThickPath(points, closed);
+    return;
+  }
+  for (std::size_t i = 1; i < points.size(); ++i) Segment(points[i - 1], points[i]);
+  if (closed) Segment(points.back(), points.front());
+}
+
+void TCanvas::ThickPath(const std::vector<TPoint>& points, bool closed) {
+  QPainter& p = Painter();
+  p.setPen(QPen(ToQColor(Pen.Color), Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  if (closed)
+    p.drawPolygon(ToPolygon(points));
+  else
+    p.drawPolyline(ToPolygon(points));
+}
+
+void TCanvas::Segment(TPoint from, TPoint to) {
+  const TDashPattern dash = DashPattern(Pen.Style);
+  const int phase0 = FDashPhase;
+  FDashPhase = (FDashPhase + std::max(std::abs(to.X - from.X), std::abs(to.Y - from.Y))) % dash.Period;
+  const int w = FDevice->width(), h = FDevice->height();
+  if (QImage* image = ImageDevice(); image && image->depth() == 32) {
+    const QRgb rgb = ToQRgb(Pen.Color);
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    RasterLine(from.X, from.Y, to.X, to.Y, w, h, [&](int x, int y, int step) {
+      if (dash.On(phase0 + step)) reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+    });
+    return;
+  }
+  // other devices: the same pixels, sent as runs of adjacent pixels
+  QPainter& p = Painter();
+  p.setPen(QPen(ToQColor(Pen.Color), 0));
+  bool open = false;
+  int lastStep = 0;
+  QPoint runStart, runEnd;
+  RasterLine(from.X, from.Y, to.X, to.Y, w, h, [&](int x, int y, int step) {
+    if (!dash.On(phase0 + step)) return;
+    if (open && step != lastStep + 1) {
+      p.drawLine(runStart, runEnd);
+      open = false;
+    }
+    if (!open) runStart = QPoint(x, y);
+    runEnd = QPoint(x, y);
+    open = true;
+    lastStep = step;
+  });
+  if (open) p.drawLine(runStart, runEnd);
+}

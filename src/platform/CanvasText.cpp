@@ -1,0 +1,59 @@
+#include "platform/Canvas.h"
+
+#include "platform/CanvasFont.h"
+#include "platform/QtColors.h"
+#include "platform/Rounding.h"
+
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+
+namespace {
+
+QFont MakeFont(const TFont& font) {
+  QFont f(font.Name.empty() ? QStringLiteral("DejaVu Sans") : QString::fromStdString(font.Name));
+  // sizes in points at the font's own resolution, so screen and printer agree
+  f.setPixelSize(std::max(1, Round(font.Size * font.PixelsPerInch / 72.0)));
+  f.setBold(font.Bold);
+  // the same glyph shapes on every machine, whatever its font settings say
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setStyleStrategy(QFont::NoAntialias);
+  f.setKerning(false);
+  return f;
+}
+
+} // namespace
+
+const TCanvas::TFontCache& TCanvas::FontFor() {
+  if (!FFontCache) FFontCache = std::make_unique<TFontCache>();
+  TFontCache& c = *FFontCache;
+  if (!c.Metrics || c.Name != Font.Name || c.Size != Font.Size || c.Bold != Font.Bold ||
+      c.PixelsPerInch != Font.PixelsPerInch) {
+    c.Name = Font.Name;
+    c.Size = Font.Size;
+    c.Bold = Font.Bold;
+    c.PixelsPerInch = Font.PixelsPerInch;
+    c.Font = MakeFont(Font);
+    c.Metrics.emplace(c.Font);
+  }
+  return c;
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& utf8) {
+  if (utf8.empty() || !Ready()) return;
+  const TFontCache& c = FontFor();
+  QPainter& p = Painter();
+  p.setFont(c.Font);
+  p.setPen(QPen(ToQColor(Font.Color), 0));
+  p.drawText(QPoint(x, y + c.Metrics->ascent()), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+int TCanvas::TextWidth(const std::string& utf8) {
+  return FontFor().Metrics->horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+int TCanvas::TextHeight(const std::string& /*utf8*/) {
+  const TFontCache& c = FontFor();
+  return c.Metrics->ascent() + c.Metrics->descent();
+}
