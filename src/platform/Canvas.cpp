@@ -39,14 +39,17 @@ QPainter& TCanvas::Painter() {
 
 bool TCanvas::Ready() const { return FDevice && FDevice->width() > 0 && FDevice->height() > 0; }
 
+// Pictures of 32-bit pixels are read and written directly; anything else goes through the painter.
 QImage* TCanvas::ImageDevice() const {
-  return FDevice && FDevice->devType() == QInternal::Image ? static_cast<QImage*>(FDevice) : nullptr;
+  if (!FDevice || FDevice->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(FDevice);
+  return image->depth() == 32 ? image : nullptr;
 }
 
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
   if (Brush.Style == bsClear || right <= left || bottom <= top || !Ready()) return;
   QImage* image = ImageDevice();
-  if (image && Brush.Style == bsSolid && image->depth() == 32) {
+  if (image && Brush.Style == bsSolid) {
     // the chart fills its whole picture at every redraw: write the rows directly
     const int l = std::max(left, 0), r = std::min(right, image->width());
     const int t = std::max(top, 0), b = std::min(bottom, image->height());
@@ -89,7 +92,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
   const QImage& source = bitmap.Image();
   if (source.isNull() || !Ready()) return;
   QImage* image = ImageDevice();
-  if (image && image != &source && image->format() == source.format() && image->depth() == 32) {
+  if (image && image != &source && image->format() == source.format()) {
     const int l = std::max(x, 0), r = std::min(x + source.width(), image->width());
     const int t = std::max(y, 0), b = std::min(y + source.height(), image->height());
     if (l >= r || t >= b) return;

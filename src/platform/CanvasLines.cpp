@@ -9,6 +9,8 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -40,7 +42,6 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 void TCanvas::Polyline(const std::vector<TPoint>& points) {
-  FDashPhase = 0;
   if (points.size() < 2 || Pen.Style == psClear || !Ready()) return;
   Outline(points, false);
 }
@@ -54,7 +55,6 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
     p.drawPolygon(ToPolygon(points), Qt::OddEvenFill);
     p.setBrush(Qt::NoBrush);
   }
-  FDashPhase = 0;
   if (Pen.Style != psClear) Outline(points, true);
 }
 
@@ -68,7 +68,6 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
     return;
   }
   FillRect(left + 1, top + 1, right - 1, bottom - 1);
-  FDashPhase = 0;
   Outline({{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}}, true);
 }
 
@@ -87,13 +86,16 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
   p.setBrush(Qt::NoBrush);
 }
 
+// A figure starts its own pattern and leaves that of the MoveTo/LineTo sequence alone.
 void TCanvas::Outline(const std::vector<TPoint>& points, bool closed) {
   if (!Thin(Pen)) {
     ThickPath(points, closed);
     return;
   }
+  const int lineToPhase = std::exchange(FDashPhase, 0);
   for (std::size_t i = 1; i < points.size(); ++i) Segment(points[i - 1], points[i]);
   if (closed) Segment(points.back(), points.front());
+  FDashPhase = lineToPhase;
 }
 
 void TCanvas::ThickPath(const std::vector<TPoint>& points, bool closed) {
@@ -109,9 +111,10 @@ void TCanvas::ThickPath(const std::vector<TPoint>& points, bool closed) {
 void TCanvas::Segment(TPoint from, TPoint to) {
   const TDashPattern dash = DashPattern(Pen.Style);
   const int phase0 = FDashPhase;
-  FDashPhase = (FDashPhase + std::max(std::abs(to.X - from.X), std::abs(to.Y - from.Y))) % dash.Period;
+  const std::int64_t steps = std::max(std::abs(std::int64_t{to.X} - from.X), std::abs(std::int64_t{to.Y} - from.Y));
+  FDashPhase = static_cast<int>((FDashPhase + steps) % dash.Period);
   const int w = FDevice->width(), h = FDevice->height();
-  if (QImage* image = ImageDevice(); image && image->depth() == 32) {
+  if (QImage* image = ImageDevice()) {
     const QRgb rgb = ToQRgb(Pen.Color);
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();

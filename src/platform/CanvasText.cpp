@@ -4,6 +4,7 @@
 #include "platform/QtColors.h"
 #include "platform/Rounding.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QString>
 
@@ -12,7 +13,9 @@
 namespace {
 
 QFont MakeFont(const TFont& font) {
-  QFont f(font.Name.empty() ? QStringLiteral("DejaVu Sans") : QString::fromStdString(font.Name));
+  // a face this machine lacks would be replaced by whatever the font settings say
+  const QString name = QString::fromStdString(font.Name);
+  QFont f(!name.isEmpty() && QFontDatabase::hasFamily(name) ? name : QStringLiteral("DejaVu Sans"));
   // sizes in points at the font's own resolution, so screen and printer agree
   f.setPixelSize(std::max(1, Round(font.Size * font.PixelsPerInch / 72.0)));
   f.setBold(font.Bold);

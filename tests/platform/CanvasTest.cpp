@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPixmap>
 
 #include <set>
 #include <utility>
@@ -161,6 +162,13 @@ TEST_F(CanvasTest, RectangleOutlinesUpToRightMinusOneAndFillsTheInside) {
   C.Rectangle(8, 7, 2, 3);
   EXPECT_EQ(Of(clRed), border);
   EXPECT_EQ(NotWhite(), border);
+
+  // without a pen the fill stops where the outline's right and bottom edges would be
+  Bmp.SetSize(32, 24);
+  C.Pen.Style = psClear;
+  C.Brush.Style = bsSolid;
+  C.Rectangle(2, 3, 8, 7);
+  EXPECT_EQ(NotWhite(), Box(2, 3, 6, 5));
 }
 
 TEST_F(CanvasTest, PenStylesRepeatTheirPatternAlongTheLine) {
@@ -304,6 +312,9 @@ TEST_F(CanvasTest, FontSizeIsInPointsAtTheFontsResolutionAndBoldIsWider) {
   C.Font.PixelsPerInch = 96;
   C.Font.Size = 16;
   EXPECT_GT(C.TextHeight("1"), h8 * 3 / 2);
+  C.Font.Size = 8;
+  C.Font.Name = "No Such Face"; // falls back to the face every machine has
+  EXPECT_EQ(C.TextWidth("Unités X"), w8);
 }
 
 TEST_F(CanvasTest, DrawCopiesTheBitmapUnchangedAndInOrderWithOtherDrawing) {
@@ -328,6 +339,43 @@ TEST_F(CanvasTest, DrawCopiesTheBitmapUnchangedAndInOrderWithOtherDrawing) {
   EXPECT_EQ(Bmp.Pixel(5, 6), clGreen);
   EXPECT_EQ(Bmp.Pixel(0, 0), colors[4]);
   EXPECT_EQ(Bmp.Pixel(1, 0), colors[5]);
+}
+
+// The printer and the widget are painted through Qt alone; a pixmap shows that path
+// gives the same pixels as the picture's own.
+TEST_F(CanvasTest, OtherDevicesGetTheSameLinesFillsAndPixels) {
+  TBitmap source;
+  source.SetSize(3, 3);
+  source.SetPixel(1, 1, clRed);
+  auto scene = [&](TCanvas& c) {
+    c.Brush.Color = clSilver;
+    c.FillRect(0, 0, 32, 24);
+    c.Brush.Style = bsCross;
+    c.Brush.Color = clGreen;
+    c.FillRect(20, 2, 30, 10);
+    c.Pen.Style = psDot;
+    c.MoveTo(1, 1);
+    c.LineTo(1, 20);
+    c.MoveTo(2, 22);
+    c.LineTo(30, 22);
+    c.Pen.Style = psSolid;
+    c.Pen.Color = clBlue;
+    c.Brush.Style = bsSolid;
+    c.Brush.Color = clWhite;
+    c.Rectangle(4, 3, 12, 9);
+    c.Polyline({{14, 12}, {18, 12}, {18, 16}});
+    c.SetPixel(25, 15, clRed);
+    c.Draw(26, 16, source);
+  };
+  scene(C);
+  QPixmap pixmap(32, 24);
+  TCanvas other(&pixmap);
+  scene(other);
+  other.Release();
+  const QImage got = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+  SavePng(got, "Canvas_OtherDevice");
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(got.pixel(x, y), Bmp.Image().pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(CanvasTest, DrawsNothingWithoutPixels) {
