@@ -1,0 +1,154 @@
+#include "platform/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+  switch (type) {
+  case TMsgDlgType::Warning:
+    return QMessageBox::Warning;
+  case TMsgDlgType::Error:
+    return QMessageBox::Critical;
+  case TMsgDlgType::Information:
+    return QMessageBox::Information;
+  case TMsgDlgType::Confirmation:
+    return QMessageBox::Question;
+  case TMsgDlgType::None:
+    break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton StandardOf(TMsgDlgBtn button) {
+  switch (button) {
+  case TMsgDlgBtn::Yes:
+    return QMessageBox::Yes;
+  case TMsgDlgBtn::No:
+    return QMessageBox::No;
+  case TMsgDlgBtn::OK:
+    return QMessageBox::Ok;
+  case TMsgDlgBtn::Cancel:
+    return QMessageBox::Cancel;
+  case TMsgDlgBtn::Abort:
+    return QMessageBox::Abort;
+  case TMsgDlgBtn::Retry:
+    return QMessageBox::Retry;
+  case TMsgDlgBtn::Ignore:
+    return QMessageBox::Ignore;
+  }
+  return QMessageBox::NoButton;
+}
+
+bool Has(const TMsgDlgButtons& buttons, TMsgDlgBtn b) {
+  for (TMsgDlgBtn x : buttons)
+    if (x == b) return true;
+  return false;
+}
+
+// Enter takes OK or Yes, else Retry, so that a box that waits for the board retries.
+TMsgDlgBtn DefaultOf(const TMsgDlgButtons& buttons) {
+  for (TMsgDlgBtn b : {TMsgDlgBtn::OK, TMsgDlgBtn::Yes, TMsgDlgBtn::Retry})
+    if (Has(buttons, b)) return b;
+  return buttons.front();
+}
+
+bool IsPattern(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+} // namespace
+
+QString DialogText(const std::string& text) {
+  QString s = QString::fromStdString(text);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s;
+}
+
+QStringList NameFilters(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+  QStringList result;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString description = parts[i].trimmed();
+    QString patterns = parts[i + 1].trimmed();
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    // Qt reads the patterns from the last parenthesised group of the description.
+    const QString group = QStringLiteral("(") + patterns + QStringLiteral(")");
+    result << (description.endsWith(group) ? description : description + QStringLiteral(" ") + group);
+  }
+  return result;
+}
+
+TModalResult TQtDialogs::MessageBox(TMsgDlgType type, const std::string& caption, const std::string& text,
+                                    const TMsgDlgButtons& buttons) {
+  QMessageBox box(IconOf(type), DialogText(caption), DialogText(text), QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  const TMsgDlgButtons shown = buttons.empty() ? TMsgDlgButtons{TMsgDlgBtn::OK} : buttons;
+  for (TMsgDlgBtn b : shown) box.addButton(StandardOf(b));
+  box.setDefaultButton(StandardOf(DefaultOf(shown)));
+  for (TMsgDlgBtn b : {TMsgDlgBtn::Cancel, TMsgDlgBtn::No, TMsgDlgBtn::OK})
+    if (Has(shown, b)) {
+      box.setEscapeButton(StandardOf(b));
+      break;
+    }
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (!clicked) return TModalResult::Cancel;
+  const auto pressed = box.standardButton(clicked);
+  for (TMsgDlgBtn b : shown)
+    if (StandardOf(b) == pressed) return ResultOf(b);
+  return TModalResult::Cancel;
+}
+
+std::string TQtDialogs::FileDialog(const TFileDialog& dialog) {
+  QFileDialog box(QApplication::activeWindow(), DialogText(dialog.Title));
+  const bool save = dialog.Kind == TFileDialogKind::Save;
+  const bool createPrompt = (dialog.Options & ofCreatePrompt) != 0;
+  box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  box.setFileMode(save || createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  box.setOption(QFileDialog::DontConfirmOverwrite, (dialog.Options & ofOverwritePrompt) == 0);
+  const QStringList filters = NameFilters(dialog.Filter);
+  if (!filters.isEmpty()) {
+    box.setNameFilters(filters);
+    box.selectNameFilter(filters.value(dialog.FilterIndex - 1, filters.front()));
+  }
+  box.setDefaultSuffix(QString::fromStdString(dialog.DefaultExt));
+  if (!dialog.InitialDir.empty()) box.setDirectory(QString::fromStdString(dialog.InitialDir));
+  if (!dialog.FileName.empty() && !IsPattern(dialog.FileName)) box.selectFile(QString::fromStdString(dialog.FileName));
+
+  for (;;) {
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
+    QString name = box.selectedFiles().front();
+    // A desktop's own dialog may not honour the default suffix.
+    if (!dialog.DefaultExt.empty() && QFileInfo(name).suffix().isEmpty())
+      name += QStringLiteral(".") + QString::fromStdString(dialog.DefaultExt);
+    if (!createPrompt || QFileInfo::exists(name)) return name.toStdString();
+    const std::string question = name.toStdString() + "\rThis file does not exist.\rCreate the file?";
+    if (MessageBox(TMsgDlgType::Confirmation, MessageDlgCaption(TMsgDlgType::Confirmation), question,
+                   {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TModalResult::Yes)
+      return name.toStdString();
+  }
+}
+
+bool TQtDialogs::PrinterSetup(QPrinter* printer) {
+  QPrinter fallback;
+  QPrintDialog box(printer ? printer : &fallback, QApplication::activeWindow());
+  return box.exec() == QDialog::Accepted;
+}
+
+void TQtDialogs::SetScreenCursor(TCursor cursor) {
+  if (!QGuiApplication::instance()) return;
+  if (cursor == TCursor::HourGlass) {
+    if (!FHourGlass) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    FHourGlass = true;
+  } else if (FHourGlass) {
+    QGuiApplication::restoreOverrideCursor();
+    FHourGlass = false;
+  }
+}

@@ -1,0 +1,122 @@
+#include "platform/QtDialogs.h"
+#include "support/WidgetApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs step on the next modal dialog of type W to open; gives up after five seconds.
+template <class W> void WhenShown(std::function<void(W*)> step) {
+  auto* timer = new QTimer;
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, ticks, step] {
+    if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+      timer->deleteLater();
+      timer->stop();
+      step(w);
+    } else if (++*ticks > 500) {
+      timer->deleteLater();
+      timer->stop();
+      ADD_FAILURE() << "no dialog of the expected kind opened";
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+    }
+  });
+  timer->start(10);
+}
+
+void Click(QMessageBox* box, QMessageBox::StandardButton which) { box->button(which)->click(); }
+
+TEST(QtDialogText, ALoneCarriageReturnBreaksTheLine) {
+  EXPECT_EQ(DialogText("QUINDRAL not found.\rCheck power supply and cables."),
+            QStringLiteral("QUINDRAL not found.\nCheck power supply and cables."));
+  EXPECT_EQ(DialogText("a\r\nb\nc"), QStringLiteral("a\nb\nc"));
+  EXPECT_EQ(DialogText("Vérifiez"), QStringLiteral("Vérifiez"));
+}
+
+TEST(QtDialogText, FiltersBecomeQtNameFilters) {
+  EXPECT_EQ(NameFilters("Quindral (*.qndr)|*.qndr"), QStringList{"Quindral (*.qndr)"});
+  EXPECT_EQ(NameFilters("CSV (Text file) (*.csv)|*.csv"), QStringList{"CSV (Text file) (*.csv)"});
+  EXPECT_EQ(NameFilters("Pictures|*.bmp;*.png|All|*"), (QStringList{"Pictures (*.bmp *.png)", "All (*)"}));
+  EXPECT_TRUE(NameFilters("").isEmpty());
+}
+
+TEST(QtDialogs, AbortRetryIgnoreBoxAnswersWithThePressedButton) {
+  EnsureWidgetApp();
+  TQtDialogs dialogs;
+  WhenShown<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->windowTitle(), "Information");
+    EXPECT_EQ(box->text(), "QUINDRAL not found.\nCheck power supply and cables.");
+    EXPECT_EQ(box->icon(), QMessageBox::Information);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Retry));
+    Click(box, QMessageBox::Ignore);
+  });
+  EXPECT_EQ(dialogs.MessageBox(TMsgDlgType::Information, "Information",
+                               "QUINDRAL not found.\rCheck power supply and cables.",
+                               {TMsgDlgBtn::Abort, TMsgDlgBtn::Retry, TMsgDlgBtn::Ignore}),
+            TModalResult::Ignore);
+}
+
+TEST(QtDialogs, ErrorBoxShowsPlainTextWithTheErrorIcon) {
+  EnsureWidgetApp();
+  TQtDialogs dialogs;
+  WhenShown<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->windowTitle(), "QUINDRAL");
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    Click(box, QMessageBox::Ok);
+  });
+  EXPECT_EQ(dialogs.MessageBox(TMsgDlgType::Error, "QUINDRAL", "<b>1 < 2</b>.", {TMsgDlgBtn::OK}), TModalResult::OK);
+}
+
+TEST(QtDialogs, SaveDialogTakesTheSettingsAndAsksBeforeCreating) {
+  EnsureWidgetApp();
+  QTemporaryDir folder;
+  TQtDialogs dialogs;
+  TFileDialog save;
+  save.Kind = TFileDialogKind::Save;
+  save.Options = ofOverwritePrompt | ofHideReadOnly | ofCreatePrompt;
+  save.DefaultExt = "qndr";
+  save.Filter = "Quindral (*.qndr)|*.qndr";
+  save.FileName = "*.qndr";
+  save.InitialDir = folder.path().toStdString();
+  ASSERT_EQ(save.Options, 1030u);
+
+  WhenShown<QFileDialog>([&](QFileDialog* box) {
+    EXPECT_EQ(box->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(box->nameFilters(), QStringList{"Quindral (*.qndr)"});
+    EXPECT_EQ(box->defaultSuffix(), "qndr");
+    EXPECT_EQ(QDir(box->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    box->selectFile(folder.filePath("run"));
+    WhenShown<QMessageBox>([](QMessageBox* ask) {
+      EXPECT_TRUE(ask->text().contains("Create"));
+      Click(ask, QMessageBox::Yes);
+    });
+    QMetaObject::invokeMethod(box, "accept");
+  });
+  EXPECT_EQ(dialogs.FileDialog(save), folder.filePath("run.qndr").toStdString());
+}
+
+TEST(QtDialogs, HourGlassIsOneOverrideCursorAndArrowRemovesIt) {
+  EnsureWidgetApp();
+  TQtDialogs dialogs;
+  dialogs.SetScreenCursor(TCursor::HourGlass);
+  dialogs.SetScreenCursor(TCursor::HourGlass);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  dialogs.SetScreenCursor(TCursor::Arrow);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
