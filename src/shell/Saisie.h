@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// Numeric entry: the program's own parser, which takes "," or "." as the decimal
+// separator whatever the locale says, and answers bad text with a negative code.
+inline constexpr int SaisieOk = 0;
+inline constexpr int SaisieInvalidChar = -102;
+inline constexpr int SaisieTooManySeparators = -103;
+inline constexpr std::size_t SaisieBufferLength = 255;
+
+// Value is 0.0 whenever the code is negative. A digit string beyond the 32-bit range
+// raises EConvertError.
+int TextToFloat(const std::string& Text, double& Value);
+bool IsDigits(const std::string& s);
+int CountSeparators(const std::string& s);
+// For a text holding exactly one separator; an empty side becomes "0" and the
+// fraction keeps its first 8 digits.
+void SplitAtSeparator(const std::string& s, std::string& IntPart, std::string& FracPart);
+
+// What the total-time box does after an accepted entry.
+struct TTotalTimeEntryActions {
+  std::function<void()> SelectAllText;
+};
+
+inline constexpr char KeyEnter = '\r';
+
+// The total-time box's key press: on Enter the text becomes TotalTime, clamped to 1 to
+// 2500 s, and the box selects its text. False for any other key, which the box takes
+// as usual. EConvertError leaves TotalTime as it was.
+bool ApplyTotalTimeEntry(char Key, const std::string& Text, const TTotalTimeEntryActions& actions);
