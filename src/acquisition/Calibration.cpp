@@ -1,0 +1,50 @@
+#include "acquisition/Calibration.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "shell/Global.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace {
+
+std::uint32_t ReadLittleEndian32(TBinaryFile& F) {
+  std::array<unsigned char, 4> b{};
+  F.BlockRead(b.data(), b.size());
+  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+}
+
+void SetTwoZeros() { CalibTable.assign(2, 0.0f); }
+
+} // namespace
+
+std::string CalibFileName() { return AppPath + std::to_string(SerialNumber) + ".ETA"; }
+
+void ReadCalibrationFile(TBinaryFile& F) {
+  const auto count = static_cast<std::int32_t>(ReadLittleEndian32(F));
+  if (count < 0) throw ECalibrationError("Damaged calibration file: negative value count");
+  // A damaged count must not size the table beyond what the file holds.
+  if (F.FileSize() - 4 < std::int64_t{count} * 4) throw EInOutError(100, "Read beyond end of file");
+  CalibTable.assign(static_cast<std::size_t>(count), 0.0f);
+  for (float& value : CalibTable) value = std::bit_cast<float>(ReadLittleEndian32(F));
+}
+
+void LoadCalibration(const TCalibrationErrorReport& ReportError) {
+  const std::string name = CalibFileName();
+  if (!FileExists(name)) {
+    SetTwoZeros();
+    return;
+  }
+  try {
+    TBinaryFile F;
+    F.Reset(name);
+    ReadCalibrationFile(F);
+    F.Close();
+  } catch (const Exception& e) {
+    SetTwoZeros();
+    if (!ReportError) throw;
+    ReportError(e);
+  }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Exceptions.h"
+
+#include <functional>
+#include <string>
+
+class TBinaryFile;
+
+// A calibration file whose content is outside its format.
+class ECalibrationError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// AppPath, the serial number in decimal, ".ETA".
+std::string CalibFileName();
+
+// Reads the count and the values, bit for bit, into CalibTable; F is at its start. A
+// short file raises EInOutError, a negative count ECalibrationError.
+void ReadCalibrationFile(TBinaryFile& F);
+
+// Fills CalibTable from the board's file, or with two zeros when there is none. A
+// damaged file goes to ReportError and leaves the two zeros, so that start-up can go
+// on; without ReportError the error is raised.
+using TCalibrationErrorReport = std::function<void(const Exception&)>;
+void LoadCalibration(const TCalibrationErrorReport& ReportError);

@@ -1,0 +1,138 @@
+#include "acquisition/Calibration.h"
+#include "fakes/ScriptedDialogs.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "shell/Global.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void PutLittleEndian(std::string& bytes, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<char>(v >> (8 * k)));
+}
+
+std::uint32_t Bits(float f) {
+  std::uint32_t b;
+  std::memcpy(&b, &f, 4);
+  return b;
+}
+
+// A fresh program folder per test, used as AppPath.
+class CalibrationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ResetGlobals();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Folder = fs::temp_directory_path() / ("quindral_calib_" + std::to_string(getpid()) + "_" + info->name());
+    fs::remove_all(Folder);
+    fs::create_directories(Folder);
+    AppPath = Folder.string() + "/";
+    SerialNumber = 1234;
+  }
+  void TearDown() override { fs::remove_all(Folder); }
+
+  void WriteFile(const std::string& name, std::int32_t count, const std::vector<std::uint32_t>& values,
+                 const std::string& trailing = {}) {
+    std::string bytes;
+    PutLittleEndian(bytes, static_cast<std::uint32_t>(count));
+    for (std::uint32_t v : values) PutLittleEndian(bytes, v);
+    std::ofstream(Folder / name, std::ios::binary) << bytes + trailing;
+  }
+
+  TCalibrationErrorReport Record() {
+    return [this](const Exception& e) { Reports.push_back(e.what()); };
+  }
+
+  fs::path Folder;
+  std::vector<std::string> Reports;
+};
+
+TEST_F(CalibrationTest, NoFileGivesExactlyTwoZeros) {
+  CalibTable = {5.0f};
+  LoadCalibration(Record());
+  EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
+  EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(CalibrationTest, CountZeroGivesAnEmptyTable) {
+  WriteFile("1234.ETA", 0, {});
+  LoadCalibration(Record());
+  EXPECT_TRUE(CalibTable.empty());
+  EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(CalibrationTest, ValuesAreStoredBitForBitAndTrailingBytesIgnored) {
+  // A signalling NaN, a negative zero and the smallest subnormal survive only an exact copy.
+  const std::vector<std::uint32_t> values = {0x7F800001u, 0x80000000u, 0x00000001u};
+  WriteFile("1234.ETA", 3, values, "trailing bytes");
+  LoadCalibration(Record());
+  ASSERT_EQ(CalibTable.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(Bits(CalibTable[i]), values[i]) << i;
+  EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(CalibrationTest, FileIsNamedAfterTheSerialNumberInTheProgramFolder) {
+  EXPECT_EQ(CalibFileName(), AppPath + "1234.ETA");
+  SerialNumber = 0;
+  EXPECT_EQ(CalibFileName(), AppPath + "0.ETA");
+  WriteFile("0.ETA", 1, {Bits(1.5f)});
+  WriteFile("00.ETA", 2, {Bits(2.5f), Bits(3.5f)});
+  LoadCalibration(Record());
+  EXPECT_EQ(CalibTable, std::vector<float>{1.5f});
+}
+
+TEST_F(CalibrationTest, DamagedFilesFallBackToTwoZerosAndAreReported) {
+  const struct {
+    const char* what;
+    std::int32_t count;
+    std::vector<std::uint32_t> values;
+    std::string trailing;
+  } cases[] = {
+      {"shorter than its count", 3, {Bits(1.0f), Bits(2.0f)}, "xy"},
+      {"negative count", -1, {Bits(1.0f)}, {}},
+      {"count far beyond the file", 0x7FFFFFFF, {Bits(1.0f)}, {}},
+  };
+  for (const auto& c : cases) {
+    WriteFile("1234.ETA", c.count, c.values, c.trailing);
+    CalibTable = {9.0f};
+    Reports.clear();
+    EXPECT_NO_THROW(LoadCalibration(Record())) << c.what;
+    EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f})) << c.what;
+    EXPECT_EQ(Reports.size(), 1u) << c.what;
+  }
+  // Only the count itself missing.
+  std::ofstream(Folder / "1234.ETA", std::ios::binary) << "ab";
+  Reports.clear();
+  LoadCalibration(Record());
+  EXPECT_EQ(Reports, std::vector<std::string>{"Read beyond end of file"});
+}
+
+TEST_F(CalibrationTest, DamagedFileReachesTheGeneralErrorReport) {
+  TScriptedDialogs scripted;
+  Application.SetTitle("QUINDRAL");
+  WriteFile("1234.ETA", 2, {Bits(1.0f)});
+  LoadCalibration([](const Exception& e) { Application.ShowException(e); });
+  EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
+  ASSERT_EQ(scripted.Messages().size(), 1u);
+  EXPECT_EQ(scripted.Messages()[0].Type, TMsgDlgType::Error);
+  EXPECT_EQ(scripted.Messages()[0].Text, "Read beyond end of file.");
+}
+
+TEST_F(CalibrationTest, WithoutAReportTheErrorIsRaised) {
+  WriteFile("1234.ETA", -5, {});
+  EXPECT_THROW(LoadCalibration({}), ECalibrationError);
+  EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
+}
+
+} // namespace
