@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Canvas.h"
 #include "platform/Colors.h"
 
 #include <cstdint>
@@ -17,12 +18,12 @@ public:
 
   TColor BrushColor() const { return clBrush; }
   void SetBrushColor(TColor v) { clBrush = v; }
-  int BrushStyle() const { return stBrush; }
-  void SetBrushStyle(int v) { stBrush = v; }
+  TBrushStyle BrushStyle() const { return stBrush; }
+  void SetBrushStyle(TBrushStyle v) { stBrush = v; }
   TColor BorderColor() const { return clBorder; }
   void SetBorderColor(TColor v) { clBorder = v; }
-  int BorderStyle() const { return stBorder; }
-  void SetBorderStyle(int v) { stBorder = v; }
+  TPenStyle BorderStyle() const { return stBorder; }
+  void SetBorderStyle(TPenStyle v) { stBorder = v; }
   bool Active() const { return bActive; }
   void SetActive(bool v) { bActive = v; }
   double ZYMax() const { return FYMax; }
@@ -34,9 +35,9 @@ public:
 
   TChart2D* FOwner;
   TColor clBrush = 15658734;
-  int stBrush = 7; // diagonal cross
+  TBrushStyle stBrush = bsDiagCross;
   TColor clBorder = 255;
-  int stBorder = 2; // dotted
+  TPenStyle stBorder = psDot;
   bool bActive = false;
   double FYMax = 0.001;
   double FY2Max = 0.001;

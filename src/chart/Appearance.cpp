@@ -1,0 +1,3 @@
+#include "chart/Appearance.h"
+
+TAppearance::TAppearance(TChart2D* AOwner) : FOwner(AOwner) {}

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "chart/Appearance.h"
+#include "chart/Cursor.h"
+#include "chart/Grid.h"
+#include "chart/Rules.h"
+#include "chart/Signal.h"
+#include "chart/Zoom.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Colors.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TChart2D;
+
+enum CHART2D_TDrawMode : std::uint8_t { CHART2D_NORMAL, CHART2D_SPECTRAL, CHART2D_VISUAL };
+enum CHART2D_TAxisMode : std::uint8_t { LINEAR, LOGARITMIC };
+
+// A marked point, in data units.
+struct CHART2D_TPoints {
+  double X = 0;
+  double Y = 0;
+};
+
+// One pixel column of a curve.
+struct CHART2D_TColumn {
+  int Min = 0, Max = 0, Average = 0;
+  int IndiceMin = 0, IndiceMax = 0, IndiceAverage = 0;
+  int Abscisse = 0;
+};
+
+// A marker's two readings.
+struct CHART2D_TCurVal {
+  double Value = 0;
+  double SubValue = 0;
+};
+
+// The screen layout kept while the page layout is in force.
+struct CHART2D_TSave {
+  int nOriginX = 0, nOriginY = 0, nWorkWidth = 0, nWorkHeight = 0;
+  int nRulesSecondHeight = 0, nRulesSecondWidth = 0, nRulesPrincipalHeight = 0, nRulesPrincipalWidth = 0;
+  std::vector<int> CurPos;
+  std::vector<CHART2D_TCurVal> CurVal;
+  int PointArea = 0;
+};
+
+// Dots per inch of the current printer, both ways.
+struct TPrinterResolution {
+  int X = 0;
+  int Y = 0;
+};
+// Answers the current printer's resolution, or nothing when no printer is installed.
+using TPrinterResolutionSource = std::function<std::optional<TPrinterResolution>()>;
+
+using TCursorMoveEvent = std::function<void(TChart2D*)>;
+
+// The two-dimensional chart: draws the curves of its signal store into an off-screen
+// picture, lays the markers and the zoom rectangle over it and shows the result.
+class TChart2D : public QWidget {
+public:
+  explicit TChart2D(QWidget* AOwner = nullptr);
+  ~TChart2D() override;
+
+  // Properties. The sub-objects are changed in place and never replaced.
+  TAppearance& Appearance() { return *MyAppearance; }
+  const TAppearance& Appearance() const { return *MyAppearance; }
+  TZoom& Zoom() { return *MyZoom; }
+  const TZoom& Zoom() const { return *MyZoom; }
+  TGrid& Grid() { return *MyGrid; }
+  const TGrid& Grid() const { return *MyGrid; }
+  TRules& Rules() { return *MyRules; }
+  const TRules& Rules() const { return *MyRules; }
+  TSignal& Signal() { return *MySignal; }
+  const TSignal& Signal() const { return *MySignal; }
+
+  int CursorNumber() const { return MyCursorNumber; }
+  void SetCursorNumber(int v);
+  CHART2D_TDrawMode DrawingMode() const { return MyDrawingMode; }
+  void SetDrawingMode(CHART2D_TDrawMode v);
+  CHART2D_TAxisMode AxisXMode() const { return MyAxisXMode; }
+  void SetAxisXMode(CHART2D_TAxisMode v);
+  CHART2D_TAxisMode AxisYMode() const { return MyAxisYMode; }
+  void SetAxisYMode(CHART2D_TAxisMode v);
+  bool TriAxisEnabled() const { return MyTriAxisEnabled; }
+  void SetTriAxisEnabled(bool v) { MyTriAxisEnabled = v; }
+  const std::string& Spectre() const { return MySpectrumPath; }
+  void SetSpectre(const std::string& v);
+  const TCursorMoveEvent& OnCursorMove() const { return FOnCursorMove; }
+  void SetOnCursorMove(TCursorMoveEvent v) { FOnCursorMove = std::move(v); }
+
+  // The control's Visible: true unless the host hid the control explicitly, so a chart
+  // that was never shown (a test, a window not yet up) still composes its pictures.
+  bool Visible() const;
+  // MyCanvas is the printer's canvas; set by printing for its duration.
+  bool OnPaper() const { return bOnPaper; }
+
+  // Scales and mapping.
+  void ComputeRatios();
+  void ComputeVisibleRange(int nCurve);
+  void ApplyAxisXMode();
+  void ApplyAxisYMode();
+  int CmToPixelsX(double cm) const;
+  int CmToPixelsY(double cm) const;
+  static void NiceStep(double& step);
+  int GetNearestCursor(int X, int Y) const;
+  void RestoreCursPos();
+
+  // Value to pixel and back on the current work area, view window and ratios.
+  int PixelX(double x) const;  // Trunc
+  int PixelY(double y) const;  // Round
+  int PixelY2(double y) const; // Round
+  double ValueX(int px) const;
+  double ValueY(int py) const;
+  double ValueY2(int py) const;
+
+  // Paint pipeline.
+  void Paint2D();
+  void Paint();
+  void fClear(TColor Color);
+  void FillBackground();
+  void FillMargins();
+  void DrawGrid();
+  void DrawCursors(TCanvas& aCanvas);
+  void DrawZoomRect();
+  void RefreshCursors();
+
+  // Curves.
+  void ComputeColumns();
+  bool BuildColumns(int nCurve);
+  void DrawCurves();
+  void DrawCurve(int nCurve);
+  void ComputeColumnColors(int nCurve);
+  void DrawSpectralCurve(int nCurve);
+  void DrawVisualCurve(int nCurve);
+
+  // Rules.
+  void DrawXRules();
+  void DrawYRules();
+  void DrawY2Rules();
+
+  // Read-only views of private state, for the drawing steps' tests.
+  const std::vector<std::vector<CHART2D_TColumn>>& ColumnTables() const { return aPixels; }
+  const std::vector<std::vector<TColor>>& ColumnColors() const { return aColors; }
+  const std::vector<CHART2D_TPoints>& MarkedPointList() const { return MarkedPoints; }
+  bool IsSpectralLineMode() const { return SpectralLineMode; }
+  bool IsFirstShow() const { return FirstShow; }
+  bool IsLeftButtonPushed() const { return LeftButtonPushed; }
+  int NearestCursorIndex() const { return NearestCursor; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  // The linear extents kept while an axis shows logarithms, and the logarithmic extents
+  // given to the signal then, to tell whether the host has set new extents meanwhile.
+  struct TLinearExtents {
+    bool XLog = false, YLog = false;
+    double Width = 0, LogWidth = 0;
+    double Height = 0, LogHeight = 0;
+    double Height2 = 0, LogHeight2 = 0;
+  };
+
+  void ResetView();
+  void CreateCursors(int count);
+
+  std::unique_ptr<TAppearance> MyAppearance;
+  std::unique_ptr<TZoom> MyZoom;
+  std::unique_ptr<TGrid> MyGrid;
+  std::unique_ptr<TRules> MyRules;
+  std::unique_ptr<TSignal> MySignal;
+  CHART2D_TDrawMode MyDrawingMode = CHART2D_NORMAL;
+  CHART2D_TAxisMode MyAxisXMode = LINEAR;
+  CHART2D_TAxisMode MyAxisYMode = LINEAR;
+  bool MyTriAxisEnabled = false;
+  int MyCursorNumber = 0;
+  std::string MySpectrumPath;
+  std::vector<std::vector<CHART2D_TColumn>> aPixels;
+  std::vector<std::vector<TColor>> aColors;
+  CHART2D_TSave AuxData;
+  std::vector<CHART2D_TPoints> MarkedPoints;
+  TCursorMoveEvent FOnCursorMove;
+  bool LeftButtonPushed = false;
+  bool SpectralLineMode = false;
+  int MinCrv = 0, MaxCrv = 0;
+  bool FirstShow = true;
+  double CoefX = 0, CoefY = 0;
+  int NearestCursor = -1;
+  TLinearExtents LinearExtents;
+
+public:
+  std::vector<std::unique_ptr<TUCursor>> aCursor;
+  bool bOverview = false;
+  std::unique_ptr<TBitmap> MyBitmap;
+  std::unique_ptr<TBitmap> MyAuxBitmap;
+  TCanvas* MyCanvas = nullptr;
+  double OffsetX = 0, OffsetY = 0; // shift of the plotted curves on the device, in centimetres
+  int XNearestCursor = -1;
+  bool bOnPaper = false;
+  // Empty until printing is wired: no printer, so centimetres give 0 pixels.
+  TPrinterResolutionSource PrinterResolution;
+};

@@ -1,0 +1,175 @@
+#include "chart/Chart2D.h"
+
+#include "platform/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kCmPerInch = 2.54;
+
+// log10(v + 1), mirrored for negative values so that none of them gives NaN and a curve
+// through zero stays continuous.
+double SignedLog(double v) { return v < 0 ? -std::log10(1 - v) : std::log10(v + 1); }
+
+} // namespace
+
+void TChart2D::ComputeRatios() {
+  TSignal& s = *MySignal;
+  const TZoom& z = *MyZoom;
+  const TAppearance& a = *MyAppearance;
+  if (z.Width > 0) s.RatioX = (a.WorkWidth - 1) / z.Width;
+  if (z.Height > 0) s.RatioY = (a.WorkHeight - 1) / z.Height;
+  const double extent2 = MyTriAxisEnabled && z.Height2 > 0 ? z.Height2 : z.Height;
+  if (extent2 > 0) s.RatioY2 = (a.WorkHeight - 1) / extent2;
+  // Always rebuilt: columns of an older build would not match the new ratios.
+  ComputeColumns();
+}
+
+int TChart2D::PixelX(double x) const {
+  return MyAppearance->WorkOrigin.X + Trunc((x - MyZoom->OffsetX) * MySignal->RatioX);
+}
+
+int TChart2D::PixelY(double y) const {
+  const TAppearance& a = *MyAppearance;
+  return a.WorkOrigin.Y + a.WorkHeight - 1 - Round((y - MyZoom->OffsetY) * MySignal->RatioY);
+}
+
+int TChart2D::PixelY2(double y) const {
+  const TAppearance& a = *MyAppearance;
+  return a.WorkOrigin.Y + a.WorkHeight - 1 - Round((y - MyZoom->OffsetY2) * MySignal->RatioY2);
+}
+
+double TChart2D::ValueX(int px) const { return (px - MyAppearance->WorkOrigin.X) / MySignal->RatioX + MyZoom->OffsetX; }
+
+double TChart2D::ValueY(int py) const {
+  const TAppearance& a = *MyAppearance;
+  return (a.WorkOrigin.Y + a.WorkHeight - 1 - py) / MySignal->RatioY + MyZoom->OffsetY;
+}
+
+double TChart2D::ValueY2(int py) const {
+  const TAppearance& a = *MyAppearance;
+  return (a.WorkOrigin.Y + a.WorkHeight - 1 - py) / MySignal->RatioY2 + MyZoom->OffsetY2;
+}
+
+void TChart2D::ComputeVisibleRange(int nCurve) {
+  TSignal& s = *MySignal;
+  const std::vector<double>& x = s.XData[static_cast<std::size_t>(nCurve)];
+  const int n = std::min(s.NbPts(), static_cast<int>(x.size()));
+  s.IndiceMin = 0;
+  s.IndiceMax = n - 1;
+  if (n < 1) return;
+  const double left = MyZoom->OffsetX;
+  const double right = MyZoom->OffsetX + MyZoom->Width;
+  int j = 0;
+  while (j < n - 1 && !(x[j] >= left)) ++j;
+  // One point before the left edge, so the first segment enters the work area.
+  if (j != 0) s.IndiceMin = j - 1;
+  j = 0;
+  while (j < n - 1 && !(x[j] >= right)) ++j;
+  s.IndiceMax = j;
+}
+
+void TChart2D::ApplyAxisXMode() {
+  TSignal& s = *MySignal;
+  TLinearExtents& k = LinearExtents;
+  for (std::size_t c = 0; c < s.XData.size(); ++c) {
+    auto& data = s.XData[c];
+    const auto& copy = s.XCopy[c];
+    for (std::size_t j = 0; j < data.size() && j < copy.size(); ++j)
+      data[j] = MyAxisXMode == LOGARITMIC ? SignedLog(copy[j]) : copy[j];
+  }
+  if (MyAxisXMode == LOGARITMIC) {
+    if (!k.XLog) {
+      k.Width = s.Width();
+      k.LogWidth = SignedLog(k.Width);
+      k.XLog = true;
+    }
+    s.SetWidth(k.LogWidth);
+  } else if (k.XLog) {
+    k.XLog = false;
+    // A width set by the host while the axis was logarithmic is the host's to keep.
+    if (s.Width() == k.LogWidth) s.SetWidth(k.Width);
+  }
+}
+
+void TChart2D::ApplyAxisYMode() {
+  TSignal& s = *MySignal;
+  TLinearExtents& k = LinearExtents;
+  for (std::size_t c = 0; c < s.YData.size(); ++c) {
+    auto& data = s.YData[c];
+    const auto& copy = s.YCopy[c];
+    for (std::size_t j = 0; j < data.size() && j < copy.size(); ++j)
+      data[j] = MyAxisYMode == LOGARITMIC ? SignedLog(copy[j]) : copy[j];
+  }
+  if (MyAxisYMode == LOGARITMIC) {
+    if (!k.YLog) {
+      k.Height = s.Height();
+      k.Height2 = s.Height2();
+      k.LogHeight = SignedLog(k.Height);
+      k.LogHeight2 = SignedLog(k.Height2);
+      k.YLog = true;
+    }
+    s.SetHeight(k.LogHeight);
+    s.SetHeight2(k.LogHeight2);
+  } else if (k.YLog) {
+    k.YLog = false;
+    if (s.Height() == k.LogHeight) s.SetHeight(k.Height);
+    if (s.Height2() == k.LogHeight2) s.SetHeight2(k.Height2);
+  }
+}
+
+int TChart2D::CmToPixelsX(double cm) const {
+  const auto r = PrinterResolution ? PrinterResolution() : std::nullopt;
+  return r ? Round(r->X * (cm / kCmPerInch)) : 0;
+}
+
+int TChart2D::CmToPixelsY(double cm) const {
+  const auto r = PrinterResolution ? PrinterResolution() : std::nullopt;
+  return r ? Round(r->Y * (cm / kCmPerInch)) : 0;
+}
+
+void TChart2D::NiceStep(double& step) {
+  // The decade 10^k with 10^k <= step < 10^(k+1), never below 10^-10; compared as
+  // doubles, so steps of any size find theirs.
+  int a = -9;
+  while (a < 309 && step / std::pow(10.0, a) >= 1) ++a;
+  const double unit = std::pow(10.0, a - 1);
+  const double f = step / unit;
+  if (f < 1.5)
+    step = unit;
+  else if (f < 3.5)
+    step = 2 * unit;
+  else if (f < 7.5)
+    step = 5 * unit;
+  else if (f < 10)
+    step = 10 * unit;
+}
+
+int TChart2D::GetNearestCursor(int X, int Y) const {
+  constexpr long long kInactive = 99999999;
+  int best = -1;
+  long long bestDistance = 0;
+  for (int i = 0; i < static_cast<int>(aCursor.size()); ++i) {
+    const TUCursor& c = *aCursor[static_cast<std::size_t>(i)];
+    const long long along = c.Orientation() == VERTICAL ? X : Y;
+    const long long d = c.Active() ? std::llabs(c.Position() - along) : kInactive;
+    // Equal distances go to the later cursor.
+    if (best == -1 || d <= bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+void TChart2D::RestoreCursPos() {
+  TAppearance& a = *MyAppearance;
+  if (!bOverview && !OnPaper()) {
+    a.WorkWidth = width() - a.WorkOrigin.X - a.XRightLane;
+    a.WorkHeight = height() - a.WorkOrigin.Y - a.YBottomLane;
+  }
+  ComputeRatios();
+}
