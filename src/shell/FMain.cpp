@@ -1,0 +1,281 @@
+#include "shell/FMain.h"
+
+#include "chart/Chart2D.h"
+#include "platform/Application.h"
+#include "shell/StoredChartSettings.h"
+#include "shell/ToolbarPictures.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+QFont ArialItalic() {
+  QFont f("Arial");
+  f.setPointSize(8);
+  f.setItalic(true);
+  return f;
+}
+
+QLabel* Readout(QWidget* parent, int x) {
+  auto* label = new QLabel("-", parent);
+  label->setFont(ArialItalic());
+  label->setStyleSheet("color: black");
+  label->move(x, 18);
+  label->setMinimumWidth(86);
+  return label;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("frmMain");
+  setWindowTitle("Quindral");
+  setWindowIcon(ToolbarPictures::WindowIcon());
+  QFont font("MS Sans Serif");
+  font.setPointSize(8);
+  setFont(font);
+  setMinimumSize(800, 600);
+  resize(808, 541);
+
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+  CreateActions();
+  CreateToolBar(client);
+  CreateGroupBoxes(client);
+
+  MainGraph = new TChart2D(client);
+  MainGraph->setObjectName("MainGraph");
+  MainGraph->setGeometry(0, 80, 785, 377);
+  ApplyStoredChartSettings(*MainGraph);
+  MainGraph->SetOnCursorMove([this](TChart2D*) { MainGraphCursorMove(); });
+
+  CreateMenus();
+  CreateCurveMenu();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QAction* TfrmMain::NewAction(const char* name, const char* category, void (TfrmMain::*handler)()) {
+  auto* action = new QAction(name, this);
+  action->setObjectName(name);
+  action->setProperty("Category", category);
+  ActionHandlers[action] = [this, handler] { (this->*handler)(); };
+  connect(action, &QAction::triggered, this, [this, action] { Guarded([&] { Execute(action); }); });
+  return action;
+}
+
+void TfrmMain::Execute(QAction* action) {
+  ++ActionCount[action->objectName().toStdString()];
+  ActionHandlers.at(action)();
+}
+
+void TfrmMain::CreateActions() {
+  RefreshMainDisplay = NewAction("RefreshMainDisplay", "Affichage", &TfrmMain::RefreshMainDisplayExecute);
+  InitMainGraph = NewAction("InitMainGraph", "Affichage", &TfrmMain::InitMainGraphExecute);
+  StartRealTime = NewAction("StartRealTime", "Acquisition", &TfrmMain::StartRealTimeExecute);
+  SaveCCDLine = NewAction("SaveCCDLine", "File", &TfrmMain::SaveCCDLineExecute);
+  OpenCCDLine = NewAction("OpenCCDLine", "File", &TfrmMain::OpenCCDLineExecute);
+  PrintDisplayGraph = NewAction("PrintDisplayGraph", "File", &TfrmMain::PrintDisplayGraphExecute);
+  DisplayMainConfig = NewAction("DisplayMainConfig", "Affichage", &TfrmMain::DisplayMainConfigExecute);
+  DisplayTime = NewAction("DisplayTime", "Affichage", &TfrmMain::DisplayTimeExecute);
+  ChangeMainDisplay = NewAction("ChangeMainDisplay", "Affichage", &TfrmMain::ChangeMainDisplayExecute);
+  ChangeXValues = NewAction("ChangeXValues", "Affichage", &TfrmMain::ChangeXValuesExecute);
+  SetAcqNbPoints = NewAction("SetAcqNbPoints", "Acquisition", &TfrmMain::SetAcqNbPointsExecute);
+}
+
+void TfrmMain::CreateToolBar(QWidget* client) {
+  MainToolBar = new QToolBar(client);
+  MainToolBar->setObjectName("MainToolBar");
+  MainToolBar->setMovable(false);
+  MainToolBar->setFixedHeight(33);
+  MainToolBar->setIconSize(QSize(20, 20));
+  MainToolBar->setGeometry(0, 0, width(), 33);
+
+  const auto button = [this](const char* name, int picture, const char* hint, bool toggle, auto handler) {
+    auto* b = new QToolButton(MainToolBar);
+    b->setObjectName(name);
+    b->setIcon(ToolbarPictures::Toolbar(picture));
+    b->setToolTip(hint);
+    b->setCheckable(toggle);
+    b->setFixedSize(28, 26);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(b, &QToolButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    MainToolBar->addWidget(b);
+    return b;
+  };
+  const auto separator = [this](int width) {
+    auto* gap = new QWidget(MainToolBar);
+    gap->setFixedWidth(width);
+    MainToolBar->addWidget(gap);
+  };
+  btnOuvrir = button("btnOuvrir", 0, "Open file", false, &TfrmMain::OpenCCDLineExecute);
+  btnEnregistrer = button("btnEnregistrer", 1, "Save acquisition", false, &TfrmMain::SaveCCDLineExecute);
+  btnImprimer = button("btnImprimer", 2, "Print", false, &TfrmMain::PrintDisplayGraphExecute);
+  separator(19);
+  btnTpsReel = button("btnTpsReel", 3, "Continuous acquisition", true, &TfrmMain::btnTpsReelClick);
+  separator(20);
+  btnCursV = button("btnCursV", 5, "Vertical markers", true, &TfrmMain::btnCursVClick);
+  btnCursH = button("btnCursH", 6, "Horizontal markers", true, &TfrmMain::btnCursHClick);
+  btnGrille = button("btnGrille", 10, "Grid", true, &TfrmMain::btnGrilleClick);
+  separator(20);
+  btnZoom = button("btnZoom", 7, "Zoom", false, &TfrmMain::btnZoomClick);
+  btnUnZoom = button("btnUnZoom", 8, "Display all", false, &TfrmMain::btnUnZoomClick);
+}
+
+void TfrmMain::CreateGroupBoxes(QWidget* client) {
+  const QString navy = "QGroupBox { color: navy; }";
+  gbxCurseurs = new QGroupBox("Markers ", client);
+  gbxCurseurs->setObjectName("gbxCurseurs");
+  gbxCurseurs->setGeometry(1, 39, 520, 35);
+  gbxCurseurs->setToolTip("HINT_Mesures curseurs");
+  gbxCurseurs->setFont(ArialItalic());
+  gbxCurseurs->setStyleSheet(navy);
+  lblCursX1 = Readout(gbxCurseurs, 3);
+  lblCursX2 = Readout(gbxCurseurs, 99);
+  lblDeltaX = Readout(gbxCurseurs, 185);
+  lblCursY1 = Readout(gbxCurseurs, 279);
+  lblCursY2 = Readout(gbxCurseurs, 355);
+  lblDeltaY = Readout(gbxCurseurs, 431);
+  for (auto [label, name] : {std::pair{lblCursX1, "lblCursX1"}, {lblCursX2, "lblCursX2"}, {lblDeltaX, "lblDeltaX"},
+                             {lblCursY1, "lblCursY1"}, {lblCursY2, "lblCursY2"}, {lblDeltaY, "lblDeltaY"}})
+    label->setObjectName(name);
+  Bevel2 = new QFrame(gbxCurseurs);
+  Bevel2->setObjectName("Bevel2");
+  Bevel2->setFrameShape(QFrame::VLine);
+  Bevel2->setFrameShadow(QFrame::Sunken);
+  Bevel2->setGeometry(271, 12, 2, 20);
+
+  ebxGroupFFT = new QGroupBox("Acquisition", client);
+  ebxGroupFFT->setObjectName("ebxGroupFFT");
+  ebxGroupFFT->setGeometry(527, 39, 258, 35);
+  ebxGroupFFT->setFont(ArialItalic());
+  ebxGroupFFT->setStyleSheet(navy);
+  Label10 = new QLabel("Total time", ebxGroupFFT);
+  Label10->setObjectName("Label10");
+  Label10->setFont(font());
+  Label10->move(12, 16);
+  ebxTotalTime = new QLineEdit("0", ebxGroupFFT);
+  ebxTotalTime->setObjectName("ebxTotalTime");
+  QFont bold = font();
+  bold.setBold(true);
+  ebxTotalTime->setFont(bold);
+  ebxTotalTime->setGeometry(104, 11, 53, 21);
+  ebxTotalTime->installEventFilter(this);
+  Label11 = new QLabel("s    (step=10ms)", ebxGroupFFT);
+  Label11->setObjectName("Label11");
+  Label11->setFont(font());
+  Label11->move(163, 14);
+}
+
+void TfrmMain::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("MainMenu");
+  const auto entry = [this](QMenu* menu, const char* name, const char* caption, auto handler) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (handler) connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    return a;
+  };
+  using Handler = void (TfrmMain::*)();
+  const Handler none = nullptr;
+
+  Fichier1 = bar->addMenu("&File");
+  Fichier1->setObjectName("Fichier1");
+  Ouvrir1 = entry(Fichier1, "Ouvrir1", "&Open", &TfrmMain::OpenCCDLineExecute);
+  Ouvrir1->setShortcut(QKeySequence::Open);
+  Enregistrersous1 = entry(Fichier1, "Enregistrersous1", "&Save ...", &TfrmMain::SaveCCDLineExecute);
+  Enregistrersous1->setShortcut(QKeySequence::Save);
+  Exporter1 = Fichier1->addMenu("&Export ...");
+  Exporter1->setObjectName("Exporter1");
+  FichierText1 = entry(Exporter1, "FichierText1", "CSV (Excel-Text file)", &TfrmMain::FichierText1Click);
+  ImageBitmap1 = entry(Exporter1, "ImageBitmap1", "Image Bitmap", &TfrmMain::ImageBitmap1Click);
+  Regressi1 = entry(Exporter1, "Regressi1", "Regressi", &TfrmMain::Regressi1Click);
+  Synchronie1 = entry(Exporter1, "Synchronie1", "Synchronie", &TfrmMain::Synchronie1Click);
+  Excel1 = entry(Exporter1, "Excel1", "Excel", &TfrmMain::Excel1Click);
+  for (QAction* hidden : {Regressi1, Synchronie1, Excel1}) hidden->setVisible(false);
+  Fichier1->addSeparator()->setObjectName("N1");
+  // The menu's Print runs the same command as the toolbar's print button.
+  Imprimer1 = entry(Fichier1, "Imprimer1", "&Print", &TfrmMain::PrintDisplayGraphExecute);
+  Imprimer1->setShortcut(QKeySequence::Print);
+  Fichier1->addSeparator()->setObjectName("N2");
+  Quitter1 = entry(Fichier1, "Quitter1", "&Quit", &TfrmMain::Quitter1Click);
+  Quitter1->setShortcut(QKeySequence::Quit);
+
+  N3 = bar->addMenu("?");
+  N3->setObjectName("N3");
+  MenuSN = entry(N3, "MenuSN", "--------------", none);
+  Releasev611 = entry(N3, "Releasev611", "Release v1.4", none);
+}
+
+void TfrmMain::CreateCurveMenu() {
+  popDisplayCurves = new QMenu(this);
+  popDisplayCurves->setObjectName("popDisplayCurves");
+  const auto entry = [this](const char* name, int tag, const char* caption, TColor colour) {
+    QAction* a = popDisplayCurves->addAction(ToolbarPictures::CurveSwatch(colour), caption);
+    a->setObjectName(name);
+    a->setData(tag);
+    a->setCheckable(true);
+    return a;
+  };
+  menL1 = entry("menL1", 0, "Gain x1", 200);
+  menL2 = entry("menL2", 1, "Gain x20", 51200);
+  menL3 = entry("menL3", 2, "Z axis", clBlue);
+  menL4 = entry("menL4", 3, "Curve 4", clBlack);
+  menL1->setChecked(true);
+  menL3->setVisible(false);
+  menL4->setVisible(false);
+  for (QAction* a : {menL1, menL2})
+    connect(a, &QAction::triggered, this, [this, a] { Guarded([&] { menL1Click(a); }); });
+}
+
+// The size limits hold for the outer size, frame and caption included, which is only
+// known once the window is on screen.
+void TfrmMain::KeepOuterMinimumSize() {
+  const QSize frame = frameGeometry().size() - size();
+  const QSize wanted = QSize(800, 600) - QSize(std::max(frame.width(), 0), std::max(frame.height(), 0));
+  if (minimumSize() != wanted) setMinimumSize(wanted);
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  KeepOuterMinimumSize();
+  if (FStartupStarted) return;
+  FStartupStarted = true;
+  // Start once the window is on screen, from the message loop.
+  QTimer::singleShot(0, this, [this] { Guarded([this] { FormShow(); }); });
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  Guarded([this] { FormClose(); });
+  event->accept();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  KeepOuterMinimumSize();
+  if (MainToolBar) MainToolBar->setGeometry(0, 0, centralWidget()->width(), 33);
+  Guarded([this] { FormResize(); });
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ebxTotalTime && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      Guarded([this] { ebxTotalTimeKeyPress('\r'); });
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class TChart2D;
+struct TRunActions;
+
+// The main window: toolbar, marker readouts, total-time entry, the chart, the menus and
+// the action list. Handlers stay thin; the logic lives in the acquisition, chart and
+// entry modules.
+class TfrmMain : public QMainWindow {
+public:
+  explicit TfrmMain(QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // Runs an action's handler. Handlers run other commands through this, so that an
+  // error ends the whole command and tests can count or replace what runs.
+  void Execute(QAction* action);
+  // Handler of each action, by the action; tests may wrap an entry.
+  std::map<QAction*, std::function<void()>> ActionHandlers;
+  // How often each action ran, by its name.
+  std::map<std::string, int> ActionCount;
+
+  // Event handlers.
+  void FormShow();
+  void FormClose();
+  void FormResize();
+  void Quitter1Click();
+  void btnTpsReelClick();
+  void btnCursVClick();
+  void btnCursHClick();
+  void MainGraphCursorMove();
+  bool ebxTotalTimeKeyPress(char Key);
+  // View commands, exports and the curve menu come with their own modules; until then
+  // their entries and buttons do nothing.
+  void btnGrilleClick() {}
+  void btnZoomClick() {}
+  void btnUnZoomClick() {}
+  void FichierText1Click() {}
+  void ImageBitmap1Click() {}
+  void Regressi1Click() {}
+  void Synchronie1Click() {}
+  void Excel1Click() {}
+  void menL1Click(QAction* /*Sender*/) {}
+
+  // Action handlers.
+  void RefreshMainDisplayExecute();
+  void InitMainGraphExecute();
+  void StartRealTimeExecute();
+  void SaveCCDLineExecute() {}
+  void OpenCCDLineExecute() {}
+  void PrintDisplayGraphExecute() {}
+  void DisplayMainConfigExecute();
+  void DisplayTimeExecute();
+  void ChangeMainDisplayExecute();
+  void ChangeXValuesExecute();
+  void SetAcqNbPointsExecute();
+
+  bool StartupDone() const { return FStartupDone; }
+
+  // Components, named as the window's designer named them.
+  QToolBar* MainToolBar = nullptr;
+  QToolButton *btnOuvrir = nullptr, *btnEnregistrer = nullptr, *btnImprimer = nullptr, *btnTpsReel = nullptr;
+  QToolButton *btnCursV = nullptr, *btnCursH = nullptr, *btnGrille = nullptr, *btnZoom = nullptr, *btnUnZoom = nullptr;
+  QGroupBox* gbxCurseurs = nullptr;
+  QLabel *lblCursX1 = nullptr, *lblCursX2 = nullptr, *lblDeltaX = nullptr;
+  QLabel *lblCursY1 = nullptr, *lblCursY2 = nullptr, *lblDeltaY = nullptr;
+  QFrame* Bevel2 = nullptr;
+  QGroupBox* ebxGroupFFT = nullptr;
+  QLabel *Label10 = nullptr, *Label11 = nullptr;
+  QLineEdit* ebxTotalTime = nullptr;
+  TChart2D* MainGraph = nullptr;
+
+  QMenu *Fichier1 = nullptr, *Exporter1 = nullptr, *N3 = nullptr;
+  QAction *Ouvrir1 = nullptr, *Enregistrersous1 = nullptr, *FichierText1 = nullptr, *ImageBitmap1 = nullptr;
+  QAction *Regressi1 = nullptr, *Synchronie1 = nullptr, *Excel1 = nullptr, *Imprimer1 = nullptr, *Quitter1 = nullptr;
+  QAction *MenuSN = nullptr, *Releasev611 = nullptr;
+  QMenu* popDisplayCurves = nullptr;
+  QAction *menL1 = nullptr, *menL2 = nullptr, *menL3 = nullptr, *menL4 = nullptr;
+
+  QAction *RefreshMainDisplay = nullptr, *InitMainGraph = nullptr, *StartRealTime = nullptr;
+  QAction *SaveCCDLine = nullptr, *OpenCCDLine = nullptr, *PrintDisplayGraph = nullptr;
+  QAction *DisplayMainConfig = nullptr, *DisplayTime = nullptr, *ChangeMainDisplay = nullptr;
+  QAction *ChangeXValues = nullptr, *SetAcqNbPoints = nullptr;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void KeepOuterMinimumSize();
+  void CreateToolBar(QWidget* client);
+  void CreateGroupBoxes(QWidget* client);
+  void CreateMenus();
+  void CreateCurveMenu();
+  void CreateActions();
+  QAction* NewAction(const char* name, const char* category, void (TfrmMain::*handler)());
+  TRunActions RunActions();
+  void SetMarkerPair(int first, QToolButton* button, QLabel* a, QLabel* b, QLabel* delta);
+
+  bool FStartupStarted = false;
+  bool FStartupDone = false;
+};

@@ -1,0 +1,31 @@
+// The run and the total-time entry in the main window.
+
+#include "shell/FMain.h"
+
+#include "acquisition/Acquisition.h"
+#include "acquisition/AcquisitionRun.h"
+#include "chart/Chart2D.h"
+#include "shell/Saisie.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+TRunActions TfrmMain::RunActions() {
+  TRunActions actions;
+  actions.SetAcqNbPoints = [this] { Execute(SetAcqNbPoints); };
+  actions.RefreshMainDisplay = [this] { Execute(RefreshMainDisplay); };
+  actions.StartRealTime = [this] { Execute(StartRealTime); };
+  actions.SetTpsReelDown = [this](bool down) { btnTpsReel->setChecked(down); };
+  return actions;
+}
+
+void TfrmMain::SetAcqNbPointsExecute() { PlanAcquisition(); }
+
+void TfrmMain::StartRealTimeExecute() { ::StartRealTime(MainGraph->Signal(), RunActions()); }
+
+void TfrmMain::btnTpsReelClick() { TpsReelClick(btnTpsReel->isChecked(), RunActions()); }
+
+bool TfrmMain::ebxTotalTimeKeyPress(char Key) {
+  return ApplyTotalTimeEntry(Key, ebxTotalTime->text().toStdString(),
+                             TTotalTimeEntryActions{[this] { ebxTotalTime->selectAll(); }});
+}

@@ -1,0 +1,69 @@
+// Display refresh and chart set-up of the main window.
+
+#include "shell/FMain.h"
+
+#include "acquisition/Acquisition.h"
+#include "acquisition/AcquisitionRun.h"
+#include "chart/Chart2D.h"
+#include "platform/Application.h"
+#include "platform/Format.h"
+#include "shell/Global.h"
+
+#include <QLineEdit>
+
+void TfrmMain::InitMainGraphExecute() {
+  TSignal& signal = MainGraph->Signal();
+  signal.SetNbCrv(2);
+  signal.SetOffsetX(0.0);
+  signal.SetOffsetY(0.0);
+  signal.SetHeight(100.0);
+  signal.SetCurveState(0, true);
+  signal.Color[0] = 200;
+  signal.SetCurveState(1, false);
+  signal.Color[1] = 51200;
+  MainGraph->Rules().SetHUnitText(Res::UnitSeconds);
+  MainGraph->Rules().SetVUnitText(Res::UnitPercent);
+
+  const struct {
+    TOrientation Orientation;
+    double Value;
+  } markers[] = {{VERTICAL, 10.0}, {VERTICAL, 20.0}, {HORIZONTAL, 30.0}, {HORIZONTAL, 50.0}};
+  for (int k = 0; k < 4; ++k) {
+    TUCursor& cursor = *MainGraph->aCursor[k];
+    cursor.SetOrientation(markers[k].Orientation);
+    cursor.SetValue(markers[k].Value);
+  }
+  MainGraph->aCursor[1]->SetColor(clRed);
+  MainGraph->RestoreCursPos();
+  MainGraph->Rules().SetDigitsX(2);
+  MainGraph->Rules().SetDigitsY(2);
+  Execute(RefreshMainDisplay);
+}
+
+void TfrmMain::RefreshMainDisplayExecute() { Execute(DisplayTime); }
+
+void TfrmMain::DisplayTimeExecute() {
+  CopyChannelsToSignal(MainGraph->Signal());
+  MainGraph->Paint2D();
+  Application.ProcessMessages();
+}
+
+void TfrmMain::DisplayMainConfigExecute() {
+  ebxTotalTime->setText(QString::fromStdString(FloatToStrF(TotalTime, TFloatFormat::ffGeneral, 4, 0)));
+  Execute(RefreshMainDisplay);
+}
+
+void TfrmMain::ChangeMainDisplayExecute() {
+  const QSize outer = frameGeometry().size();
+  MainGraph->resize(785 + (outer.width() - 800), 453 + (outer.height() - 600));
+  MainGraph->Paint2D();
+}
+
+void TfrmMain::ChangeXValuesExecute() {
+  TSignal& signal = MainGraph->Signal();
+  for (int i = 0; i < signal.NbPts(); ++i) {
+    const double x = i * TimeStep;
+    signal.XData[0][i] = x;
+    signal.XData[1][i] = x;
+  }
+}

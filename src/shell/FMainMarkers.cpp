@@ -1,0 +1,51 @@
+// The marker readouts and the two marker buttons.
+
+#include "shell/FMain.h"
+
+#include "chart/Chart2D.h"
+#include "platform/Format.h"
+#include "shell/Global.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+std::string NumberText(double v, int digits) { return FloatToStrF(v, TFloatFormat::ffFixed, 20, digits); }
+
+QString Readout(const char* pattern, double v, int digits, const std::string& unit) {
+  return QString::fromStdString(Format(pattern, {Arg(NumberText(v, digits)), Arg(unit)}));
+}
+
+} // namespace
+
+void TfrmMain::MainGraphCursorMove() {
+  const auto& cursors = MainGraph->aCursor;
+  const TRules& rules = MainGraph->Rules();
+  if (cursors[0]->Active()) {
+    const double x1 = cursors[0]->Value(), x2 = cursors[1]->Value();
+    // The difference in extended precision, as the readouts always showed it.
+    const double dx = static_cast<double>(static_cast<long double>(x2) - static_cast<long double>(x1));
+    lblCursX1->setText(Readout("X1=%s%s", x1, rules.DigitsX(), rules.HUnitText()));
+    lblCursX2->setText(Readout("X2=%s%s", x2, rules.DigitsX(), rules.HUnitText()));
+    lblDeltaX->setText(Readout("X2-X1=%s%s", dx, rules.DigitsX(), rules.HUnitText()));
+  }
+  if (cursors[2]->Active()) {
+    const double y1 = cursors[2]->Value(), y2 = cursors[3]->Value();
+    const double dy = static_cast<double>(static_cast<long double>(y2) - static_cast<long double>(y1));
+    lblCursY1->setText(Readout("Y1=%s%s", y1, rules.DigitsY(), "") + Res::UnitPercent);
+    lblCursY2->setText(Readout("Y2=%s%s", y2, rules.DigitsY(), "") + Res::UnitPercent);
+    lblDeltaY->setText(Readout("Y2-Y1=%s%s", dy, rules.DigitsY(), "") + Res::UnitPercent);
+  }
+}
+
+void TfrmMain::SetMarkerPair(int first, QToolButton* button, QLabel* a, QLabel* b, QLabel* delta) {
+  for (QLabel* label : {a, b, delta}) label->setText("-");
+  MainGraph->aCursor[first]->SetActive(button->isChecked());
+  MainGraph->aCursor[first + 1]->SetActive(button->isChecked());
+  MainGraph->Paint2D();
+}
+
+void TfrmMain::btnCursVClick() { SetMarkerPair(0, btnCursV, lblCursX1, lblCursX2, lblDeltaX); }
+
+void TfrmMain::btnCursHClick() { SetMarkerPair(2, btnCursH, lblCursY1, lblCursY2, lblDeltaY); }

@@ -1,0 +1,54 @@
+// Start-up and shut-down of the main window.
+
+#include "shell/FMain.h"
+
+#include "acquisition/Acquisition.h"
+#include "acquisition/Calibration.h"
+#include "chart/Chart2D.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Rounding.h"
+#include "shell/Global.h"
+
+#include <QAction>
+
+#include <chrono>
+#include <thread>
+
+void TfrmMain::FormShow() {
+  TModalResult answer = TModalResult::None;
+  while (BoardInit() != 0) {
+    answer = MessageDlg(Res::BoardNotFound, TMsgDlgType::Information,
+                        {TMsgDlgBtn::Abort, TMsgDlgBtn::Retry, TMsgDlgBtn::Ignore});
+    if (answer == TModalResult::Abort || answer == TModalResult::Ignore) break;
+  }
+  if (answer == TModalResult::Abort) {
+    // The board is closed by FormClose; nothing more is asked of it.
+    close();
+    return;
+  }
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  BoardReadSerial();
+  Execute(ChangeMainDisplay);
+  AppPath = ExtractFilePath(Application.ExeName());
+  LoadCalibration([](const Exception& e) { Application.ShowException(e); });
+  LineX1Data.assign(static_cast<std::size_t>(MainGraph->Signal().NbPts()), 0.0);
+  LineX20Data.assign(static_cast<std::size_t>(MainGraph->Signal().NbPts()), 0.0);
+  Execute(InitMainGraph);
+  Execute(DisplayMainConfig);
+  MenuSN->setText(QString("SN: %1").arg(SerialNumber));
+  BoardSetTimeStep(Round(TimeStep * 625000.0));
+  Execute(SetAcqNbPoints);
+  FStartupDone = true;
+}
+
+void TfrmMain::FormClose() {
+  bAcquiring = false;
+  BoardClose();
+}
+
+void TfrmMain::Quitter1Click() { close(); }
+
+void TfrmMain::FormResize() { Execute(ChangeMainDisplay); }

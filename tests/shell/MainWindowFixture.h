@@ -1,0 +1,58 @@
+#pragma once
+
+#include "acquisition/Acquisition.h"
+#include "chart/Chart2D.h"
+#include "fakes/FakeBoard.h"
+#include "fakes/ScriptedDialogs.h"
+#include "platform/Application.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+#include "shell/FMain.h"
+#include "shell/Global.h"
+#include "support/WidgetApp.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline std::string ExtractFilePathOfExe() { return ExtractFilePath(Application.ExeName()); }
+
+// A main window on the recording fake board with scripted dialogs, started as a
+// person would start it: shown, then the start-up sequence from the message loop.
+class MainWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureWidgetApp();
+    QApplication::setQuitOnLastWindowClosed(false);
+    Application.SetTitle("QUINDRAL");
+    ResetGlobals();
+    ResetAcquisition();
+    FakeBoard::Reset();
+    SetDecimalSeparator('.');
+    Dialogs = std::make_unique<TScriptedDialogs>();
+  }
+
+  void TearDown() override {
+    Window.reset();
+    Dialogs.reset();
+    SetDecimalSeparator('.');
+  }
+
+  // Shows the window at its minimum size (outer 800 x 600) and lets the start-up sequence run.
+  void Start() {
+    Window = std::make_unique<TfrmMain>();
+    Window->show();
+    Window->resize(Window->minimumSize());
+    for (int k = 0; k < 100 && !Window->StartupDone() && Window->isVisible(); ++k) QApplication::processEvents();
+  }
+
+  TChart2D& Graph() { return *Window->MainGraph; }
+  std::string Text(QLabel* label) { return label->text().toStdString(); }
+
+  std::unique_ptr<TScriptedDialogs> Dialogs;
+  std::unique_ptr<TfrmMain> Window;
+};

@@ -1,0 +1,143 @@
+#include "MainWindowFixture.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST_F(MainWindowTest, BoardPresentStartsWithoutAnyBox) {
+  FakeBoard::Serial = 1234;
+  Start();
+  ASSERT_TRUE(Window->StartupDone());
+  EXPECT_TRUE(Dialogs->Asked().empty());
+  EXPECT_EQ(Window->MenuSN->text().toStdString(), "SN: 1234");
+  EXPECT_EQ(FakeBoard::CallsOf("SetTimeStep").at(0).Args, std::vector<std::int32_t>{6250});
+  EXPECT_EQ(FakeBoard::Count("SetTimeStep"), 1);
+  EXPECT_EQ(FakeBoard::CallsOf("SetAcqNbPts").back().Args, std::vector<std::int32_t>{251});
+  EXPECT_EQ(AcqNbPoints, 1004);
+  EXPECT_EQ(Names(FakeBoard::Names()), (Names{"InitBoard", "GetSerialNumber", "SetTimeStep", "SetAcqNbPts"}));
+  EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), "10");
+  EXPECT_EQ(LineX1Data.size(), 2048u);
+  EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
+}
+
+TEST_F(MainWindowTest, AbsentThenPresentAfterTwoRetries) {
+  FakeBoard::InitHandles = {-1, -1};
+  Dialogs->Answer(TModalResult::Retry);
+  Dialogs->Answer(TModalResult::Retry);
+  Start();
+  ASSERT_TRUE(Window->StartupDone());
+  ASSERT_EQ(Dialogs->Messages().size(), 2u);
+  const auto box = Dialogs->Messages()[0];
+  EXPECT_EQ(box.Type, TMsgDlgType::Information);
+  EXPECT_EQ(box.Text, "QUINDRAL not found.\rCheck power supply and cables.");
+  EXPECT_EQ(box.Buttons, (TMsgDlgButtons{TMsgDlgBtn::Abort, TMsgDlgBtn::Retry, TMsgDlgBtn::Ignore}));
+  EXPECT_EQ(FakeBoard::Count("InitBoard"), 3);
+  EXPECT_EQ(FakeBoard::Count("SetTimeStep"), 1);
+}
+
+TEST_F(MainWindowTest, IgnoreGoesOnWithoutBoard) {
+  FakeBoard::InitHandles = {-1};
+  Dialogs->Answer(TModalResult::Ignore);
+  Start();
+  ASSERT_TRUE(Window->StartupDone());
+  EXPECT_EQ(FakeBoard::Count("InitBoard"), 1);
+  EXPECT_EQ(FakeBoard::Count("SetTimeStep"), 1);
+  EXPECT_EQ(FakeBoard::Count("SetAcqNbPts"), 1);
+  EXPECT_TRUE(Window->isVisible());
+}
+
+TEST_F(MainWindowTest, AbortClosesTheBoardAndCallsItNoMore) {
+  FakeBoard::InitHandles = {-1};
+  Dialogs->Answer(TModalResult::Abort);
+  Start();
+  EXPECT_FALSE(Window->StartupDone());
+  EXPECT_FALSE(Window->isVisible());
+  EXPECT_EQ(Names(FakeBoard::Names()), (Names{"InitBoard", "CloseBoard"}));
+}
+
+TEST_F(MainWindowTest, DamagedCalibrationIsReportedAndStartUpGoesOn) {
+  // The program folder is the test binary's; put a short file for the fake's serial there.
+  FakeBoard::Serial = 987654;
+  const std::string path = ExtractFilePathOfExe() + "987654.ETA";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const std::int32_t n = 3;
+    std::fwrite(&n, 4, 1, f);
+    std::fclose(f);
+  }
+  Start();
+  std::remove(path.c_str());
+  ASSERT_TRUE(Window->StartupDone());
+  ASSERT_EQ(Dialogs->Messages().size(), 1u);
+  EXPECT_EQ(Dialogs->Messages()[0].Type, TMsgDlgType::Error);
+  EXPECT_EQ(Dialogs->Messages()[0].Caption, "QUINDRAL");
+  EXPECT_EQ(Dialogs->Messages()[0].Text, "Read beyond end of file.");
+  EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
+  EXPECT_EQ(FakeBoard::CallsOf("SetTimeStep").at(0).Args, std::vector<std::int32_t>{6250});
+  EXPECT_EQ(FakeBoard::CallsOf("SetAcqNbPts").back().Args, std::vector<std::int32_t>{251});
+}
+
+TEST_F(MainWindowTest, WindowLayout) {
+  Start();
+  EXPECT_EQ(Window->windowTitle().toStdString(), "Quindral");
+  EXPECT_EQ(Window->frameGeometry().size(), QSize(800, 600));
+  EXPECT_EQ(Graph().width(), 785);
+  EXPECT_EQ(Graph().height(), 453);
+  EXPECT_EQ(Graph().pos(), QPoint(0, 80));
+
+  // Toolbar: ten buttons and three separators, in order.
+  Names hints;
+  for (QObject* child : Window->MainToolBar->children())
+    if (auto* b = qobject_cast<QToolButton*>(child); b && !b->toolTip().isEmpty()) hints.push_back(b->toolTip().toStdString());
+  EXPECT_EQ(hints, (Names{"Open file", "Save acquisition", "Print", "Continuous acquisition", "Vertical markers",
+                          "Horizontal markers", "Grid", "Zoom", "Display all"}));
+  for (QToolButton* toggle : {Window->btnTpsReel, Window->btnCursV, Window->btnCursH, Window->btnGrille})
+    EXPECT_TRUE(toggle->isCheckable());
+  for (QToolButton* push : {Window->btnOuvrir, Window->btnEnregistrer, Window->btnImprimer, Window->btnZoom, Window->btnUnZoom})
+    EXPECT_FALSE(push->isCheckable());
+
+  EXPECT_EQ(Window->gbxCurseurs->title().toStdString(), "Markers ");
+  EXPECT_EQ(Window->gbxCurseurs->geometry(), QRect(1, 39, 520, 35));
+  EXPECT_EQ(Window->ebxGroupFFT->geometry(), QRect(527, 39, 258, 35));
+  EXPECT_EQ(Window->ebxTotalTime->geometry(), QRect(104, 11, 53, 21));
+
+  // Menus.
+  Names captions;
+  for (QAction* a : Window->Exporter1->actions())
+    captions.push_back(a->text().toStdString() + (a->isVisible() ? "" : " (hidden)"));
+  EXPECT_EQ(captions, (Names{"CSV (Excel-Text file)", "Image Bitmap", "Regressi (hidden)", "Synchronie (hidden)", "Excel (hidden)"}));
+  EXPECT_EQ(Window->Releasev611->text().toStdString(), "Release v1.4");
+  EXPECT_TRUE(Window->menL1->isChecked());
+  EXPECT_FALSE(Window->menL2->isChecked());
+  EXPECT_FALSE(Window->menL3->isVisible());
+
+  // The eleven actions, named and categorised.
+  const std::pair<QAction*, const char*> actions[] = {
+      {Window->RefreshMainDisplay, "Affichage"}, {Window->InitMainGraph, "Affichage"}, {Window->StartRealTime, "Acquisition"},
+      {Window->SaveCCDLine, "File"},             {Window->OpenCCDLine, "File"},        {Window->PrintDisplayGraph, "File"},
+      {Window->DisplayMainConfig, "Affichage"},  {Window->DisplayTime, "Affichage"},   {Window->ChangeMainDisplay, "Affichage"},
+      {Window->ChangeXValues, "Affichage"},      {Window->SetAcqNbPoints, "Acquisition"}};
+  for (auto [action, category] : actions) {
+    EXPECT_EQ(action->text(), action->objectName());
+    EXPECT_EQ(action->property("Category").toString().toStdString(), category);
+  }
+}
+
+TEST_F(MainWindowTest, OnlyGainX1IsShownInRedAtStart) {
+  Start();
+  const TSignal& s = Graph().Signal();
+  EXPECT_TRUE(s.GetCurveState(0));
+  EXPECT_FALSE(s.GetCurveState(1));
+  EXPECT_EQ(s.Color[0], 200u);
+  EXPECT_EQ(s.Color[1], 51200u);
+  EXPECT_EQ(Graph().Rules().HUnitText(), "s");
+  EXPECT_EQ(Graph().Rules().VUnitText(), "%");
+}
+
+} // namespace
