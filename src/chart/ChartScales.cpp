@@ -10,6 +10,13 @@ namespace {
 
 constexpr double kCmPerInch = 2.54;
 
+// Points far outside the window still get a pixel an int can hold; NaN goes to the low end.
+constexpr double kPixelLimit = 1e9;
+double LimitPixels(double d) {
+  if (!(d > -kPixelLimit)) return -kPixelLimit;
+  return d < kPixelLimit ? d : kPixelLimit;
+}
+
 // log10(v + 1), mirrored for negative values so that none of them gives NaN and a curve
 // through zero stays continuous.
 double SignedLog(double v) { return v < 0 ? -std::log10(1 - v) : std::log10(v + 1); }
@@ -29,17 +36,17 @@ void TChart2D::ComputeRatios() {
 }
 
 int TChart2D::PixelX(double x) const {
-  return MyAppearance->WorkOrigin.X + Trunc((x - MyZoom->OffsetX) * MySignal->RatioX);
+  return MyAppearance->WorkOrigin.X + Trunc(LimitPixels((x - MyZoom->OffsetX) * MySignal->RatioX));
 }
 
 int TChart2D::PixelY(double y) const {
   const TAppearance& a = *MyAppearance;
-  return a.WorkOrigin.Y + a.WorkHeight - 1 - Round((y - MyZoom->OffsetY) * MySignal->RatioY);
+  return a.WorkOrigin.Y + a.WorkHeight - 1 - Round(LimitPixels((y - MyZoom->OffsetY) * MySignal->RatioY));
 }
 
 int TChart2D::PixelY2(double y) const {
   const TAppearance& a = *MyAppearance;
-  return a.WorkOrigin.Y + a.WorkHeight - 1 - Round((y - MyZoom->OffsetY2) * MySignal->RatioY2);
+  return a.WorkOrigin.Y + a.WorkHeight - 1 - Round(LimitPixels((y - MyZoom->OffsetY2) * MySignal->RatioY2));
 }
 
 double TChart2D::ValueX(int px) const { return (px - MyAppearance->WorkOrigin.X) / MySignal->RatioX + MyZoom->OffsetX; }

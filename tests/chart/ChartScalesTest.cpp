@@ -13,6 +13,10 @@ TEST_F(ChartScalesTest, XMapsTheWindowOntoTheWorkAreaByTruncation) {
   EXPECT_EQ(Chart->PixelX(10), 40 + 729);
   EXPECT_EQ(Chart->PixelX(0.01), 40);
   EXPECT_EQ(Chart->PixelX(0), 40);
+  // Far outside the window the pixel still fits an int.
+  EXPECT_EQ(Chart->PixelX(1e300), 40 + 1000000000);
+  EXPECT_EQ(Chart->PixelX(-1e300), 40 - 1000000000);
+  EXPECT_EQ(Chart->PixelY(std::numeric_limits<double>::quiet_NaN()), 25 + 301 + 1000000000);
 }
 
 TEST_F(ChartScalesTest, YMapsUpwardsByRoundingHalvesToEven) {
