@@ -1,9 +1,167 @@
 #include "chart/Chart2D.h"
 
-void TChart2D::ComputeColumns() {}
+#include "chart/AxisTicks.h"
+#include "chart/ColumnTable.h"
+#include "platform/Rounding.h"
 
-bool TChart2D::BuildColumns(int) { return false; }
+#include <algorithm>
 
-void TChart2D::DrawCurves() {}
+namespace {
 
-void TChart2D::DrawCurve(int) {}
+int PointCount(const TSignal& s, int c) {
+  const auto i = static_cast<std::size_t>(c);
+  if (c < 0 || i >= s.XData.size() || i >= s.YData.size()) return 0;
+  return std::min({s.NbPts(), static_cast<int>(s.XData[i].size()), static_cast<int>(s.YData[i].size())});
+}
+
+// Round((value - offset) * ratio), limited like the column reduction's rows.
+int RoundedOffset(double value, double offset, double ratio) {
+  constexpr double kLimit = 1e9;
+  const double d = (value - offset) * ratio;
+  return d > -kLimit ? (d < kLimit ? Round(d) : static_cast<int>(kLimit)) : static_cast<int>(-kLimit);
+}
+
+// A two-point polyline; on a solid pen MoveTo and LineTo set the same pixels without building a list.
+void Stroke(TCanvas& c, int x0, int y0, int x1, int y1) {
+  c.MoveTo(x0, y0);
+  c.LineTo(x1, y1);
+}
+
+} // namespace
+
+void TChart2D::ComputeColumns() {
+  const TSignal& s = *MySignal;
+  const auto curves = static_cast<std::size_t>(std::max(s.NbCrv(), 0));
+  aPixels.resize(curves);
+  aColors.resize(curves);
+  for (int c = 0; c < static_cast<int>(curves); ++c) {
+    if (PointCount(s, c) < 1) {
+      aPixels[static_cast<std::size_t>(c)].clear();
+      continue;
+    }
+    ComputeVisibleRange(c);
+    BuildColumns(c);
+    if (MyDrawingMode != CHART2D_NORMAL && MySpectrumPath != "None") ComputeColumnColors(c);
+  }
+}
+
+bool TChart2D::BuildColumns(int nCurve) {
+  const TSignal& s = *MySignal;
+  const TZoom& z = *MyZoom;
+  const TAppearance& a = *MyAppearance;
+  if (nCurve < 0 || static_cast<std::size_t>(nCurve) >= aPixels.size()) return SpectralLineMode;
+  std::vector<CHART2D_TColumn>& table = aPixels[static_cast<std::size_t>(nCurve)];
+  const bool second = MyTriAxisEnabled && nCurve == 1;
+  TColumnMapping m;
+  m.OriginX = a.WorkOrigin.X;
+  m.OffsetX = z.OffsetX;
+  m.RatioX = s.RatioX;
+  m.LastRow = a.WorkOrigin.Y + a.WorkHeight - 1;
+  m.OffsetY = second ? z.OffsetY2 : z.OffsetY;
+  m.RatioY = second ? s.RatioY2 : s.RatioY;
+  m.Top = a.WorkOrigin.Y;
+  m.Bottom = a.WorkOrigin.Y + a.WorkHeight;
+  const int n = PointCount(s, nCurve);
+  if (s.IndiceMin < 0 || s.IndiceMax < 0 || s.IndiceMin >= n || s.IndiceMax >= n) {
+    table.clear();
+  } else {
+    // rising X gives at most one column per pixel plus the two points outside the window
+    table.reserve(static_cast<std::size_t>(std::max(a.WorkWidth, 0)) + 2);
+    const auto i = static_cast<std::size_t>(nCurve);
+    BuildColumnTable(s.XData[i].data(), s.YData[i].data(), s.IndiceMin, s.IndiceMax, m, table);
+  }
+  SpectralLineMode = static_cast<long long>(table.size()) >= a.WorkWidth;
+  return SpectralLineMode;
+}
+
+void TChart2D::DrawCurves() {
+  const TSignal& s = *MySignal;
+  const std::vector<int>& active = s.aCrvActive;
+  for (std::size_t k = 0; k < active.size() && active[k] != -1; ++k) {
+    switch (MyDrawingMode) {
+    case CHART2D_NORMAL:
+      DrawCurve(active[k]);
+      break;
+    case CHART2D_SPECTRAL:
+      DrawSpectralCurve(active[k]);
+      break;
+    case CHART2D_VISUAL: {
+      const int v = s.VisualCurve();
+      if (v >= 0 && static_cast<std::size_t>(v) < active.size()) DrawVisualCurve(active[static_cast<std::size_t>(v)]);
+      break;
+    }
+    }
+  }
+}
+
+void TChart2D::DrawCurve(int nCurve) {
+  TSignal& s = *MySignal;
+  const auto ci = static_cast<std::size_t>(nCurve);
+  if (!MyCanvas || nCurve < 0 || ci >= aPixels.size() || ci >= s.Color.size() || ci >= s.Thickness.size() ||
+      ci >= s.PointForm.size())
+    return;
+  TCanvas& cv = *MyCanvas;
+  const TAppearance& a = *MyAppearance;
+  const TColor color = s.Color[ci];
+  cv.Pen.Color = color;
+  cv.Pen.Width = OnPaper() ? Round(s.Thickness[ci] * CoefX) : s.Thickness[ci];
+  cv.Pen.Style = psSolid;
+  cv.Brush.Style = bsClear; // point marks are outlines
+  const int ox = CmToPixelsX(OffsetX), oy = CmToPixelsY(OffsetY);
+  const int top = a.WorkOrigin.Y, bottom = a.WorkOrigin.Y + a.WorkHeight;
+  const bool linked = s.Link() != NOT_LINKED;
+
+  const std::vector<CHART2D_TColumn>& t = aPixels[ci];
+  for (std::size_t q = 0; q < t.size(); ++q) {
+    const CHART2D_TColumn& col = t[q];
+    const int x = ox + col.Abscisse;
+    const int mid = (col.Min + col.Max) / 2 + oy;
+    if (col.Min <= bottom && col.Max >= top) {
+      if (col.Min == col.Max)
+        cv.SetPixel(x, oy + col.Min, color);
+      else
+        Stroke(cv, x, oy + col.Min, x, oy + col.Max);
+    }
+    if (!linked) {
+      cv.SetPixel(x, mid, color);
+      continue;
+    }
+    if (q + 1 < t.size()) {
+      const CHART2D_TColumn& next = t[q + 1];
+      Stroke(cv, x, mid, ox + next.Abscisse, (next.Min + next.Max) / 2 + oy);
+    }
+    if (top <= col.Min && col.Min <= bottom) s.PutPixel({x, mid}, cv, nCurve);
+  }
+
+  // marked points: squares on the left scale, in the pen of every curve drawn
+  const TZoom& z = *MyZoom;
+  const TPointForm own = s.PointForm[ci];
+  s.PointForm[ci] = CARRE;
+  for (const CHART2D_TPoints& p : MarkedPoints) {
+    const int px = a.WorkOrigin.X + ValueOffset(p.X, z.OffsetX, s.RatioX);
+    const int py = a.WorkOrigin.Y + a.WorkHeight - 1 - RoundedOffset(p.Y, z.OffsetY, s.RatioY);
+    s.PutPixel({px, py}, cv, nCurve);
+  }
+  s.PointForm[ci] = own;
+}
+
+void TSignal::PutPixel(TPoint Pts, TCanvas& aCanvas, int nCurve) const {
+  if (nCurve < 0 || static_cast<std::size_t>(nCurve) >= PointForm.size()) return;
+  const int x = Pts.X, y = Pts.Y, a = PointArea;
+  switch (PointForm[static_cast<std::size_t>(nCurve)]) {
+  case CERCLE:
+    aCanvas.Ellipse(x - a, y + a, x + a, y - a);
+    break;
+  case CARRE:
+    aCanvas.Rectangle(x - a, y + a, x + a, y - a);
+    break;
+  case TRIANGLE:
+    aCanvas.Polygon({{x - a, y + a}, {x, y - a}, {x + a, y + a}});
+    break;
+  case CROIX:
+    aCanvas.Polyline({{x, y - a}, {x, y + a}, {x, y}, {x - a, y}, {x + a, y}});
+    break;
+  default:
+    break;
+  }
+}

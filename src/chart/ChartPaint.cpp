@@ -1,19 +1,209 @@
 #include "chart/Chart2D.h"
 
-void TChart2D::Paint2D() {}
+#include "chart/AxisTicks.h"
 
-void TChart2D::Paint() {}
+#include <algorithm>
+#include <cmath>
 
-void TChart2D::fClear(TColor) {}
+namespace {
 
-void TChart2D::FillBackground() {}
+// Resizing a picture clears it; a picture of the right size keeps what it shows.
+void SizePicture(TBitmap& b, int width, int height) {
+  if (b.Width() != std::max(width, 0) || b.Height() != std::max(height, 0)) b.SetSize(width, height);
+}
 
-void TChart2D::FillMargins() {}
+} // namespace
 
-void TChart2D::DrawGrid() {}
+void TChart2D::Paint2D() {
+  TSignal& s = *MySignal;
+  TZoom& z = *MyZoom;
+  if (FirstShow) {
+    s.OriginalWidth = s.Width();
+    s.OriginalHeight = s.Height();
+    s.OriginalHeight2 = s.Height2();
+    z.Width = s.Width();
+    z.Height = s.Height();
+    z.Height2 = s.Height2();
+    FirstShow = false;
+  }
+  SizePicture(*MyBitmap, width(), height());
+  SizePicture(*MyAuxBitmap, MyBitmap->Width(), MyBitmap->Height());
+  if (MyCanvas) {
+    TAppearance& a = *MyAppearance;
+    if (!bOverview && !OnPaper()) {
+      a.WorkWidth = width() - a.WorkOrigin.X - a.XRightLane;
+      a.WorkHeight = height() - a.WorkOrigin.Y - a.YBottomLane;
+    }
+    ComputeRatios();
+    RefreshCursors();
+    FillBackground();
+    switch (MyDrawingMode) {
+    case CHART2D_NORMAL:
+      DrawGrid();
+      DrawCurves();
+      FillMargins();
+      if (MyRules->Visible()) DrawXRules();
+      if (MyRules->Visible()) DrawYRules();
+      if (MyTriAxisEnabled) DrawY2Rules();
+      break;
+    case CHART2D_SPECTRAL: {
+      DrawCurves();
+      DrawGrid();
+      // the curve lines go over the spectral fills
+      const std::vector<int>& active = s.aCrvActive;
+      for (std::size_t k = 0; k < active.size() && active[k] != -1; ++k) DrawCurve(active[k]);
+      FillMargins();
+      if (MyRules->Visible()) DrawYRules();
+      if (MyTriAxisEnabled) DrawY2Rules();
+      DrawXRules();
+      break;
+    }
+    case CHART2D_VISUAL:
+      DrawCurves();
+      FillMargins();
+      DrawXRules();
+      break;
+    }
+  }
+  Paint();
+}
 
-void TChart2D::DrawCursors(TCanvas&) {}
+// The paint event shows MyAuxBitmap; this only composes it and asks for it to be shown.
+void TChart2D::Paint() {
+  if (!Visible()) return;
+  TCanvas& aux = MyAuxBitmap->Canvas();
+  aux.Draw(MyAppearance->XOrigin, MyAppearance->YOrigin, *MyBitmap);
+  DrawCursors(aux);
+  DrawZoomRect();
+  update();
+}
 
-void TChart2D::DrawZoomRect() {}
+void TChart2D::fClear(TColor Color) {
+  if (!MyCanvas) return;
+  MyCanvas->Brush.Color = Color;
+  MyCanvas->FillRect(0, 0, width(), height());
+}
 
-void TChart2D::RefreshCursors() {}
+void TChart2D::FillBackground() {
+  if (!MyCanvas || OnPaper()) return;
+  TCanvas& c = *MyCanvas;
+  const TAppearance& a = *MyAppearance;
+  c.Brush.Color = a.clBackground;
+  c.Brush.Style = a.stBackground;
+  c.FillRect(0, 0, width(), height());
+  c.Brush.Color = a.clGraphBackground;
+  c.Brush.Style = a.stGraphBackground;
+  c.FillRect(a.WorkOrigin.X, a.WorkOrigin.Y, a.WorkOrigin.X + a.WorkWidth + 1, a.WorkOrigin.Y + a.WorkHeight + 1);
+}
+
+// Nothing clips the grid and the curves: the margins are painted over them.
+void TChart2D::FillMargins() {
+  if (!MyCanvas) return;
+  TCanvas& c = *MyCanvas;
+  const TAppearance& a = *MyAppearance;
+  const bool white = OnPaper() || bOverview;
+  c.Brush.Color = white ? clWhite : a.clBackground;
+  c.Brush.Style = a.stBackground;
+  const int x = a.WorkOrigin.X, y = a.WorkOrigin.Y;
+  const int r = white ? x + 2 * a.WorkWidth : width();
+  const int b = white ? y + 2 * a.WorkHeight : height();
+  c.FillRect(0, 0, x, b);
+  c.FillRect(0, 0, x + a.WorkWidth, y);
+  c.FillRect(0, y + a.WorkHeight, r, b);
+  c.FillRect(x + a.WorkWidth, 0, r, b);
+}
+
+void TChart2D::DrawGrid() {
+  if (!MyCanvas || !MyGrid->Active()) return;
+  TCanvas& c = *MyCanvas;
+  TGrid& g = *MyGrid;
+  const TZoom& z = *MyZoom;
+  const TSignal& s = *MySignal;
+  const TAppearance& a = *MyAppearance;
+  const bool paper = OnPaper();
+  c.Pen.Style = g.psPenStyle;
+  c.Pen.Color = paper ? clBlack : g.clPenColor;
+  c.Brush.Style = bsClear;
+  c.Brush.Color = clWhite;
+  c.Pen.Width = paper ? 3 * g.nThickness : g.nThickness;
+
+  if (s.RatioX != 0) {
+    const bool log = MyAxisXMode == LOGARITMIC;
+    double step = 1; // one decade of the stored logarithms
+    if (!log) {
+      step = z.Width / g.nXLines;
+      NiceStep(step);
+    }
+    const double first = std::trunc(z.OffsetX / step) * step;
+    const long long last =
+        log ? LoopBound((a.WorkOrigin.X + a.WorkWidth) / (step * s.RatioX)) + 1 : LoopBound(z.Width / step, true) + 1;
+    for (long long r = 0; r <= last; ++r) {
+      const int i = ValueOffset(static_cast<double>(r) * step + first, z.OffsetX, s.RatioX) + (log ? 0 : 1);
+      if (i < 0 || i >= a.WorkWidth) continue;
+      c.MoveTo(a.WorkOrigin.X + i, a.WorkOrigin.Y);
+      c.LineTo(a.WorkOrigin.X + i, a.WorkOrigin.Y + a.WorkHeight);
+    }
+    g.fStepX = step;
+  }
+
+  if (s.RatioY != 0) {
+    double step = 1;
+    if (MyAxisYMode != LOGARITMIC) {
+      step = z.Height / g.nYLines;
+      NiceStep(step);
+    }
+    const double first = std::trunc(z.OffsetY / step) * step;
+    const long long last = LoopBound((2 * a.WorkOrigin.Y + a.WorkHeight) / (step * s.RatioY)) + 1;
+    for (long long r = 0; r <= last; ++r) {
+      const int v = ValueOffset(static_cast<double>(r) * step + first, z.OffsetY, s.RatioY);
+      if (v <= 0 || v > a.WorkHeight - 1) continue;
+      const int y = a.WorkOrigin.Y + a.WorkHeight - 1 - v;
+      c.MoveTo(a.WorkOrigin.X, y);
+      c.LineTo(a.WorkOrigin.X + a.WorkWidth, y);
+    }
+    g.fStepY = step;
+  }
+}
+
+void TChart2D::DrawCursors(TCanvas& aCanvas) {
+  const TAppearance& a = *MyAppearance;
+  const bool printer = OnPaper() && &aCanvas == MyCanvas;
+  // a handler may change the cursors, so each one is looked up again
+  for (int i = 0; i < MyCursorNumber && i < static_cast<int>(aCursor.size()); ++i) {
+    if (!aCursor[static_cast<std::size_t>(i)]->Active()) continue;
+    aCanvas.Pen.Style = aCursor[static_cast<std::size_t>(i)]->Style();
+    aCanvas.Pen.Width = aCursor[static_cast<std::size_t>(i)]->Thickness();
+    if (!printer && FOnCursorMove) FOnCursorMove(this);
+    if (i >= static_cast<int>(aCursor.size())) break;
+    const TUCursor& cur = *aCursor[static_cast<std::size_t>(i)];
+    aCanvas.Pen.Color = cur.Color();
+    aCanvas.Brush.Style = bsClear;
+    aCanvas.Brush.Color = clWhite;
+    const int p = cur.Position();
+    if (cur.Orientation() == VERTICAL)
+      aCanvas.Polyline({{p, a.WorkOrigin.Y}, {p, a.WorkOrigin.Y + a.WorkHeight}});
+    else
+      aCanvas.Polyline({{a.WorkOrigin.X, p}, {a.WorkOrigin.X + a.WorkWidth, p}});
+  }
+}
+
+void TChart2D::DrawZoomRect() {
+  const TZoom& z = *MyZoom;
+  if (!z.Active() || !LeftButtonPushed) return;
+  TCanvas& c = MyAuxBitmap->Canvas();
+  c.Brush.Style = z.stBrush;
+  c.Brush.Color = z.clBrush;
+  c.Pen.Style = z.stBorder;
+  c.Pen.Color = z.clBorder;
+  c.Rectangle(z.RectZoom.Left, z.RectZoom.Top, z.RectZoom.Right, z.RectZoom.Bottom);
+  c.Brush.Style = bsSolid;
+}
+
+// Cursors keep their pixels across zooms and resizes; their values follow the new scales.
+void TChart2D::RefreshCursors() {
+  for (std::size_t i = 0; i < aCursor.size(); ++i) {
+    TUCursor& cur = *aCursor[i];
+    cur.SetPosition(cur.Position());
+    if (cur.Active() && FOnCursorMove) FOnCursorMove(this);
+  }
+}

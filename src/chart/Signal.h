@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+class TCanvas;
 class TZoom;
+struct TPoint;
 
 enum TLinkMode : std::uint8_t { LINKED, NOT_LINKED };
 enum TPointForm : std::uint8_t { AUCUN, CERCLE, CARRE, TRIANGLE, CROIX };
@@ -51,6 +53,8 @@ public:
   int GetActiveCurvesNumber() const;
   void SetXData(int nCurve, int nIndice, double dValue);
   void SetYData(int nCurve, int nIndice, double dValue);
+  // The point mark of a curve at Pts, with the pen and brush the canvas already has.
+  void PutPixel(TPoint Pts, TCanvas& aCanvas, int nCurve) const;
 
   std::string SpectrumPath;
   std::vector<TColor> Color;

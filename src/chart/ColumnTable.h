@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+struct CHART2D_TColumn;
+
+// How one curve's points land on the work area's pixel columns and rows:
+// x goes to OriginX + Trunc((x - OffsetX) * RatioX), y to LastRow - Round((y - OffsetY) * RatioY).
+struct TColumnMapping {
+  int OriginX = 0;
+  double OffsetX = 0, RatioX = 0;
+  int LastRow = 0;
+  double OffsetY = 0, RatioY = 0;
+  int Top = 0, Bottom = 0; // where each column's running extremes start
+};
+
+// Reduces the points i0 ... i1 of one curve to one entry per run of points in the same pixel column,
+// with the extreme rows reached and the indices of the run. The table keeps its capacity between builds.
+void BuildColumnTable(const double* x, const double* y, int i0, int i1, const TColumnMapping& m,
+                      std::vector<CHART2D_TColumn>& table);
