@@ -108,6 +108,7 @@ TEST_F(ChartModelTest, CursorNumberRecomputesTheScalesFirst) {
 TEST_F(ChartModelTest, ACurveModeNeedsASpectrum) {
   Chart->SetDrawingMode(CHART2D_SPECTRAL);
   EXPECT_EQ(Chart->DrawingMode(), CHART2D_NORMAL);
+  EXPECT_FALSE(Chart->IsFirstShow()); // repainted all the same
   Chart->SetDrawingMode(CHART2D_VISUAL);
   EXPECT_EQ(Chart->DrawingMode(), CHART2D_NORMAL);
   Chart->SetSpectre("spectrum.bmp");
@@ -248,6 +249,20 @@ TEST_F(ChartModelTest, StoredSettingsInTheirOrder) {
   EXPECT_EQ(std::vector<double>({z.OffsetX, z.Width, z.OffsetY, z.Height, z.OffsetY2, z.Height2}),
             std::vector<double>({0, 2047, 0, 512, 0, 512}));
   EXPECT_EQ(Chart->aCursor.size(), 4u);
+}
+
+TEST_F(ChartModelTest, ANeverShownChartComposesItsPictureAndAHiddenOneDoesNot) {
+  Chart->resize(200, 150);
+  Chart->Paint2D();
+  ASSERT_EQ(Chart->MyAuxBitmap->Width(), 200);
+  EXPECT_EQ(Chart->MyAuxBitmap->Image(), Chart->MyBitmap->Image());
+  EXPECT_EQ(Chart->MyAuxBitmap->Pixel(0, 0), clSilver);
+
+  TChart2D hidden;
+  hidden.hide();
+  hidden.resize(200, 150);
+  hidden.Paint2D();
+  EXPECT_EQ(hidden.MyAuxBitmap->Pixel(0, 0), clWhite); // sized, never composed
 }
 
 TEST_F(ChartModelTest, VisibleUnlessHiddenExplicitly) {
