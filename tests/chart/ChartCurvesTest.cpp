@@ -1,0 +1,283 @@
+#include "PaintFixture.h"
+
+#include "platform/Rounding.h"
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <set>
+
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+class ChartCurvesTest : public PaintFixture {
+protected:
+  const std::vector<CHART2D_TColumn>& Table(int c) { return Chart->ColumnTables()[static_cast<std::size_t>(c)]; }
+
+  // Every pixel of the picture in the colour.
+  Pixels PixelsOf(TColor c) const {
+    Pixels p;
+    for (int y = 0; y < Chart->MyBitmap->Height(); ++y)
+      for (int x = 0; x < Chart->MyBitmap->Width(); ++x)
+        if (At(x, y) == c) p.insert({x, y});
+    return p;
+  }
+
+  // The column reduction done point by point, as plainly as it can be written.
+  std::vector<CHART2D_TColumn> Reference(int c, double offsetY, double ratioY) {
+    const TSignal& s = Signal();
+    const TZoom& z = Chart->Zoom();
+    const auto& X = s.XData[static_cast<std::size_t>(c)];
+    const auto& Y = s.YData[static_cast<std::size_t>(c)];
+    Chart->ComputeVisibleRange(c);
+    const int i0 = s.IndiceMin, i1 = s.IndiceMax;
+    auto px = [&](double x) { return kLeft + Trunc((x - z.OffsetX) * s.RatioX); };
+    auto row = [&](double y) { return kTop + kHeight - 1 - Round((y - offsetY) * ratioY); };
+    std::vector<CHART2D_TColumn> t(1);
+    t[0].IndiceMin = i0;
+    int lo = kBottom, hi = kTop;
+    for (int i = i0; i < i1; ++i) {
+      lo = std::min(lo, row(Y[i]));
+      hi = std::max(hi, row(Y[i]));
+      if (px(X[i]) != px(X[i + 1])) {
+        CHART2D_TColumn& col = t.back();
+        col.Min = lo;
+        col.Max = hi;
+        col.Average = (lo + hi) / 2;
+        col.Abscisse = px(X[i]);
+        col.IndiceMax = i;
+        col.IndiceAverage = (col.IndiceMin + i) / 2;
+        t.emplace_back().IndiceMin = i + 1;
+        lo = kBottom;
+        hi = kTop;
+      }
+    }
+    CHART2D_TColumn& last = t.back();
+    last.IndiceMax = i1;
+    last.Min = std::min(lo, row(Y[i1]));
+    last.Max = std::max(hi, row(Y[i1]));
+    last.Abscisse = px(X[i1]);
+    return t;
+  }
+
+  void ExpectTable(int c, const std::vector<CHART2D_TColumn>& expected) {
+    const auto& t = Table(c);
+    ASSERT_EQ(t.size(), expected.size());
+    for (std::size_t q = 0; q < t.size(); ++q) {
+      const CHART2D_TColumn &a = t[q], &e = expected[q];
+      EXPECT_EQ(a.Min, e.Min) << q;
+      EXPECT_EQ(a.Max, e.Max) << q;
+      EXPECT_EQ(a.IndiceMin, e.IndiceMin) << q;
+      EXPECT_EQ(a.IndiceMax, e.IndiceMax) << q;
+      EXPECT_EQ(a.Abscisse, e.Abscisse) << q;
+      if (q + 1 == t.size()) continue; // nothing reads the last column's centre
+      EXPECT_EQ(a.Average, e.Average) << q;
+      EXPECT_EQ(a.IndiceAverage, e.IndiceAverage) << q;
+    }
+  }
+};
+
+// Rows 100, 140 and 120 on a work area 201 high with Y 0 ... 100 (RatioY 2, last row 225).
+TEST_F(ChartCurvesTest, TwoPointsInOneColumnThenOneInTheNext) {
+  Points(0, {{0, 62.5}, {0.01, 42.5}, {0.02, 52.5}});
+  Show(0);
+  Draw("column_pair");
+  const auto& t = Table(0);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].Min, 100);
+  EXPECT_EQ(t[0].Max, 140);
+  EXPECT_EQ(t[0].Average, 120);
+  EXPECT_EQ(t[0].Abscisse, kLeft);
+  EXPECT_EQ(t[0].IndiceMax, 1);
+  EXPECT_EQ(t[1].Min, 120);
+  EXPECT_EQ(t[1].Max, 120);
+  EXPECT_EQ(t[1].Abscisse, kLeft + 1);
+  // the stroke leaves out its end row 140; the link (40, 120) to (41, 120) sets its start only
+  Pixels expected;
+  for (int y = 100; y < 140; ++y) expected.insert({kLeft, y});
+  expected.insert({kLeft + 1, 120});
+  EXPECT_EQ(PixelsOf(kCurve0), expected);
+  EXPECT_FALSE(Chart->IsSpectralLineMode());
+}
+
+TEST_F(ChartCurvesTest, FewerPointsThanPixelsGiveOnePixelEach) {
+  std::vector<std::pair<double, double>> xy;
+  for (int i = 0; i < 100; ++i) xy.push_back({i * 0.1, 50 + 40 * std::sin(i / 7.0)});
+  Points(0, xy);
+  Show(0);
+  Draw("hundred_points");
+  const auto& t = Table(0);
+  ASSERT_EQ(t.size(), 100u);
+  for (int i = 0; i < 100; ++i) {
+    const CHART2D_TColumn& col = t[static_cast<std::size_t>(i)];
+    EXPECT_EQ(col.Min, col.Max) << i;
+    EXPECT_EQ(col.Min, Chart->PixelY(xy[static_cast<std::size_t>(i)].second)) << i;
+    EXPECT_EQ(col.IndiceMin, i);
+    EXPECT_EQ(col.IndiceMax, i);
+    EXPECT_EQ(At(col.Abscisse, col.Min), kCurve0) << i;
+  }
+  EXPECT_FALSE(Chart->IsSpectralLineMode());
+}
+
+TEST_F(ChartCurvesTest, MorePointsThanPixelsGiveOneColumnPerPixel) {
+  std::vector<std::pair<double, double>> xy;
+  for (int i = 0; i < 2048; ++i) xy.push_back({i * 10.0 / 2047, 50 + 45 * std::sin(i / 40.0)});
+  Points(0, xy);
+  Show(0);
+  Draw("points_2048");
+  const auto& t = Table(0);
+  ASSERT_EQ(t.size(), static_cast<std::size_t>(kWidth));
+  int twoOrThree = 0;
+  for (const CHART2D_TColumn& col : t)
+    twoOrThree += col.IndiceMax - col.IndiceMin == 1 || col.IndiceMax - col.IndiceMin == 2;
+  EXPECT_EQ(twoOrThree, kWidth - 1); // the point at 10 is alone in the last column
+  ExpectTable(0, Reference(0, 0, Signal().RatioY));
+  // the flag follows the curve built last, here the empty curve 1
+  Chart->ComputeVisibleRange(0);
+  EXPECT_TRUE(Chart->BuildColumns(0));
+  EXPECT_TRUE(Chart->IsSpectralLineMode());
+}
+
+// The reduction against the plain per-point version, on data that takes every path of it.
+TEST_F(ChartCurvesTest, ReductionMatchesThePlainAlgorithm) {
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise(0, 1);
+  const struct {
+    const char* name;
+    int points;
+    double offsetX, width;
+    std::function<double(int)> x, y;
+  } cases[] = {
+      {"dense band", 250005, 0, 2500.04, [](int i) { return i * 0.01; },
+       [&](int i) { return 50 + 45 * std::sin(i * 0.7) + 3 * noise(random); }},
+      {"outside above and below, zoomed", 20000, 20, 30, [](int i) { return i * 0.01; },
+       [](int i) { return 50 + 400 * std::sin(i / 300.0); }},
+      {"backwards in X", 5000, 0, 10, [](int i) { return (i % 400 < 200 ? i % 400 : 400 - i % 400) * 0.05; },
+       [](int i) { return i % 97; }},
+      {"steps of exactly one pixel", 4096, 0, 10, [](int i) { return (i / 4) * (10.0 / 729); },
+       [](int i) { return (i * 37) % 101; }},
+  };
+  Show(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<double, double>> xy;
+    for (int i = 0; i < c.points; ++i) xy.push_back({c.x(i), c.y(i)});
+    Points(0, xy);
+    Draw();
+    Chart->Zoom().OffsetX = c.offsetX;
+    Chart->Zoom().Width = c.width;
+    Draw();
+    ExpectTable(0, Reference(0, 0, Signal().RatioY));
+  }
+}
+
+TEST_F(ChartCurvesTest, SecondCurveFollowsTheRightScaleWithTheThirdAxis) {
+  Signal().SetHeight2(50);
+  Signal().SetOffsetY2(-10);
+  Chart->SetTriAxisEnabled(true);
+  std::vector<std::pair<double, double>> xy;
+  for (int i = 0; i < 300; ++i) xy.push_back({i * 0.05, 20 + 15 * std::cos(i / 9.0)});
+  Points(0, xy);
+  Points(1, xy);
+  Draw();
+  EXPECT_DOUBLE_EQ(Signal().RatioY2, 4);
+  ExpectTable(1, Reference(1, -10, 4));
+  ExpectTable(0, Reference(0, 0, 2));
+}
+
+TEST_F(ChartCurvesTest, ASinglePointIsOneColumnWithoutLink) {
+  Points(0, {{5, 50}});
+  Show(0);
+  Draw();
+  ASSERT_EQ(Table(0).size(), 1u);
+  EXPECT_EQ(PixelsOf(kCurve0), (Pixels{{404, 125}}));
+}
+
+TEST_F(ChartCurvesTest, CurveWithoutPointsDrawsNothing) {
+  Signal().SetNbPts(0);
+  Show(0);
+  Draw();
+  EXPECT_TRUE(Table(0).empty());
+  EXPECT_TRUE(PixelsOf(kCurve0).empty());
+}
+
+// A single point at (404, 125) with marks of half size 4.
+class PointFormTest : public ChartCurvesTest {
+protected:
+  Pixels Mark(TPointForm form) {
+    Points(0, {{5, 50}});
+    Show(0);
+    Signal().PointForm[0] = form;
+    Draw(std::string("point_form_") + std::to_string(form));
+    return PixelsOf(kCurve0);
+  }
+  static constexpr int x = 404, y = 125;
+};
+
+TEST_F(PointFormTest, TriangleNineWideWithItsApexFourRowsUp) {
+  const Pixels p = Mark(TRIANGLE);
+  int left = x, right = x, top = y, bottom = y;
+  for (auto [px, py] : p) {
+    left = std::min(left, px);
+    right = std::max(right, px);
+    top = std::min(top, py);
+    bottom = std::max(bottom, py);
+  }
+  EXPECT_EQ(left, x - 4);
+  EXPECT_EQ(right, x + 4);
+  EXPECT_EQ(top, y - 4);
+  EXPECT_EQ(bottom, y + 4);
+  for (int i = x - 4; i <= x + 4; ++i) EXPECT_TRUE(p.count({i, y + 4})) << i;
+  for (int i = x - 4; i <= x + 4; ++i) EXPECT_EQ(p.count({i, y - 4}), i == x ? 1u : 0u) << i;
+  EXPECT_FALSE(p.count({x, y + 2})); // an outline
+}
+
+TEST_F(PointFormTest, CrossSquareCircleAndNone) {
+  Pixels cross;
+  for (int i = -4; i <= 4; ++i) cross.insert({x, y + i});
+  for (int i = -4; i <= 3; ++i) cross.insert({x + i, y}); // the last end point is left out
+  EXPECT_EQ(Mark(CROIX), cross);
+
+  Pixels square{{x, y}};
+  for (int i = -4; i <= 3; ++i) {
+    square.insert({x + i, y - 4});
+    square.insert({x + i, y + 3});
+    square.insert({x - 4, y + i});
+    square.insert({x + 3, y + i});
+  }
+  EXPECT_EQ(Mark(CARRE), square);
+
+  // the circle fills the same box as the square, as an outline
+  const Pixels circle = Mark(CERCLE);
+  int left = x, right = x, top = y, bottom = y;
+  for (auto [px, py] : circle) {
+    left = std::min(left, px);
+    right = std::max(right, px);
+    top = std::min(top, py);
+    bottom = std::max(bottom, py);
+  }
+  EXPECT_EQ(left, x - 4);
+  EXPECT_EQ(right, x + 3);
+  EXPECT_EQ(top, y - 4);
+  EXPECT_EQ(bottom, y + 3);
+  EXPECT_FALSE(circle.count({x + 1, y + 1}));
+
+  EXPECT_EQ(Mark(AUCUN), (Pixels{{x, y}}));
+}
+
+TEST_F(ChartCurvesTest, NotLinkedDrawsStrokesAndCentresOnly) {
+  // rows 100 and 140 in column 40, rows 160 and 180 in column 404
+  Points(0, {{0, 62.5}, {0.01, 42.5}, {5, 32.5}, {5.005, 22.5}});
+  Show(0);
+  Signal().SetLink(NOT_LINKED);
+  Signal().PointForm[0] = TRIANGLE;
+  Draw("not_linked");
+  Pixels expected;
+  for (int y = 100; y < 140; ++y) expected.insert({40, y});
+  for (int y = 160; y < 180; ++y) expected.insert({404, y});
+  expected.insert({404, 170});
+  EXPECT_EQ(PixelsOf(kCurve0), expected);
+}
+
+} // namespace
