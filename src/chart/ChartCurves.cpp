@@ -1,6 +1,7 @@
 #include "chart/Chart2D.h"
 
 #include "chart/AxisTicks.h"
+#include "chart/ColumnStroke.h"
 #include "chart/ColumnTable.h"
 #include "platform/Rounding.h"
 
@@ -112,6 +113,7 @@ void TChart2D::DrawCurve(int nCurve) {
   const bool linked = s.Link() != NOT_LINKED;
 
   const std::vector<CHART2D_TColumn>& t = aPixels[ci];
+  TColumnStroke stroke(cv);
   for (std::size_t q = 0; q < t.size(); ++q) {
     const CHART2D_TColumn& col = t[q];
     const int x = ox + col.Abscisse;
@@ -120,7 +122,7 @@ void TChart2D::DrawCurve(int nCurve) {
       if (col.Min == col.Max)
         cv.SetPixel(x, oy + col.Min, color);
       else
-        Stroke(cv, x, oy + col.Min, x, oy + col.Max);
+        stroke.Draw(x, oy + col.Min, oy + col.Max);
     }
     if (!linked) {
       cv.SetPixel(x, mid, color);

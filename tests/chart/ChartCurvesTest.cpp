@@ -2,6 +2,9 @@
 
 #include "platform/Rounding.h"
 
+#include <QImage>
+#include <QPixmap>
+
 #include <cmath>
 #include <functional>
 #include <random>
@@ -170,6 +173,46 @@ TEST_F(ChartCurvesTest, ReductionMatchesThePlainAlgorithm) {
     Draw();
     ExpectTable(0, Reference(0, 0, Signal().RatioY));
   }
+}
+
+// Column strokes go straight into the picture's rows; on any other device they go through the pen.
+// Curve 0 spans a different height in every column around one centre row, so that its links stay
+// horizontal: the canvas hands other devices each line as one segment, exact only when straight.
+TEST_F(ChartCurvesTest, StrokesWrittenIntoThePictureAreThoseOfThePen) {
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> amplitude(2, 90);
+  std::uniform_real_distribution<double> level(45, 55);
+  std::vector<std::pair<double, double>> spans, band;
+  for (int column = 0; column < kWidth - 1; ++column) { // the last column would hold the window's end alone
+    const double a = amplitude(random) / 2.0;
+    const double pattern[] = {50 + a, 50 - a, 50 + a / 3};
+    for (int j = 0; j < 3; ++j) spans.push_back({(column + 0.25 * (j + 1)) / 72.9, pattern[j]});
+  }
+  for (std::size_t i = 0; i < spans.size(); ++i) band.push_back({spans[i].first, level(random)});
+  Points(0, spans);
+  Points(1, band);
+  Show(0);
+  Show(1);
+  Signal().PointForm[0] = CERCLE; // marks drawn by the painter between the direct strokes
+  Signal().Thickness[1] = 2;      // a wide pen always strokes through the canvas
+  const QImage direct = Draw("strokes_direct").Image().copy();
+  ASSERT_EQ(Table(0).size(), static_cast<std::size_t>(kWidth - 1));
+
+  QPixmap other(Chart->width(), Chart->height());
+  TCanvas canvas(&other);
+  Chart->MyCanvas = &canvas;
+  Chart->Paint2D();
+  canvas.Release();
+  Chart->MyCanvas = &Chart->MyBitmap->Canvas();
+  const QImage through = other.toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(through.size(), direct.size());
+  int differ = 0;
+  for (int y = 0; y < direct.height(); ++y)
+    for (int x = 0; x < direct.width(); ++x)
+      if (through.pixel(x, y) != direct.pixel(x, y) && differ++ < 5)
+        ADD_FAILURE() << "at " << x << ", " << y << std::hex << ": " << through.pixel(x, y) << " through the pen, "
+                      << direct.pixel(x, y) << " written";
+  EXPECT_EQ(differ, 0);
 }
 
 TEST_F(ChartCurvesTest, SecondCurveFollowsTheRightScaleWithTheThirdAxis) {
