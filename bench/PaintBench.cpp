@@ -1,0 +1,242 @@
+// A full redraw of a 785 x 453 chart with two curves, against the least any redraw must do
+// (one pass over the four arrays finding each pixel column's extremes) and, when it is
+// installed, against QCustomPlot drawing the same data into a picture of the same size.
+// The composition alone (Paint) is measured too: it must not grow with the data.
+#include "chart/Chart2D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+
+#ifdef QUINDRAL_HAVE_QCUSTOMPLOT
+#include <qcustomplot.h>
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 785, kHeight = 453;
+constexpr double kStep = 0.01;
+const int kSizes[] = {2048, 250005, 2000000};
+const char* const kShapes[] = {"thin", "dense"};
+
+struct TCurves {
+  std::vector<double> X[2], Y[2];
+};
+
+// Thin: a few sine periods over the span with small noise. Dense: short periods and noise,
+// so nearly every pixel column spans the whole height.
+TCurves MakeCurves(int shape, int n) {
+  TCurves d;
+  std::mt19937 random(12345);
+  std::normal_distribution<double> noise(0, 1);
+  for (int c = 0; c < 2; ++c) {
+    d.X[c].resize(static_cast<std::size_t>(n));
+    d.Y[c].resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double t = static_cast<double>(i) / n;
+      d.X[c][static_cast<std::size_t>(i)] = i * kStep;
+      d.Y[c][static_cast<std::size_t>(i)] =
+          shape == 0 ? 50 + 35 * std::sin(2 * std::numbers::pi * (3 * t + 0.25 * c)) + 0.5 * noise(random)
+                     : 50 + 40 * std::sin(i * (0.9 + 0.2 * c)) + 4 * noise(random);
+    }
+  }
+  return d;
+}
+
+struct TChartSetup {
+  std::unique_ptr<TChart2D> Chart = std::make_unique<TChart2D>();
+  explicit TChartSetup(const TCurves& d) {
+    TChart2D& ch = *Chart;
+    ch.resize(kWidth, kHeight);
+    TSignal& s = ch.Signal();
+    const int n = static_cast<int>(d.X[0].size());
+    s.SetNbCrv(2);
+    s.SetNbPts(n);
+    for (int c = 0; c < 2; ++c) {
+      s.XData[static_cast<std::size_t>(c)] = d.X[c];
+      s.YData[static_cast<std::size_t>(c)] = d.Y[c];
+    }
+    s.SetCurveState(1, true);
+    s.Color[0] = 200;
+    s.Color[1] = 51200;
+    s.SetWidth((n - 1) * kStep);
+    s.SetHeight(100);
+    s.SetHeight2(100);
+    ch.Grid().SetActive(true);
+    ch.Paint2D();
+  }
+};
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void ClearUpperHalves() { _mm256_zeroupper(); }
+void CleanVectorState() {
+  if (__builtin_cpu_supports("avx")) ClearUpperHalves();
+}
+#else
+void CleanVectorState() {}
+#endif
+
+struct TExtremes {
+  double Min, Max;
+  int Column;
+};
+
+// What any redraw has to do at the least: visit every point once and keep each pixel column's extremes.
+// Out of line, like the chart's own reduction: inlined into the timing loop, its running extremes
+// were kept on the stack and it ran 70 % slower.
+__attribute__((noinline)) void BarePass(const std::vector<double>& x, const std::vector<double>& y, double ratio,
+                                        std::vector<TExtremes>& out) {
+  out.clear();
+  const std::size_t n = x.size();
+  int column = static_cast<int>(x[0] * ratio);
+  double lo = y[0], hi = y[0];
+  for (std::size_t i = 1; i < n; ++i) {
+    const int c = static_cast<int>(x[i] * ratio);
+    if (c != column) {
+      out.push_back({lo, hi, column});
+      column = c;
+      lo = hi = y[i];
+      continue;
+    }
+    lo = std::min(lo, y[i]);
+    hi = std::max(hi, y[i]);
+  }
+  out.push_back({lo, hi, column});
+}
+
+void Paint2D(benchmark::State& state, int shape, int n) {
+  const TCurves d = MakeCurves(shape, n);
+  TChartSetup setup(d);
+  for (auto _ : state) {
+    setup.Chart->Paint2D();
+    benchmark::DoNotOptimize(setup.Chart->MyAuxBitmap->Image().constBits());
+  }
+}
+
+void Paint(benchmark::State& state, int shape, int n) {
+  const TCurves d = MakeCurves(shape, n);
+  TChartSetup setup(d);
+  setup.Chart->aCursor[0]->SetActive(true);
+  setup.Chart->aCursor[0]->SetPosition(300);
+  for (auto _ : state) {
+    setup.Chart->Paint();
+    benchmark::DoNotOptimize(setup.Chart->MyAuxBitmap->Image().constBits());
+  }
+}
+
+void Bare(benchmark::State& state, int shape, int n) {
+  const TCurves d = MakeCurves(shape, n);
+  const double ratio = (730 - 1) / ((n - 1) * kStep);
+  std::vector<TExtremes> columns;
+  columns.reserve(1024);
+  for (auto _ : state) {
+    CleanVectorState();
+    for (int c = 0; c < 2; ++c) {
+      BarePass(d.X[c], d.Y[c], ratio, columns);
+      benchmark::DoNotOptimize(columns.data());
+    }
+  }
+}
+
+#ifdef QUINDRAL_HAVE_QCUSTOMPLOT
+void CustomPlot(benchmark::State& state, int shape, int n) {
+  const TCurves d = MakeCurves(shape, n);
+  QCustomPlot plot;
+  plot.resize(kWidth, kHeight);
+  for (int c = 0; c < 2; ++c) {
+    QCPGraph* g = plot.addGraph();
+    g->setData(QVector<double>(d.X[c].begin(), d.X[c].end()), QVector<double>(d.Y[c].begin(), d.Y[c].end()), true);
+    g->setPen(QPen(c == 0 ? QColor(200, 0, 0) : QColor(0, 200, 0)));
+  }
+  plot.xAxis->setRange(0, (n - 1) * kStep);
+  plot.yAxis->setRange(0, 100);
+  QImage picture(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    picture.fill(Qt::white);
+    QCPPainter painter(&picture);
+    plot.toPainter(&painter, kWidth, kHeight);
+    painter.end();
+    benchmark::DoNotOptimize(picture.constBits());
+  }
+}
+#endif
+
+// Keeps every benchmark's time (the median when repeated) so that the ratios of one run can be printed after it.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      const std::string& name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        Times[name] = r.GetAdjustedRealTime();
+        Medians[name] = true;
+      } else if (r.run_type == Run::RT_Iteration && !Medians[name]) {
+        Times[name] = r.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> Times; // in the runs' time unit (ms)
+  std::map<std::string, bool> Medians;
+
+  void PrintRatios() const {
+    std::printf("\n%-6s %9s %10s %10s %10s %10s %12s %12s\n", "shape", "points", "Paint2D", "bare", "QCP", "Paint",
+                "Paint2D/bare", "Paint2D/QCP");
+    for (int s = 0; s < 2; ++s)
+      for (int n : kSizes) {
+        const std::string key = std::string("/") + kShapes[s] + "/" + std::to_string(n);
+        const double full = Get("Paint2D" + key), bare = Get("Bare" + key), qcp = Get("QCustomPlot" + key),
+                     paint = Get("Paint" + key);
+        std::printf("%-6s %9d %10.3f %10.3f %10.3f %10.3f %12.2f %12.2f\n", kShapes[s], n, full, bare, qcp, paint,
+                    bare > 0 ? full / bare : 0.0, qcp > 0 ? full / qcp : 0.0);
+      }
+    std::printf("(times in ms; QCP 0 when QCustomPlot was not found)\n");
+  }
+
+private:
+  double Get(const std::string& name) const {
+    const auto it = Times.find(name);
+    return it == Times.end() ? 0 : it->second;
+  }
+};
+
+void Register() {
+  for (int s = 0; s < 2; ++s)
+    for (int n : kSizes) {
+      const std::string key = std::string("/") + kShapes[s] + "/" + std::to_string(n);
+      benchmark::RegisterBenchmark(("Paint2D" + key).c_str(), Paint2D, s, n)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("Bare" + key).c_str(), Bare, s, n)->Unit(benchmark::kMillisecond);
+#ifdef QUINDRAL_HAVE_QCUSTOMPLOT
+      benchmark::RegisterBenchmark(("QCustomPlot" + key).c_str(), CustomPlot, s, n)->Unit(benchmark::kMillisecond);
+#endif
+      benchmark::RegisterBenchmark(("Paint" + key).c_str(), Paint, s, n)->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Register();
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
