@@ -147,18 +147,26 @@ __attribute__((target("avx"))) void ClearUpperHalves() { _mm256_zeroupper(); }
 
 } // namespace
 
-void BuildColumnTable(const double* x, const double* y, int i0, int i1, const TColumnMapping& m,
-                      std::vector<CHART2D_TColumn>& table) {
+void BuildColumnTableScalar(const double* x, const double* y, int i0, int i1, const TColumnMapping& m,
+                            std::vector<CHART2D_TColumn>& table) {
   table.clear();
   if (i0 < 0 || i1 < 0) return;
 #ifdef QUINDRAL_AVX2_COLUMNS
-  static const bool avx2 = __builtin_cpu_supports("avx2");
   static const bool avx = __builtin_cpu_supports("avx");
-  if (avx2) {
-    BuildWide(x, y, i0, i1, m, table);
-    return;
-  }
   if (avx) ClearUpperHalves();
 #endif
   BuildPlain(x, y, i0, i1, m, table);
+}
+
+void BuildColumnTable(const double* x, const double* y, int i0, int i1, const TColumnMapping& m,
+                      std::vector<CHART2D_TColumn>& table) {
+#ifdef QUINDRAL_AVX2_COLUMNS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    table.clear();
+    if (i0 >= 0 && i1 >= 0) BuildWide(x, y, i0, i1, m, table);
+    return;
+  }
+#endif
+  BuildColumnTableScalar(x, y, i0, i1, m, table);
 }

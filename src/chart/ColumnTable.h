@@ -18,3 +18,6 @@ struct TColumnMapping {
 // with the extreme rows reached and the indices of the run. The table keeps its capacity between builds.
 void BuildColumnTable(const double* x, const double* y, int i0, int i1, const TColumnMapping& m,
                       std::vector<CHART2D_TColumn>& table);
+// The same reduction without vector instructions, as processors without AVX2 run it.
+void BuildColumnTableScalar(const double* x, const double* y, int i0, int i1, const TColumnMapping& m,
+                            std::vector<CHART2D_TColumn>& table);
