@@ -1,14 +1,15 @@
 // A whole acquisition run on the simulated board without pacing, the refreshes
-// included. Reports the total time and the cost of one sample over the last 1000
+// included: both channels into a 785 x 453 chart and its full repaint. Reports the total time and the cost of one sample over the last 1000
 // samples, where the store is largest: that cost must stay well below the 10 ms step.
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
-#include "chart/Signal.h"
-#include "chart/Zoom.h"
+#include "chart/Chart2D.h"
 #include "shell/Global.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
 
 #include <chrono>
 #include <cstdlib>
@@ -26,9 +27,11 @@ void BM_WholeRun(benchmark::State& state) {
     ResetAcquisition();
     BoardInit();
     TotalTime = (samples - 4) * TimeStep; // plans exactly `samples`
-    TZoom view;
-    TSignal signal(&view);
+    TChart2D chart;
+    chart.resize(785, 453);
+    TSignal& signal = chart.Signal();
     signal.SetNbCrv(2);
+    signal.SetHeight(100);
     Clock::time_point markStart{};
     int markAt = -1;
     int refreshes = 0;
@@ -36,7 +39,7 @@ void BM_WholeRun(benchmark::State& state) {
     actions.SetAcqNbPoints = [] { PlanAcquisition(); };
     actions.RefreshMainDisplay = [&] {
       CopyChannelsToSignal(signal);
-      benchmark::DoNotOptimize(signal.YData[0].data());
+      chart.Paint2D();
       // Refresh 0 comes before the first sample, refresh k after sample 20 (k - 1).
       const int taken = refreshes == 0 ? 0 : 20 * (refreshes - 1) + 1;
       ++refreshes;
@@ -64,6 +67,8 @@ BENCHMARK(BM_WholeRun)->Arg(1004)->Arg(25004)->Arg(250004)->Unit(benchmark::kMil
 
 int main(int argc, char** argv) {
   setenv("QUINDRAL_SIM_NO_PACING", "1", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
