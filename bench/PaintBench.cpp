@@ -3,6 +3,7 @@
 // installed, against QCustomPlot drawing the same data into a picture of the same size.
 // The composition alone (Paint) is measured too: it must not grow with the data.
 #include "chart/Chart2D.h"
+#include "chart/ColumnTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -153,6 +154,31 @@ void Bare(benchmark::State& state, int shape, int n) {
   }
 }
 
+// The column reduction alone, as the processor picks it and without vector instructions, each
+// right after one of Qt's own picture fills (which leaves the vector registers' upper halves dirty).
+void Reduction(benchmark::State& state, bool scalar, int n) {
+  const TCurves d = MakeCurves(0, n);
+  TColumnMapping m;
+  m.OriginX = 40;
+  m.RatioX = (730 - 1) / ((n - 1) * kStep);
+  m.LastRow = 25 + 378 - 1;
+  m.RatioY = 377 / 100.0;
+  m.Top = 25;
+  m.Bottom = 25 + 378;
+  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+  std::vector<CHART2D_TColumn> table;
+  table.reserve(1024);
+  for (auto _ : state) {
+    state.PauseTiming();
+    picture.fill(Qt::white);
+    state.ResumeTiming();
+    for (int c = 0; c < 2; ++c) {
+      (scalar ? BuildColumnTableScalar : BuildColumnTable)(d.X[c].data(), d.Y[c].data(), 0, n - 1, m, table);
+      benchmark::DoNotOptimize(table.data());
+    }
+  }
+}
+
 #ifdef QUINDRAL_HAVE_QCUSTOMPLOT
 void CustomPlot(benchmark::State& state, int shape, int n) {
   const TCurves d = MakeCurves(shape, n);
@@ -216,6 +242,12 @@ private:
 };
 
 void Register() {
+  for (int n : {250005, 2000000}) {
+    benchmark::RegisterBenchmark(("Reduction/vector/" + std::to_string(n)).c_str(), Reduction, false, n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Reduction/scalar/" + std::to_string(n)).c_str(), Reduction, true, n)
+        ->Unit(benchmark::kMillisecond);
+  }
   for (int s = 0; s < 2; ++s)
     for (int n : kSizes) {
       const std::string key = std::string("/") + kShapes[s] + "/" + std::to_string(n);

@@ -35,6 +35,8 @@ void TChart2D::ComputeColumns() {
   const auto curves = static_cast<std::size_t>(std::max(s.NbCrv(), 0));
   aPixels.resize(curves);
   aColors.resize(curves);
+  // the visible range's scans are scalar loops too
+  ClearUpperVectorState();
   for (int c = 0; c < static_cast<int>(curves); ++c) {
     if (PointCount(s, c) < 1) {
       aPixels[static_cast<std::size_t>(c)].clear();

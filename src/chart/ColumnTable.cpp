@@ -139,22 +139,24 @@ __attribute__((target("avx2"))) void BuildWide(const double* x, const double* y,
   Close(o, i1, m, table);
 }
 
-// Scalar code that runs while the upper halves of the vector registers are dirty (Qt's own fills
-// leave them so) pays a false dependency on every instruction on some processors.
 __attribute__((target("avx"))) void ClearUpperHalves() { _mm256_zeroupper(); }
 
 #endif
 
 } // namespace
 
-void BuildColumnTableScalar(const double* x, const double* y, int i0, int i1, const TColumnMapping& m,
-                            std::vector<CHART2D_TColumn>& table) {
-  table.clear();
-  if (i0 < 0 || i1 < 0) return;
+void ClearUpperVectorState() {
 #ifdef QUINDRAL_AVX2_COLUMNS
   static const bool avx = __builtin_cpu_supports("avx");
   if (avx) ClearUpperHalves();
 #endif
+}
+
+void BuildColumnTableScalar(const double* x, const double* y, int i0, int i1, const TColumnMapping& m,
+                            std::vector<CHART2D_TColumn>& table) {
+  table.clear();
+  if (i0 < 0 || i1 < 0) return;
+  ClearUpperVectorState();
   BuildPlain(x, y, i0, i1, m, table);
 }
 

@@ -21,3 +21,7 @@ void BuildColumnTable(const double* x, const double* y, int i0, int i1, const TC
 // The same reduction without vector instructions, as processors without AVX2 run it.
 void BuildColumnTableScalar(const double* x, const double* y, int i0, int i1, const TColumnMapping& m,
                             std::vector<CHART2D_TColumn>& table);
+// Leaves the upper halves of the vector registers clean. Qt's own fills return with them dirty,
+// and every scalar floating-point instruction after that then waits on them (the scalar reduction
+// ran 4 times slower right after a picture fill).
+void ClearUpperVectorState();
