@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@
 // window X 0 ... 10, Y and Y2 0 ... 100, no curve shown, no grid and no rules until a test asks.
 class PaintFixture : public ::testing::Test {
 protected:
+  using Pixels = std::set<std::pair<int, int>>;
+
   static constexpr int kLeft = 40, kTop = 25, kWidth = 730, kHeight = 201;
   static constexpr int kBottom = kTop + kHeight; // the bottom line
   static constexpr TColor kCurve0 = 200, kCurve1 = 51200;
@@ -70,6 +73,15 @@ protected:
     for (int y = from; y < to; ++y)
       if (At(x, y) == c) hits.push_back(y);
     return hits;
+  }
+
+  // Every pixel of the picture in the colour.
+  Pixels PixelsOf(TColor c) const {
+    Pixels p;
+    for (int y = 0; y < Chart->MyBitmap->Height(); ++y)
+      for (int x = 0; x < Chart->MyBitmap->Width(); ++x)
+        if (At(x, y) == c) p.insert({x, y});
+    return p;
   }
 
   std::unique_ptr<TChart2D> Chart;
