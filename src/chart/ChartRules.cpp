@@ -14,6 +14,15 @@ void SetPen(TCanvas& c, TColor color, int width, TPenStyle style) {
   c.Pen.Style = style;
 }
 
+// On paper the axis line and the principal ticks are three times thicker; the secondary ticks are not.
+void AxisPen(TCanvas& c, const TRules& r, bool paper) {
+  SetPen(c, r.Axis.Color, paper ? 3 * r.Axis.Thickness : r.Axis.Thickness, r.Axis.Style);
+}
+
+void PrincipalPen(TCanvas& c, const TRules& r, bool paper) {
+  SetPen(c, r.Principal.Color, paper ? 3 * r.Principal.Thickness : r.Principal.Thickness, psSolid);
+}
+
 void Line(TCanvas& c, int x0, int y0, int x1, int y1) {
   c.MoveTo(x0, y0);
   c.LineTo(x1, y1);
@@ -62,14 +71,14 @@ void TChart2D::DrawXRules() {
 
   c.Font.Size = r.Text.HSize;
   const int B = a.WorkOrigin.Y + a.WorkHeight;
-  SetPen(c, r.Axis.Color, paper ? 3 * r.Axis.Thickness : r.Axis.Thickness, r.Axis.Style);
+  AxisPen(c, r, paper);
   Line(c, a.WorkOrigin.X, B, a.WorkOrigin.X + a.WorkWidth, B);
 
   SetPen(c, r.Second.Color, r.Second.Thickness, psSolid);
   const int secondLength = paper ? CmToPixelsY(0.15) : r.Second.Height;
   for (int x : t.Secondary) Line(c, x, B, x, B + secondLength);
 
-  SetPen(c, r.Principal.Color, paper ? 3 * r.Principal.Thickness : r.Principal.Thickness, psSolid);
+  PrincipalPen(c, r, paper);
   const int principalLength = paper ? CmToPixelsY(0.3) : r.Principal.Height;
   for (const TPrincipalTick& tick : t.Principal) {
     Line(c, tick.Position, B, tick.Position, B + principalLength);
@@ -116,7 +125,7 @@ void TChart2D::DrawYRules() {
   const int secondLength = paper ? CmToPixelsX(0.15) : r.Second.Width;
   for (int y : t.Secondary) Line(c, A, y, A - secondLength, y);
 
-  SetPen(c, r.Principal.Color, paper ? 3 * r.Principal.Thickness : r.Principal.Thickness, psSolid);
+  PrincipalPen(c, r, paper);
   const int principalLength = paper ? CmToPixelsX(0.3) : r.Principal.Width;
   const int halfDigit = c.TextHeight("1") / 2;
   for (const TPrincipalTick& tick : t.Principal) {
@@ -126,7 +135,7 @@ void TChart2D::DrawYRules() {
               a.WorkOrigin.Y + a.WorkHeight - 2 - tick.LabelOffset - halfDigit, text);
   }
 
-  SetPen(c, r.Axis.Color, paper ? 3 * r.Axis.Thickness : r.Axis.Thickness, r.Axis.Style);
+  AxisPen(c, r, paper);
   Line(c, A, a.WorkOrigin.Y, A, a.WorkOrigin.Y + a.WorkHeight);
 
   c.Font.Color = clBlack;
@@ -167,13 +176,13 @@ void TChart2D::DrawY2Rules() {
   c.Font.Size = r.Text.VSize;
   if (s.RatioY2 == 0) return;
 
-  SetPen(c, r.Axis.Color, paper ? 3 * r.Axis.Thickness : r.Axis.Thickness, r.Axis.Style);
+  AxisPen(c, r, paper);
   Line(c, C, T, C, T + a.WorkHeight);
 
   SetPen(c, r.Second.Color, r.Second.Thickness, psSolid);
   for (int y : t.Secondary) Line(c, C, y, C + r.Second.Width + 1, y);
 
-  SetPen(c, r.Principal.Color, paper ? 3 * r.Principal.Thickness : r.Principal.Thickness, psSolid);
+  PrincipalPen(c, r, paper);
   const int halfDigit = c.TextHeight("1") / 2;
   for (const TPrincipalTick& tick : t.Principal) {
     Line(c, C + 2, tick.Position, C + r.Principal.Width + 2, tick.Position);

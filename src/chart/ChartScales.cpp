@@ -21,6 +21,16 @@ double LimitPixels(double d) {
 // through zero stays continuous.
 double SignedLog(double v) { return v < 0 ? -std::log10(1 - v) : std::log10(v + 1); }
 
+// The linear values stay in the copies; the drawn values are rebuilt from them for the axis mode.
+void RebuildFromCopies(TCurveData& data, const TCurveData& copies, bool logarithmic) {
+  for (std::size_t c = 0; c < data.size() && c < copies.size(); ++c) {
+    auto& row = data[c];
+    const auto& copy = copies[c];
+    for (std::size_t j = 0; j < row.size() && j < copy.size(); ++j)
+      row[j] = logarithmic ? SignedLog(copy[j]) : copy[j];
+  }
+}
+
 } // namespace
 
 void TChart2D::ComputeRatios() {
@@ -82,12 +92,7 @@ void TChart2D::ComputeVisibleRange(int nCurve) {
 void TChart2D::ApplyAxisXMode() {
   TSignal& s = *MySignal;
   TLinearExtents& k = LinearExtents;
-  for (std::size_t c = 0; c < s.XData.size(); ++c) {
-    auto& data = s.XData[c];
-    const auto& copy = s.XCopy[c];
-    for (std::size_t j = 0; j < data.size() && j < copy.size(); ++j)
-      data[j] = MyAxisXMode == LOGARITMIC ? SignedLog(copy[j]) : copy[j];
-  }
+  RebuildFromCopies(s.XData, s.XCopy, MyAxisXMode == LOGARITMIC);
   if (MyAxisXMode == LOGARITMIC) {
     if (!k.XLog) {
       k.Width = s.Width();
@@ -105,12 +110,7 @@ void TChart2D::ApplyAxisXMode() {
 void TChart2D::ApplyAxisYMode() {
   TSignal& s = *MySignal;
   TLinearExtents& k = LinearExtents;
-  for (std::size_t c = 0; c < s.YData.size(); ++c) {
-    auto& data = s.YData[c];
-    const auto& copy = s.YCopy[c];
-    for (std::size_t j = 0; j < data.size() && j < copy.size(); ++j)
-      data[j] = MyAxisYMode == LOGARITMIC ? SignedLog(copy[j]) : copy[j];
-  }
+  RebuildFromCopies(s.YData, s.YCopy, MyAxisYMode == LOGARITMIC);
   if (MyAxisYMode == LOGARITMIC) {
     if (!k.YLog) {
       k.Height = s.Height();

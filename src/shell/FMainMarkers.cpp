@@ -17,6 +17,11 @@ QString Readout(const char* pattern, double v, int digits, const std::string& un
   return QString::fromStdString(Format(pattern, {Arg(NumberText(v, digits)), Arg(unit)}));
 }
 
+// The difference in extended precision, as the readouts always showed it.
+double Difference(double second, double first) {
+  return static_cast<double>(static_cast<long double>(second) - static_cast<long double>(first));
+}
+
 } // namespace
 
 void TfrmMain::MainGraphCursorMove() {
@@ -24,15 +29,14 @@ void TfrmMain::MainGraphCursorMove() {
   const TRules& rules = MainGraph->Rules();
   if (cursors[0]->Active()) {
     const double x1 = cursors[0]->Value(), x2 = cursors[1]->Value();
-    // The difference in extended precision, as the readouts always showed it.
-    const double dx = static_cast<double>(static_cast<long double>(x2) - static_cast<long double>(x1));
+    const double dx = Difference(x2, x1);
     lblCursX1->setText(Readout("X1=%s%s", x1, rules.DigitsX(), rules.HUnitText()));
     lblCursX2->setText(Readout("X2=%s%s", x2, rules.DigitsX(), rules.HUnitText()));
     lblDeltaX->setText(Readout("X2-X1=%s%s", dx, rules.DigitsX(), rules.HUnitText()));
   }
   if (cursors[2]->Active()) {
     const double y1 = cursors[2]->Value(), y2 = cursors[3]->Value();
-    const double dy = static_cast<double>(static_cast<long double>(y2) - static_cast<long double>(y1));
+    const double dy = Difference(y2, y1);
     lblCursY1->setText(Readout("Y1=%s%s", y1, rules.DigitsY(), "") + Res::UnitPercent);
     lblCursY2->setText(Readout("Y2=%s%s", y2, rules.DigitsY(), "") + Res::UnitPercent);
     lblDeltaY->setText(Readout("Y2-Y1=%s%s", dy, rules.DigitsY(), "") + Res::UnitPercent);
