@@ -5,7 +5,7 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
-#include "shell/Global.h"
+#include "global/Global.h"
 
 #include <benchmark/benchmark.h>
 

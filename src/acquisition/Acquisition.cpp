@@ -2,7 +2,7 @@
 
 #include "acquisition/QuindralUSB.h"
 #include "platform/Rounding.h"
-#include "shell/Global.h"
+#include "global/Global.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/QuindralUSB.h"
 #include "chart/Signal.h"
-#include "shell/Global.h"
+#include "global/Global.h"
 
 namespace {
 

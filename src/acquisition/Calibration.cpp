@@ -2,7 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
-#include "shell/Global.h"
+#include "global/Global.h"
 
 #include <array>
 #include <bit>

@@ -7,7 +7,7 @@
 #include "chart/Chart2D.h"
 #include "platform/Application.h"
 #include "platform/Format.h"
-#include "shell/Global.h"
+#include "global/Global.h"
 
 #include <QLineEdit>
 

@@ -4,7 +4,7 @@
 
 #include "chart/Chart2D.h"
 #include "platform/Format.h"
-#include "shell/Global.h"
+#include "global/Global.h"
 
 #include <QLabel>
 #include <QToolButton>

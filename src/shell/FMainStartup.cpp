@@ -9,7 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Rounding.h"
-#include "shell/Global.h"
+#include "global/Global.h"
 
 #include <QAction>
 

@@ -1,7 +1,7 @@
 #include "shell/Saisie.h"
 
 #include "platform/Exceptions.h"
-#include "shell/Global.h"
+#include "global/Global.h"
 
 #include <cmath>
 #include <cstdint>

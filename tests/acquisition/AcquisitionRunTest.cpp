@@ -3,7 +3,7 @@
 #include "chart/Signal.h"
 #include "chart/Zoom.h"
 #include "fakes/FakeBoard.h"
-#include "shell/Global.h"
+#include "global/Global.h"
 
 #include <gtest/gtest.h>
 

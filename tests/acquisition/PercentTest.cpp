@@ -1,7 +1,7 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/QuindralUSB.h"
 #include "fakes/FakeBoard.h"
-#include "shell/Global.h"
+#include "global/Global.h"
 
 #include <gtest/gtest.h>
 

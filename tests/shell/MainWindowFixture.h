@@ -8,7 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "shell/FMain.h"
-#include "shell/Global.h"
+#include "global/Global.h"
 #include "support/WidgetApp.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "fakes/ScriptedDialogs.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
-#include "shell/Global.h"
+#include "global/Global.h"
 
 #include <gtest/gtest.h>
 

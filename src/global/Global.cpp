@@ -1,4 +1,4 @@
-#include "shell/Global.h"
+#include "global/Global.h"
 
 double TimeStep = 0.01;
 double TotalTime = 10.0;
