@@ -1,0 +1,122 @@
+#pragma once
+
+// The real program with our board library under a virtual X server and a window
+// manager, driven with xdotool as a person would drive it.
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+inline bool Have(const char* tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
+
+inline QString RunTool(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  p.waitForFinished(20000);
+  return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+inline constexpr QRgb kCurveRed = 0xFFC80000; // the colour of "Gain x1"
+
+inline int CountRed(const QImage& shot, int fromY) {
+  int n = 0;
+  for (int y = fromY; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) n += shot.pixel(x, y) == kCurveRed;
+  return n;
+}
+
+// The acquisition button is the first toolbar button with red in its picture; the
+// search starts at the client area's top, below the window manager's title bar.
+inline std::optional<QPoint> FindAcquisitionButton(const QImage& shot, QPoint client = {}) {
+  for (int x = client.x(); x < shot.width(); ++x)
+    for (int y = client.y(); y < client.y() + 90 && y < shot.height(); ++y) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 60 && c.blue() < 60) return QPoint(x + 2, y);
+    }
+  return std::nullopt;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+    Server.setProgram("Xvfb");
+    // -displayfd: the server picks a free display and writes its number on stdout.
+    Server.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    Server.start();
+    ASSERT_TRUE(Server.waitForStarted(10000));
+    for (int k = 0; k < 100 && Display.isEmpty(); ++k) {
+      Server.waitForReadyRead(100);
+      Display = QString::fromLocal8Bit(Server.readAllStandardOutput()).trimmed();
+    }
+    ASSERT_FALSE(Display.isEmpty()) << "Xvfb gave no display";
+    Env = QProcessEnvironment::systemEnvironment();
+    Env.insert("DISPLAY", ":" + Display);
+    Env.remove("QT_QPA_PLATFORM");
+    Env.insert("QUINDRAL_SIM_WAVEFORM", "sine");
+    if (Have("openbox")) {
+      WindowManager.setProcessEnvironment(Env);
+      WindowManager.start("openbox", {});
+      WindowManager.waitForStarted(5000);
+      QThread::msleep(300);
+    }
+    Pictures = QString(QUINDRAL_PICTURES_DIR);
+    QDir().mkpath(Pictures);
+  }
+
+  void TearDown() override {
+    for (QProcess* p : {&Program, &WindowManager, &Server})
+      if (p->state() != QProcess::NotRunning) {
+        p->terminate();
+        if (!p->waitForFinished(5000)) p->kill();
+      }
+  }
+
+  // Starts the program and waits for its main window; "" when it never appeared.
+  QString StartProgram(const QStringList& args = {}) {
+    Program.setProcessEnvironment(Env);
+    Program.setProcessChannelMode(QProcess::ForwardedChannels);
+    Program.start(QUINDRAL_EXE, args);
+    if (!Program.waitForStarted(10000)) return {};
+    QString window;
+    for (int k = 0; k < 100 && window.isEmpty(); ++k) {
+      QThread::msleep(200);
+      window = RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Quindral$"}, Env).section('\n', 0, 0);
+    }
+    if (!window.isEmpty()) QThread::msleep(1500); // the start-up sequence waits for the board and paints
+    return window;
+  }
+
+  // Top-left of the window's client area on the screen.
+  QPoint ClientOrigin(const QString& window) {
+    QPoint origin;
+    for (const QString& line : Xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
+      if (line.startsWith("X=")) origin.setX(line.mid(2).toInt());
+      if (line.startsWith("Y=")) origin.setY(line.mid(2).toInt());
+    }
+    return origin;
+  }
+
+  QString Xdotool(const QStringList& args) { return RunTool("xdotool", args, Env); }
+  void Click(int x, int y, int button = 1) {
+    Xdotool({"mousemove", QString::number(x), QString::number(y), "click", QString::number(button)});
+  }
+
+  QImage Screenshot(const QString& name) {
+    const QString path = Pictures + "/" + name;
+    RunTool("import", {"-display", ":" + Display, "-window", "root", path}, Env);
+    return QImage(path);
+  }
+
+  QProcess Server, WindowManager, Program;
+  QString Display, Pictures;
+  QProcessEnvironment Env;
+};
