@@ -140,6 +140,8 @@ public:
   void ComputeColumnColors(int nCurve);
   void DrawSpectralCurve(int nCurve);
   void DrawVisualCurve(int nCurve);
+  // The colour of a wavelength in nanometres from the colour-spectrum table; white with "None".
+  TColor GetLambdaColor(double dLambda);
 
   // Rules.
   void DrawXRules();

@@ -33,3 +33,8 @@ void TColumnStroke::Draw(int x, int top, int bottom) {
   unsigned char* p = FBits + top * FStride + x * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
   for (int y = top; y < bottom; ++y, p += FStride) *reinterpret_cast<std::uint32_t*>(p) = FPixel;
 }
+
+void TColumnStroke::SetColor(TColor color) {
+  FCanvas.Pen.Color = color;
+  FPixel = ToQRgb(color);
+}

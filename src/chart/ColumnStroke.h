@@ -13,6 +13,7 @@ class TColumnStroke {
 public:
   explicit TColumnStroke(TCanvas& canvas);
   void Draw(int x, int top, int bottom); // top <= bottom
+  void SetColor(TColor color);           // the pen's colour for the strokes that follow
 
 private:
   TCanvas& FCanvas;

@@ -1,11 +1,14 @@
 #include "chart/Signal.h"
 
 #include "chart/Zoom.h"
+#include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>
 
-TSignal::TSignal(TZoom* AView) : FOwner(AView) { ResizeData(); }
+TSignal::TSignal(TZoom* AView) : BitmapSpectrum(std::make_unique<TBitmap>()), FOwner(AView) { ResizeData(); }
+
+TSignal::~TSignal() = default;
 
 void TSignal::SetNbPts(int v) {
   FNbPts = v;

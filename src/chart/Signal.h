@@ -3,9 +3,11 @@
 #include "platform/Colors.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class TBitmap;
 class TCanvas;
 class TZoom;
 struct TPoint;
@@ -26,6 +28,7 @@ class TSignal {
 public:
   // AView is the owning chart's view window; setting an extent resets it there.
   explicit TSignal(TZoom* AView);
+  ~TSignal();
 
   int NbPts() const { return FNbPts; }
   void SetNbPts(int v);
@@ -55,11 +58,15 @@ public:
   void SetYData(int nCurve, int nIndice, double dValue);
   // The point mark of a curve at Pts, with the pen and brush the canvas already has.
   void PutPixel(TPoint Pts, TCanvas& aCanvas, int nCurve) const;
+  // Reads the colour-spectrum table from the top row of a BMP picture. A missing file leaves
+  // the table as it was; a picture that cannot be read raises and leaves it as it was too.
+  void LoadColorSpectrum(const std::string& szPath);
 
   std::string SpectrumPath;
   std::vector<TColor> Color;
   std::vector<int> Thickness;
   std::vector<TColorLambda> ColorSpectrum;
+  std::unique_ptr<TBitmap> BitmapSpectrum;
   std::vector<TPointForm> PointForm;
   double RatioX = 0, RatioY = 0, RatioY2 = 0;
   TCurveData XData, YData, XCopy, YCopy;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <string>
+
+// The colour-spectrum picture: 3238 pixels wide, pixel i showing the wavelength
+// 300 + i * 601 / 3238 nm, white outside 380 ... 780 nm.
+constexpr int kSpectrumPictureWidth = 3238, kSpectrumPictureHeight = 20;
+
+// The colour of a wavelength in nanometres as a display shows it: the CIE 1931 standard
+// observer (in the multi-lobe Gaussian fit published in JCGT 2(2), 2013) converted to
+// sRGB, clipped into its gamut, fading towards the ends of the visible range.
+TColor VisibleSpectrumColor(double lambda);
+
+// Writes the picture as a 24-bit BMP file; raises EInOutError.
+void WriteSpectrumPicture(const std::string& path);
