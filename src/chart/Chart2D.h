@@ -171,6 +171,7 @@ private:
   };
 
   void ResetView();
+  bool LineMode(const std::vector<CHART2D_TColumn>& table) const;
   void CreateCursors(int count);
 
   std::unique_ptr<TAppearance> MyAppearance;

@@ -57,6 +57,12 @@ void TChart2D::ComputeColumnColors(int nCurve) {
   }
 }
 
+// SpectralLineMode tells of the last curve built; a sparse curve drawn in lines after a dense
+// one would leave gaps between its columns, so each curve is judged by its own table.
+bool TChart2D::LineMode(const std::vector<CHART2D_TColumn>& table) const {
+  return static_cast<long long>(table.size()) >= MyAppearance->WorkWidth;
+}
+
 void TChart2D::DrawSpectralCurve(int nCurve) {
   const auto c = static_cast<std::size_t>(nCurve);
   if (!MyCanvas || nCurve < 0 || c >= aPixels.size() || c >= aColors.size()) return;
@@ -72,7 +78,7 @@ void TChart2D::DrawSpectralCurve(int nCurve) {
   // on screen the canvas still has the work area's brush; on paper it is set the same
   cv.Brush.Style = a.stGraphBackground;
   const int bottom = a.WorkOrigin.Y + a.WorkHeight;
-  if (SpectralLineMode) {
+  if (LineMode(t)) {
     TColumnStroke stroke(cv);
     for (std::size_t i = 0; i + 1 < n; ++i) {
       stroke.SetColor(i < colors.size() ? colors[i] : clWhite);
@@ -118,7 +124,7 @@ void TChart2D::DrawVisualCurve(int nCurve) {
     const double f = std::clamp(1 - ((t[q].Min + t[q].Max) / 2.0 - lo) / (hi - lo), 0.0, 1.0);
     return Darkened(q < colors.size() ? colors[q] : clWhite, f);
   };
-  if (SpectralLineMode) {
+  if (LineMode(t)) {
     TColumnStroke stroke(cv);
     for (std::size_t q = 0; q + 1 < n; ++q) {
       stroke.SetColor(band(q));
