@@ -320,6 +320,8 @@ TEST_F(SpectralTest, TheShippedSpectrumUnderAnEmissionCurve) {
   EXPECT_GT(GetGValue(green), GetRValue(green));
   EXPECT_GT(GetGValue(green), GetBValue(green));
   EXPECT_EQ(white, clWhite);
+  EXPECT_NE(Chart->GetLambdaColor(380), clWhite);
+  EXPECT_NE(Chart->GetLambdaColor(780), clWhite);
 
   Chart->SetDrawingMode(CHART2D_VISUAL);
   Draw("visual_shipped_spectrum");

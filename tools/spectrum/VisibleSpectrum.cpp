@@ -54,7 +54,11 @@ void WriteSpectrumPicture(const std::string& path) {
   TBitmap picture;
   picture.SetSize(kSpectrumPictureWidth, kSpectrumPictureHeight);
   for (int x = 0; x < kSpectrumPictureWidth; ++x) {
-    const TColor c = VisibleSpectrumColor(300 + x * 601.0 / kSpectrumPictureWidth);
+    // The chart colours a wavelength with the first pixel at or above it, so the pixel just
+    // above 780 nm (780.17 nm) is the one it shows for 780 nm: it gets that colour.
+    const double lambda = 300 + x * 601.0 / kSpectrumPictureWidth;
+    const double below = 300 + (x - 1) * 601.0 / kSpectrumPictureWidth;
+    const TColor c = below < 780 ? VisibleSpectrumColor(std::min(lambda, 780.0)) : clWhite;
     for (int y = 0; y < kSpectrumPictureHeight; ++y) picture.SetPixel(x, y, c);
   }
   picture.SaveToFile(path);
