@@ -2,6 +2,8 @@
 // (one pass over the four arrays finding each pixel column's extremes) and, when it is
 // installed, against QCustomPlot drawing the same data into a picture of the same size.
 // The composition alone (Paint) is measured too: it must not grow with the data.
+// The spectral and visual modes are measured against the normal mode on the same spectra
+// (X from 380 to 780 nm), coloured from the picture that ships with the program.
 #include "chart/Chart2D.h"
 #include "chart/ColumnTable.h"
 
@@ -179,6 +181,29 @@ void Reduction(benchmark::State& state, bool scalar, int n) {
   }
 }
 
+const char* const kModes[] = {"normal", "spectral", "visual"};
+const int kModeSizes[] = {2048, 250005};
+
+void ModePaint2D(benchmark::State& state, CHART2D_TDrawMode mode, int n) {
+  TCurves d = MakeCurves(0, n);
+  for (auto& x : d.X)
+    for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = 380 + 400.0 * i / (n - 1);
+  TChartSetup setup(d);
+  TChart2D& ch = *setup.Chart;
+  ch.Signal().SetOffsetX(380);
+  ch.Signal().SetWidth(400);
+  ch.SetSpectre(QUINDRAL_SPECTRUM_PICTURE);
+  ch.SetDrawingMode(mode);
+  if (ch.DrawingMode() != mode || ch.Signal().ColorSpectrum.empty()) {
+    state.SkipWithError("the spectrum picture is missing");
+    return;
+  }
+  for (auto _ : state) {
+    ch.Paint2D();
+    benchmark::DoNotOptimize(ch.MyAuxBitmap->Image().constBits());
+  }
+}
+
 #ifdef QUINDRAL_HAVE_QCUSTOMPLOT
 void CustomPlot(benchmark::State& state, int shape, int n) {
   const TCurves d = MakeCurves(shape, n);
@@ -232,6 +257,15 @@ public:
                     bare > 0 ? full / bare : 0.0, qcp > 0 ? full / qcp : 0.0);
       }
     std::printf("(times in ms; QCP 0 when QCustomPlot was not found)\n");
+    std::printf("\n%9s %10s %10s %10s %15s %13s\n", "points", "normal", "spectral", "visual", "spectral/normal",
+                "visual/normal");
+    for (int n : kModeSizes) {
+      const std::string key = "/" + std::to_string(n);
+      const double normal = Get("Mode/normal" + key), spectral = Get("Mode/spectral" + key),
+                   visual = Get("Mode/visual" + key);
+      std::printf("%9d %10.3f %10.3f %10.3f %15.2f %13.2f\n", n, normal, spectral, visual,
+                  normal > 0 ? spectral / normal : 0.0, normal > 0 ? visual / normal : 0.0);
+    }
   }
 
 private:
@@ -242,6 +276,11 @@ private:
 };
 
 void Register() {
+  for (int n : kModeSizes)
+    for (int m = 0; m < 3; ++m)
+      benchmark::RegisterBenchmark(("Mode/" + std::string(kModes[m]) + "/" + std::to_string(n)).c_str(), ModePaint2D,
+                                   static_cast<CHART2D_TDrawMode>(m), n)
+          ->Unit(benchmark::kMillisecond);
   for (int n : {250005, 2000000}) {
     benchmark::RegisterBenchmark(("Reduction/vector/" + std::to_string(n)).c_str(), Reduction, false, n)
         ->Unit(benchmark::kMillisecond);
