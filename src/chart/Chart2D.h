@@ -172,6 +172,8 @@ private:
 
   void ResetView();
   bool LineMode(const std::vector<CHART2D_TColumn>& table) const;
+  void DrawStrips(const std::vector<CHART2D_TColumn>& table, const std::function<TColor(std::size_t)>& colour,
+                  const std::function<int(std::size_t)>& edge);
   void CreateCursors(int count);
 
   std::unique_ptr<TAppearance> MyAppearance;

@@ -4,8 +4,11 @@
 #include "chart/ColumnStroke.h"
 #include "platform/Rounding.h"
 
+#include <QPaintDevice>
+
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -15,6 +18,29 @@ void StrokeTowards(TColumnStroke& stroke, int x, int from, int to) {
     stroke.Draw(x, to + 1, from + 1);
   else if (to > from)
     stroke.Draw(x, from, to);
+}
+
+// The polygon (x0, bottom), (x0, e0), (x1, e1), (x1, bottom) with its outline, column by column:
+// each column from the highest row the edge line reaches within it down to the bottom row.
+// The painter's polygon fill goes wrong with the rows a point far outside the window gets (an
+// edge a million rows long lost a fifth of the pixels), and this is faster besides.
+void FillStrip(TColumnStroke& stroke, int deviceWidth, int x0, int e0, int x1, int e1, int bottom) {
+  if (x1 < x0) {
+    std::swap(x0, x1);
+    std::swap(e0, e1);
+  }
+  const double slope = x1 == x0 ? 0 : (static_cast<double>(e1) - e0) / (static_cast<double>(x1) - x0);
+  const auto row = [&](double x) { return e0 + slope * (x - x0); };
+  for (int x = std::max(x0, -1); x <= std::min(x1, deviceWidth); ++x) {
+    const double top = x1 == x0 ? std::min(e0, e1)
+                                : std::min(row(std::max(x - 0.5, static_cast<double>(x0))),
+                                           row(std::min(x + 0.5, static_cast<double>(x1))));
+    const int edge = Round(top);
+    if (edge <= bottom)
+      stroke.Draw(x, edge, bottom + 1);
+    else
+      stroke.Draw(x, bottom, edge + 1);
+  }
 }
 
 TColor Darkened(TColor c, double f) {
@@ -69,31 +95,9 @@ void TChart2D::DrawSpectralCurve(int nCurve) {
   const std::vector<CHART2D_TColumn>& t = aPixels[c];
   // colours of an older build (the spectrum set to "None" since) may not match the columns
   const std::vector<TColor>& colors = aColors[c];
-  const std::size_t n = t.size();
-  if (n < 2) return;
-  TCanvas& cv = *MyCanvas;
-  const TAppearance& a = *MyAppearance;
-  cv.Pen.Width = 1;
-  cv.Pen.Style = psSolid;
-  // on screen the canvas still has the work area's brush; on paper it is set the same
-  cv.Brush.Style = a.stGraphBackground;
-  const int bottom = a.WorkOrigin.Y + a.WorkHeight;
-  if (LineMode(t)) {
-    TColumnStroke stroke(cv);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      stroke.SetColor(i < colors.size() ? colors[i] : clWhite);
-      StrokeTowards(stroke, t[i].Abscisse, bottom, std::max(t[i].Min, t[i].Max));
-    }
-    return;
-  }
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const TColor color = i < colors.size() ? colors[i] : clWhite;
-    const int x0 = t[i].Abscisse, x1 = t[i + 1].Abscisse;
-    cv.Pen.Color = color;
-    cv.Brush.Color = color;
-    cv.Polygon(
-        {{x0, bottom}, {x0, std::max(t[i].Min, t[i].Max)}, {x1, std::max(t[i + 1].Min, t[i + 1].Max)}, {x1, bottom}});
-  }
+  DrawStrips(
+      t, [&](std::size_t i) { return i < colors.size() ? colors[i] : clWhite; },
+      [&](std::size_t i) { return std::max(t[i].Min, t[i].Max); });
 }
 
 void TChart2D::DrawVisualCurve(int nCurve) {
@@ -115,28 +119,47 @@ void TChart2D::DrawVisualCurve(int nCurve) {
   if (n < 2) return;
   const double lo = MinCrv;
   const double hi = MaxCrv == MinCrv ? lo + 1 : MaxCrv;
+  // full colour at the top of the curve, black at its bottom
+  DrawStrips(
+      t,
+      [&](std::size_t q) {
+        const double middle = (static_cast<double>(t[q].Min) + t[q].Max) / 2;
+        const double f = std::clamp(1 - (middle - lo) / (hi - lo), 0.0, 1.0);
+        return Darkened(q < colors.size() ? colors[q] : clWhite, f);
+      },
+      [&](std::size_t) { return top - 1; });
+}
+
+// Column q's stroke or strip: a line from the bottom up to its edge when the curve has a column
+// per pixel, else the area from the bottom up to the edge line between columns q and q + 1.
+void TChart2D::DrawStrips(const std::vector<CHART2D_TColumn>& t, const std::function<TColor(std::size_t)>& colour,
+                          const std::function<int(std::size_t)>& edge) {
+  const std::size_t n = t.size();
+  if (n < 2) return;
   TCanvas& cv = *MyCanvas;
+  const TAppearance& a = *MyAppearance;
+  const int bottom = a.WorkOrigin.Y + a.WorkHeight;
   cv.Pen.Width = 1;
   cv.Pen.Style = psSolid;
+  // on screen the canvas still has the work area's brush; on paper it is set the same
   cv.Brush.Style = a.stGraphBackground;
-  // full colour at the top of the curve, black at its bottom
-  const auto band = [&](std::size_t q) {
-    const double f = std::clamp(1 - ((t[q].Min + t[q].Max) / 2.0 - lo) / (hi - lo), 0.0, 1.0);
-    return Darkened(q < colors.size() ? colors[q] : clWhite, f);
-  };
-  if (LineMode(t)) {
+  const bool lines = LineMode(t);
+  if (lines || cv.Brush.Style == bsSolid) {
     TColumnStroke stroke(cv);
+    const int width = cv.Device() ? cv.Device()->width() : 0;
     for (std::size_t q = 0; q + 1 < n; ++q) {
-      stroke.SetColor(band(q));
-      StrokeTowards(stroke, t[q].Abscisse, bottom, top - 1);
+      stroke.SetColor(colour(q));
+      if (lines)
+        StrokeTowards(stroke, t[q].Abscisse, bottom, edge(q));
+      else
+        FillStrip(stroke, width, t[q].Abscisse, edge(q), t[q + 1].Abscisse, edge(q + 1), bottom);
     }
     return;
   }
+  // a hatched work area hatches the strips too
   for (std::size_t q = 0; q + 1 < n; ++q) {
-    const TColor color = band(q);
     const int x0 = t[q].Abscisse, x1 = t[q + 1].Abscisse;
-    cv.Pen.Color = color;
-    cv.Brush.Color = color;
-    cv.Polygon({{x0, bottom}, {x0, top - 1}, {x1, top - 1}, {x1, bottom}});
+    cv.Pen.Color = cv.Brush.Color = colour(q);
+    cv.Polygon({{x0, bottom}, {x0, edge(q)}, {x1, edge(q + 1)}, {x1, bottom}});
   }
 }

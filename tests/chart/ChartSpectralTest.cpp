@@ -198,6 +198,22 @@ TEST_F(SpectralTest, SpectralStripsUnderTheCurveWithTheCurveOverThem) {
   EXPECT_EQ(At(kLeft + 100, kBottom), clBlack); // the bottom axis, always drawn
 }
 
+TEST_F(SpectralTest, StripsOfPointsFarOutsideTheWindowStayInTheWorkArea) {
+  Spectrum0({400, 550, 700}, {1e12, 1e12, -1e12});
+  ColouredMode(CHART2D_SPECTRAL, Spectrum("spectrum.bmp"), 400, 700);
+  Draw("spectral_far_outside");
+  const TColor left = Chart->GetLambdaColor(400), right = Chart->GetLambdaColor(550);
+  const int x0 = Chart->PixelX(400), x1 = Chart->PixelX(550), x2 = Chart->PixelX(700);
+  // points above the window reach down to the top row: the first strip fills the work area
+  for (int x : {x0, (x0 + x1) / 2, x1 - 1}) {
+    EXPECT_EQ(RowsOf(left, x, 0, Chart->height()).size(), static_cast<std::size_t>(kHeight)) << x;
+    EXPECT_EQ(At(x, kTop - 1), clSilver);
+  }
+  // the second strip's edge falls from the top row at x1 to a billion rows below at x2
+  EXPECT_EQ(RowsOf(right, x1, 0, Chart->height()).size(), static_cast<std::size_t>(kHeight));
+  for (int x : {x1 + 1, (x1 + x2) / 2, x2 - 1}) EXPECT_TRUE(RowsOf(right, x, 0, Chart->height()).empty()) << x;
+}
+
 TEST_F(SpectralTest, ASparseCurveKeepsItsStripsAfterADenseOne) {
   // curve 0 has five runs of points in five columns, curve 1 (built last, not shown) 2048 columns
   const std::vector<double> lambdas = {400, 475, 550, 625, 700}, dense = Evenly(400, 700, 2048);
@@ -232,6 +248,20 @@ TEST_F(SpectralTest, ASlopedStripFollowsTheCurve) {
   EXPECT_EQ(At((x1 + x2) / 2, middle - 4), clWhite);
   EXPECT_EQ(At(x1, high + 1), right);
   EXPECT_EQ(At(x0 + 2, low + 3), left);
+}
+
+TEST_F(SpectralTest, AHatchedWorkAreaHatchesTheStrips) {
+  Spectrum0({400, 550, 700}, {50});
+  Chart->Appearance().SetGraphBackgroundStyle(bsHorizontal);
+  ColouredMode(CHART2D_SPECTRAL, Spectrum("spectrum.bmp"), 400, 700);
+  Draw("spectral_hatched");
+  const TColor left = Chart->GetLambdaColor(400);
+  const int x = (Chart->PixelX(400) + Chart->PixelX(550)) / 2;
+  const std::size_t rows = RowsOf(left, x, kTop, kBottom).size();
+  EXPECT_GT(rows, 5U);
+  EXPECT_LT(rows, 50U);                                 // a line every eight rows under the curve, not a fill
+  EXPECT_EQ(At(Chart->PixelX(400), kBottom - 1), left); // the outline is drawn whole
+  EXPECT_EQ(At(Chart->PixelX(400), kBottom - 2), left);
 }
 
 TEST_F(SpectralTest, ManyPointsDrawOneLinePerColumnInBothModes) {
