@@ -6,6 +6,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -264,38 +265,39 @@ TEST_F(SpectralTest, AHatchedWorkAreaHatchesTheStrips) {
   EXPECT_EQ(At(Chart->PixelX(400), kBottom - 2), left);
 }
 
-TEST_F(SpectralTest, ManyPointsDrawOneLinePerColumnInBothModes) {
-  for (CHART2D_TDrawMode mode : {CHART2D_SPECTRAL, CHART2D_VISUAL}) {
-    SetUp(); // a fresh chart and folder for each mode
-    const std::vector<double> lambdas = Evenly(380, 780, 2048);
-    Spectrum0(lambdas, {50});
-    for (std::size_t i = 0; i < lambdas.size(); ++i) Signal().XData[1][i] = lambdas[i]; // built last
-    ColouredMode(mode, Spectrum("spectrum.bmp"), 380, 780);
-    Draw(mode == CHART2D_SPECTRAL ? "spectral_line_mode" : "visual_line_mode");
-    ASSERT_TRUE(Chart->IsSpectralLineMode());
-    const auto& table = Chart->ColumnTables()[0];
-    const auto& colours = Chart->ColumnColors()[0];
-    ASSERT_GE(table.size(), 730U);
-    ASSERT_EQ(colours.size(), table.size());
-    const int row = kBottom - 1 - 100;
-    const int first = mode == CHART2D_SPECTRAL ? row + 1 : kTop;
-    for (std::size_t q = 0; q + 1 < table.size(); ++q) {
-      const int x = table[q].Abscisse;
-      ASSERT_EQ(colours[q], Chart->GetLambdaColor(lambdas[static_cast<std::size_t>(table[q].IndiceAverage)]));
-      if (q > 0) {
-        ASSERT_NE(colours[q], colours[q - 1]) << q;
-      }
-      EXPECT_EQ(RowsOf(colours[q], x, 0, kBottom + 5).size(), static_cast<std::size_t>(kBottom - first)) << x;
-      EXPECT_EQ(At(x, first), colours[q]) << x;
-      EXPECT_EQ(At(x, kBottom - 1), colours[q]) << x;
+class SpectralModeTest : public SpectralTest, public ::testing::WithParamInterface<CHART2D_TDrawMode> {};
+
+TEST_P(SpectralModeTest, ManyPointsDrawOneLinePerColumn) {
+  const CHART2D_TDrawMode mode = GetParam();
+  const std::vector<double> lambdas = Evenly(380, 780, 2048);
+  Spectrum0(lambdas, {50});
+  for (std::size_t i = 0; i < lambdas.size(); ++i) Signal().XData[1][i] = lambdas[i]; // built last
+  ColouredMode(mode, Spectrum("spectrum.bmp"), 380, 780);
+  Draw(mode == CHART2D_SPECTRAL ? "spectral_line_mode" : "visual_line_mode");
+  ASSERT_TRUE(Chart->IsSpectralLineMode());
+  const auto& table = Chart->ColumnTables()[0];
+  const auto& colours = Chart->ColumnColors()[0];
+  ASSERT_GE(table.size(), 730U);
+  ASSERT_EQ(colours.size(), table.size());
+  const int row = kBottom - 1 - 100;
+  const int first = mode == CHART2D_SPECTRAL ? row + 1 : kTop;
+  for (std::size_t q = 0; q + 1 < table.size(); ++q) {
+    const int x = table[q].Abscisse;
+    ASSERT_EQ(colours[q], Chart->GetLambdaColor(lambdas[static_cast<std::size_t>(table[q].IndiceAverage)]));
+    if (q > 0) {
+      ASSERT_NE(colours[q], colours[q - 1]) << q;
     }
-    // the last column has no colour and is not drawn
-    const int last = table.back().Abscisse;
-    EXPECT_EQ(At(last, kBottom - 1), clWhite);
-    EXPECT_EQ(At(table.front().Abscisse, row), mode == CHART2D_SPECTRAL ? kCurve0 : colours[0]);
-    TearDown();
+    EXPECT_EQ(RowsOf(colours[q], x, 0, kBottom + 5).size(), static_cast<std::size_t>(kBottom - first)) << x;
+    EXPECT_EQ(At(x, first), colours[q]) << x;
+    EXPECT_EQ(At(x, kBottom - 1), colours[q]) << x;
   }
+  // the last column has no colour and is not drawn
+  const int last = table.back().Abscisse;
+  EXPECT_EQ(At(last, kBottom - 1), clWhite);
+  EXPECT_EQ(At(table.front().Abscisse, row), mode == CHART2D_SPECTRAL ? kCurve0 : colours[0]);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothModes, SpectralModeTest, ::testing::Values(CHART2D_SPECTRAL, CHART2D_VISUAL));
 
 TEST_F(SpectralTest, VisualBandsSpanTheWorkAreaAtFullColourForAFlatCurve) {
   const std::vector<double> lambdas = {400, 475, 550, 625, 700};
