@@ -64,7 +64,7 @@ TEST(SpectrumPicture, TheToolWritesTheSamePictureEveryRun) {
   EXPECT_NE(at(2587), 0xFFFFFFU); // 780.17 nm, the colour of 780 nm
   EXPECT_EQ(at(2588), 0xFFFFFFU); // 780.36 nm
   for (int x : {0, 432, 1347, 3237}) {
-    const TColor c = VisibleSpectrumColor(300 + x * 601.0 / 3238);
+    const TColor c = VisibleSpectrumColor(SpectrumLambda(x));
     EXPECT_EQ(at(x), (static_cast<QRgb>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c))) << x;
   }
 

@@ -1,5 +1,6 @@
 #include "VisibleSpectrum.h"
 
+#include "chart/ColorSpectrum.h"
 #include "platform/Bitmap.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ int Byte(double v) { return static_cast<int>(std::lround(v * 255)); }
 } // namespace
 
 TColor VisibleSpectrumColor(double lambda) {
-  if (!(lambda >= 380 && lambda <= 780)) return clWhite;
+  if (!(lambda >= kVisibleFirstLambda && lambda <= kVisibleLastLambda)) return clWhite;
   // The fit's tails lose the hue of the spectrum's ends, whose true hue hardly changes
   // below 400 nm and above 645 nm: the hue is taken from there, the brightness from lambda.
   const TXyz c = Observer(std::clamp(lambda, 400.0, 645.0));
@@ -52,13 +53,14 @@ TColor VisibleSpectrumColor(double lambda) {
 
 void WriteSpectrumPicture(const std::string& path) {
   TBitmap picture;
-  picture.SetSize(kSpectrumPictureWidth, kSpectrumPictureHeight);
-  for (int x = 0; x < kSpectrumPictureWidth; ++x) {
+  picture.SetSize(kSpectrumEntries, kSpectrumPictureHeight);
+  for (int x = 0; x < kSpectrumEntries; ++x) {
     // The chart colours a wavelength with the first pixel at or above it, so the pixel just
     // above 780 nm (780.17 nm) is the one it shows for 780 nm: it gets that colour.
-    const double lambda = 300 + x * 601.0 / kSpectrumPictureWidth;
-    const double below = 300 + (x - 1) * 601.0 / kSpectrumPictureWidth;
-    const TColor c = below < 780 ? VisibleSpectrumColor(std::min(lambda, 780.0)) : clWhite;
+    const double lambda = SpectrumLambda(x);
+    const TColor c = SpectrumLambda(x - 1) < kVisibleLastLambda
+                         ? VisibleSpectrumColor(std::min(lambda, kVisibleLastLambda))
+                         : clWhite;
     for (int y = 0; y < kSpectrumPictureHeight; ++y) picture.SetPixel(x, y, c);
   }
   picture.SaveToFile(path);

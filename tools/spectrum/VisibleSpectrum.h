@@ -1,13 +1,14 @@
 #pragma once
 
+#include "chart/ColorSpectrum.h"
 #include "platform/Colors.h"
 
 #include <string>
 
-// The colour-spectrum picture: 3238 pixels wide, pixel i showing the wavelength
-// 300 + i * 601 / 3238 nm, white outside 380 ... 780 nm (the pixel at 780.17 nm, which the
+// The colour-spectrum picture the chart reads: kSpectrumEntries pixels wide, pixel i showing
+// the wavelength SpectrumLambda(i), white outside 380 ... 780 nm (the pixel at 780.17 nm, which the
 // chart shows for 780 nm, included).
-constexpr int kSpectrumPictureWidth = 3238, kSpectrumPictureHeight = 20;
+constexpr int kSpectrumPictureHeight = 20;
 
 // The colour of a wavelength in nanometres as a display shows it: the CIE 1931 standard
 // observer (in the multi-lobe Gaussian fit published in JCGT 2(2), 2013) converted to
