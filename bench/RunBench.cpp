@@ -26,7 +26,7 @@ void BM_WholeRun(benchmark::State& state) {
     ResetGlobals();
     ResetAcquisition();
     BoardInit();
-    TotalTime = (samples - 4) * TimeStep; // plans exactly `samples`
+    RequestedTotalTime = (samples - 4) * TimeStep; // plans exactly `samples`
     TChart2D chart;
     chart.resize(785, 453);
     TSignal& signal = chart.Signal();

@@ -20,7 +20,7 @@ void BoardStart();
 void BoardReadSample(); // into RawValues and PercentValues
 void BoardStop();
 
-// Plans the next run from TotalTime and TimeStep and tells the board.
+// Plans the next run from RequestedTotalTime and TimeStep and tells the board.
 void PlanAcquisition();
 
 // Puts the arrays and the board variable back to their state at program start.

@@ -6,7 +6,10 @@
 
 // Acquisition settings shared by the whole program.
 extern double TimeStep;          // seconds between two samples
-extern double TotalTime;         // seconds, length of the next run
+extern double TotalTime;         // seconds, the recorded run's length (the time of its last sample)
+// Seconds the user asked for, typed or taken from an opened file; the next run is
+// planned from it, so a run's recorded length never feeds the one after it.
+extern double RequestedTotalTime;
 extern bool bAcquiring;          // a run is in progress; clearing it ends the run
 extern std::int32_t SerialNumber; // the board's serial number
 extern std::string AppPath;      // the program's folder, trailing separator included

@@ -139,7 +139,7 @@ void TfrmMain::CreateGroupBoxes(QWidget* client) {
   gbxCurseurs = new QGroupBox("Markers ", client);
   gbxCurseurs->setObjectName("gbxCurseurs");
   gbxCurseurs->setGeometry(1, 39, 520, 35);
-  gbxCurseurs->setToolTip("HINT_Mesures curseurs");
+  gbxCurseurs->setToolTip("Marker readings");
   gbxCurseurs->setFont(ArialItalic());
   gbxCurseurs->setStyleSheet(navy);
   lblCursX1 = Readout(gbxCurseurs, 3);

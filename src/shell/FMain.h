@@ -110,6 +110,7 @@ private:
   void CreateActions();
   QAction* NewAction(const char* name, const char* category, void (TfrmMain::*handler)());
   TRunActions RunActions();
+  void ShowTotalTime();
   void SetMarkerPair(int first, QToolButton* button, QLabel* a, QLabel* b, QLabel* delta);
 
   bool FStartupStarted = false;

@@ -5,6 +5,8 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
+#include "platform/Format.h"
+#include "global/Global.h"
 #include "shell/Saisie.h"
 
 #include <QLineEdit>
@@ -21,11 +23,19 @@ TRunActions TfrmMain::RunActions() {
 
 void TfrmMain::SetAcqNbPointsExecute() { PlanAcquisition(); }
 
-void TfrmMain::StartRealTimeExecute() { ::StartRealTime(MainGraph->Signal(), RunActions()); }
+void TfrmMain::StartRealTimeExecute() {
+  // A time typed but not yet entered is what the user means for this run.
+  if (!RunInProgress() && ebxTotalTime->isModified()) ebxTotalTimeKeyPress(KeyEnter);
+  ::StartRealTime(MainGraph->Signal(), RunActions());
+}
 
 void TfrmMain::btnTpsReelClick() { TpsReelClick(btnTpsReel->isChecked(), RunActions()); }
 
 bool TfrmMain::ebxTotalTimeKeyPress(char Key) {
   return ApplyTotalTimeEntry(Key, ebxTotalTime->text().toStdString(),
-                             TTotalTimeEntryActions{[this] { ebxTotalTime->selectAll(); }});
+                             TTotalTimeEntryActions{[this] { ShowTotalTime(); }, [this] { ebxTotalTime->selectAll(); }});
+}
+
+void TfrmMain::ShowTotalTime() {
+  ebxTotalTime->setText(QString::fromStdString(FloatToStrF(TotalTime, TFloatFormat::ffGeneral, 4, 0)));
 }

@@ -6,7 +6,6 @@
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
 #include "platform/Application.h"
-#include "platform/Format.h"
 #include "global/Global.h"
 
 #include <QLineEdit>
@@ -49,7 +48,9 @@ void TfrmMain::DisplayTimeExecute() {
 }
 
 void TfrmMain::DisplayMainConfigExecute() {
-  ebxTotalTime->setText(QString::fromStdString(FloatToStrF(TotalTime, TFloatFormat::ffGeneral, 4, 0)));
+  // What the box shows is what the next run plans from: the default, or an opened file's time.
+  RequestedTotalTime = TotalTime;
+  ShowTotalTime();
   Execute(RefreshMainDisplay);
 }
 

@@ -77,7 +77,10 @@ TEST_F(MainWindowTest, DamagedCalibrationIsReportedAndStartUpGoesOn) {
   ASSERT_EQ(Dialogs->Messages().size(), 1u);
   EXPECT_EQ(Dialogs->Messages()[0].Type, TMsgDlgType::Error);
   EXPECT_EQ(Dialogs->Messages()[0].Caption, "QUINDRAL");
-  EXPECT_EQ(Dialogs->Messages()[0].Text, "Read beyond end of file.");
+  EXPECT_EQ(Dialogs->Messages()[0].Text,
+            "The calibration file " + path +
+                " is damaged (Read beyond end of file).\rThe calibration table was not loaded. Replace the file "
+                "with the one delivered with the board.");
   EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
   EXPECT_EQ(FakeBoard::CallsOf("SetTimeStep").at(0).Args, std::vector<std::int32_t>{6250});
   EXPECT_EQ(FakeBoard::CallsOf("SetAcqNbPts").back().Args, std::vector<std::int32_t>{251});
