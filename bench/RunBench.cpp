@@ -1,6 +1,6 @@
 // A whole acquisition run on the simulated board without pacing, the refreshes
-// included: both channels into a 785 x 453 chart and its full repaint. Reports the total time and the cost of one sample over the last 1000
-// samples, where the store is largest: that cost must stay well below the 10 ms step.
+// included: both channels into a 785 x 453 chart and its full repaint. Reports the total time and the cost of one
+// sample over the last 1000 samples, where the store is largest: that cost must stay well below the 10 ms step.
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"

@@ -1,8 +1,8 @@
 #include "acquisition/Acquisition.h"
 
 #include "acquisition/QuindralUSB.h"
-#include "platform/Rounding.h"
 #include "global/Global.h"
+#include "platform/Rounding.h"
 
 #include <array>
 

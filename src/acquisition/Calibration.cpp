@@ -1,8 +1,8 @@
 #include "acquisition/Calibration.h"
 
+#include "global/Global.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
-#include "global/Global.h"
 
 #include <array>
 #include <bit>

@@ -26,8 +26,7 @@ void RebuildFromCopies(TCurveData& data, const TCurveData& copies, bool logarith
   for (std::size_t c = 0; c < data.size() && c < copies.size(); ++c) {
     auto& row = data[c];
     const auto& copy = copies[c];
-    for (std::size_t j = 0; j < row.size() && j < copy.size(); ++j)
-      row[j] = logarithmic ? SignedLog(copy[j]) : copy[j];
+    for (std::size_t j = 0; j < row.size() && j < copy.size(); ++j) row[j] = logarithmic ? SignedLog(copy[j]) : copy[j];
   }
 }
 

@@ -5,8 +5,8 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
-#include "platform/Format.h"
 #include "global/Global.h"
+#include "platform/Format.h"
 #include "shell/Saisie.h"
 
 #include <QLineEdit>
@@ -32,8 +32,9 @@ void TfrmMain::StartRealTimeExecute() {
 void TfrmMain::btnTpsReelClick() { TpsReelClick(btnTpsReel->isChecked(), RunActions()); }
 
 bool TfrmMain::ebxTotalTimeKeyPress(char Key) {
-  return ApplyTotalTimeEntry(Key, ebxTotalTime->text().toStdString(),
-                             TTotalTimeEntryActions{[this] { ShowTotalTime(); }, [this] { ebxTotalTime->selectAll(); }});
+  return ApplyTotalTimeEntry(
+      Key, ebxTotalTime->text().toStdString(),
+      TTotalTimeEntryActions{[this] { ShowTotalTime(); }, [this] { ebxTotalTime->selectAll(); }});
 }
 
 void TfrmMain::ShowTotalTime() {

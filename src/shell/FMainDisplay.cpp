@@ -5,8 +5,8 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
-#include "platform/Application.h"
 #include "global/Global.h"
+#include "platform/Application.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 #include "shell/Saisie.h"
 
-#include "platform/Exceptions.h"
 #include "global/Global.h"
+#include "platform/Exceptions.h"
 
 #include <cmath>
 #include <cstdint>

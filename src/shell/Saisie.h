@@ -29,6 +29,6 @@ struct TTotalTimeEntryActions {
 inline constexpr char KeyEnter = '\r';
 
 // The total-time box's key press: on Enter the text becomes TotalTime and the time
-// asked for, clamped to 1 to 2500 s, and the box shows that value, selected. False for any other key, which the box takes
-// as usual. EConvertError leaves TotalTime as it was.
+// asked for, clamped to 1 to 2500 s, and the box shows that value, selected. False for any other key, which the box
+// takes as usual. EConvertError leaves TotalTime as it was.
 bool ApplyTotalTimeEntry(char Key, const std::string& Text, const TTotalTimeEntryActions& actions);

@@ -1,5 +1,5 @@
-#include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
+#include "acquisition/Acquisition.h"
 #include "chart/Signal.h"
 #include "chart/Zoom.h"
 #include "fakes/FakeBoard.h"

@@ -60,8 +60,8 @@ TEST_F(MainWindowTest, EnterSetsTheClampedTotalTime) {
     const char* Text;
     double Total;
     const char* Shown;
-  } cases[] = {{"10", 10.0, "10"}, {"0,5", 1.0, "1"},  {"3000", 2500.0, "2500"}, {"-20", 1.0, "1"},
-               {"abc", 1.0, "1"},  {"", 1.0, "1"},     {"2.75", 2.75, "2.75"},   {"2,75", 2.75, "2.75"}};
+  } cases[] = {{"10", 10.0, "10"}, {"0,5", 1.0, "1"}, {"3000", 2500.0, "2500"}, {"-20", 1.0, "1"},
+               {"abc", 1.0, "1"},  {"", 1.0, "1"},    {"2.75", 2.75, "2.75"},   {"2,75", 2.75, "2.75"}};
   for (const auto& c : cases) {
     TotalTime = 42;
     Window->ebxTotalTime->setText(c.Text);

@@ -1,8 +1,8 @@
 #include "shell/Saisie.h"
 #include "fakes/ScriptedDialogs.h"
+#include "global/Global.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
-#include "global/Global.h"
 
 #include <gtest/gtest.h>
 

@@ -97,12 +97,14 @@ TEST_F(MainWindowTest, WindowLayout) {
   // Toolbar: ten buttons and three separators, in order.
   Names hints;
   for (QObject* child : Window->MainToolBar->children())
-    if (auto* b = qobject_cast<QToolButton*>(child); b && !b->toolTip().isEmpty()) hints.push_back(b->toolTip().toStdString());
+    if (auto* b = qobject_cast<QToolButton*>(child); b && !b->toolTip().isEmpty())
+      hints.push_back(b->toolTip().toStdString());
   EXPECT_EQ(hints, (Names{"Open file", "Save acquisition", "Print", "Continuous acquisition", "Vertical markers",
                           "Horizontal markers", "Grid", "Zoom", "Display all"}));
   for (QToolButton* toggle : {Window->btnTpsReel, Window->btnCursV, Window->btnCursH, Window->btnGrille})
     EXPECT_TRUE(toggle->isCheckable());
-  for (QToolButton* push : {Window->btnOuvrir, Window->btnEnregistrer, Window->btnImprimer, Window->btnZoom, Window->btnUnZoom})
+  for (QToolButton* push :
+       {Window->btnOuvrir, Window->btnEnregistrer, Window->btnImprimer, Window->btnZoom, Window->btnUnZoom})
     EXPECT_FALSE(push->isCheckable());
 
   EXPECT_EQ(Window->gbxCurseurs->title().toStdString(), "Markers ");
@@ -114,18 +116,25 @@ TEST_F(MainWindowTest, WindowLayout) {
   Names captions;
   for (QAction* a : Window->Exporter1->actions())
     captions.push_back(a->text().toStdString() + (a->isVisible() ? "" : " (hidden)"));
-  EXPECT_EQ(captions, (Names{"CSV (Excel-Text file)", "Image Bitmap", "Regressi (hidden)", "Synchronie (hidden)", "Excel (hidden)"}));
+  EXPECT_EQ(captions, (Names{"CSV (Excel-Text file)", "Image Bitmap", "Regressi (hidden)", "Synchronie (hidden)",
+                             "Excel (hidden)"}));
   EXPECT_EQ(Window->Releasev611->text().toStdString(), "Release v1.4");
   EXPECT_TRUE(Window->menL1->isChecked());
   EXPECT_FALSE(Window->menL2->isChecked());
   EXPECT_FALSE(Window->menL3->isVisible());
 
   // The eleven actions, named and categorised.
-  const std::pair<QAction*, const char*> actions[] = {
-      {Window->RefreshMainDisplay, "Affichage"}, {Window->InitMainGraph, "Affichage"}, {Window->StartRealTime, "Acquisition"},
-      {Window->SaveCCDLine, "File"},             {Window->OpenCCDLine, "File"},        {Window->PrintDisplayGraph, "File"},
-      {Window->DisplayMainConfig, "Affichage"},  {Window->DisplayTime, "Affichage"},   {Window->ChangeMainDisplay, "Affichage"},
-      {Window->ChangeXValues, "Affichage"},      {Window->SetAcqNbPoints, "Acquisition"}};
+  const std::pair<QAction*, const char*> actions[] = {{Window->RefreshMainDisplay, "Affichage"},
+                                                      {Window->InitMainGraph, "Affichage"},
+                                                      {Window->StartRealTime, "Acquisition"},
+                                                      {Window->SaveCCDLine, "File"},
+                                                      {Window->OpenCCDLine, "File"},
+                                                      {Window->PrintDisplayGraph, "File"},
+                                                      {Window->DisplayMainConfig, "Affichage"},
+                                                      {Window->DisplayTime, "Affichage"},
+                                                      {Window->ChangeMainDisplay, "Affichage"},
+                                                      {Window->ChangeXValues, "Affichage"},
+                                                      {Window->SetAcqNbPoints, "Acquisition"}};
   for (auto [action, category] : actions) {
     EXPECT_EQ(action->text(), action->objectName());
     EXPECT_EQ(action->property("Category").toString().toStdString(), category);
