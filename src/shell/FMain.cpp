@@ -43,6 +43,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName("frmMain");
   setWindowTitle("Quindral");
   setWindowIcon(ToolbarPictures::WindowIcon());
+  // The window's faces by metric twins where a machine lacks them, so the texts fit
+  // their places.
+  QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Nimbus Sans", "DejaVu Sans"});
+  QFont::insertSubstitutions("Arial", {"Liberation Sans", "Nimbus Sans", "DejaVu Sans"});
   QFont font("MS Sans Serif");
   font.setPointSize(8);
   setFont(font);
@@ -63,6 +67,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
   CreateMenus();
   CreateCurveMenu();
+  // "Type a time, press Enter" works from the first moment.
+  ebxTotalTime->setFocus();
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -110,6 +116,8 @@ void TfrmMain::CreateToolBar(QWidget* client) {
     b->setToolTip(hint);
     b->setCheckable(toggle);
     b->setFixedSize(28, 26);
+    // Toolbar buttons are no tab stops: the keyboard's place is the total-time box.
+    b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(b, &QToolButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
     MainToolBar->addWidget(b);
@@ -135,7 +143,11 @@ void TfrmMain::CreateToolBar(QWidget* client) {
 }
 
 void TfrmMain::CreateGroupBoxes(QWidget* client) {
-  const QString navy = "QGroupBox { color: navy; }";
+  // The caption sits in the frame's top edge and the frame encloses the contents at their
+  // places, as the window was drawn: an etched line from 6 pixels down to the bottom.
+  const QString navy = "QGroupBox { color: navy; border: 2px groove palette(mid); margin-top: 6px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                       " left: 7px; top: -1px; padding: 0px 1px; }";
   gbxCurseurs = new QGroupBox("Markers ", client);
   gbxCurseurs->setObjectName("gbxCurseurs");
   gbxCurseurs->setGeometry(1, 39, 520, 35);

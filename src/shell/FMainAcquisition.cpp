@@ -37,6 +37,8 @@ bool TfrmMain::ebxTotalTimeKeyPress(char Key) {
       TTotalTimeEntryActions{[this] { ShowTotalTime(); }, [this] { ebxTotalTime->selectAll(); }});
 }
 
+// Selected, so that the next time typed replaces it.
 void TfrmMain::ShowTotalTime() {
   ebxTotalTime->setText(QString::fromStdString(FloatToStrF(TotalTime, TFloatFormat::ffGeneral, 4, 0)));
+  ebxTotalTime->selectAll();
 }

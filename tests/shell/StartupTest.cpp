@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QToolBar>
 
 namespace {
@@ -139,6 +141,34 @@ TEST_F(MainWindowTest, WindowLayout) {
     EXPECT_EQ(action->text(), action->objectName());
     EXPECT_EQ(action->property("Category").toString().toStdString(), category);
   }
+}
+
+// Each box's caption sits in its frame's top edge; everything else lies inside the frame,
+// below its top line and clear of its sides, at the window's own places.
+TEST_F(MainWindowTest, GroupBoxesEncloseTheirContents) {
+  Start();
+  EXPECT_EQ(Window->gbxCurseurs->toolTip().toStdString(), "Marker readings");
+  for (QGroupBox* box : {Window->gbxCurseurs, Window->ebxGroupFFT}) {
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    const QRect frame = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
+    const QRect caption = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    EXPECT_LT(caption.top(), frame.top()) << box->objectName().toStdString();
+    EXPECT_GT(caption.bottom(), frame.top()) << box->objectName().toStdString();
+    const QRect inside = frame.adjusted(2, 2, -2, -2);
+    for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const QRect used(child->pos(), child->sizeHint().expandedTo(child->minimumSize()).boundedTo(child->size()));
+      EXPECT_TRUE(inside.contains(used)) << child->objectName().toStdString() << " at " << used.x() << "," << used.y()
+                                         << " " << used.width() << "x" << used.height();
+    }
+  }
+  EXPECT_EQ(Window->Bevel2->geometry(), QRect(271, 12, 2, 20));
+  EXPECT_EQ(Window->Label10->pos(), QPoint(12, 16));
+  EXPECT_EQ(Window->Label11->pos(), QPoint(163, 14));
+  EXPECT_EQ(Window->lblDeltaY->pos(), QPoint(431, 18));
 }
 
 TEST_F(MainWindowTest, OnlyGainX1IsShownInRedAtStart) {
