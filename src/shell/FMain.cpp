@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QTimer>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -264,13 +264,27 @@ void TfrmMain::KeepOuterMinimumSize() {
   if (minimumSize() != wanted) setMinimumSize(wanted);
 }
 
+// The start-up runs at the first show, before the window reaches the screen: its first
+// picture is then the started chart, composed for the size it is shown at, and the
+// screen never shows the window without content. Abort leaves it unshown.
+void TfrmMain::setVisible(bool visible) {
+  if (visible && !FStartupStarted) {
+    FStartupStarted = true;
+    Guarded([this] { FormShow(); });
+    if (FAborted) return;
+  }
+  QMainWindow::setVisible(visible);
+}
+
+QSize TfrmMain::OuterSize() const {
+  // Before the window manager has framed it, a maximized window's outer size is the work area.
+  if (!isVisible() && (windowState() & Qt::WindowMaximized) && screen()) return screen()->availableGeometry().size();
+  return frameGeometry().size();
+}
+
 void TfrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   KeepOuterMinimumSize();
-  if (FStartupStarted) return;
-  FStartupStarted = true;
-  // Start once the window is on screen, from the message loop.
-  QTimer::singleShot(0, this, [this] { Guarded([this] { FormShow(); }); });
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -55,7 +55,7 @@ void TfrmMain::DisplayMainConfigExecute() {
 }
 
 void TfrmMain::ChangeMainDisplayExecute() {
-  const QSize outer = frameGeometry().size();
+  const QSize outer = OuterSize();
   MainGraph->resize(785 + (outer.width() - 800), 453 + (outer.height() - 600));
   MainGraph->Paint2D();
 }

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QToolBar>
@@ -180,6 +181,36 @@ TEST_F(MainWindowTest, OnlyGainX1IsShownInRedAtStart) {
   EXPECT_EQ(s.Color[1], 51200u);
   EXPECT_EQ(Graph().Rules().HUnitText(), "s");
   EXPECT_EQ(Graph().Rules().VUnitText(), "%");
+}
+
+} // namespace
+
+namespace {
+
+// The start-up runs as the window is shown: its first picture is the started chart, and
+// the markers are placed for the size the window is shown at, so they stay when the
+// window reaches the screen.
+TEST_F(MainWindowTest, ShownMaximizedTheFirstPictureIsForTheShownSize) {
+  Window = std::make_unique<TfrmMain>();
+  Window->showMaximized();
+  ASSERT_TRUE(Window->StartupDone()) << "start-up ran at the show";
+  const QSize work = Window->screen()->availableGeometry().size();
+  const QSize chart(785 + work.width() - 800, 453 + work.height() - 600);
+  EXPECT_EQ(Graph().size(), chart);
+  EXPECT_EQ(Graph().MyAuxBitmap->Width(), chart.width());
+  EXPECT_EQ(Graph().MyAuxBitmap->Height(), chart.height());
+  EXPECT_EQ(Graph().Rules().HUnitText(), "s"); // the started chart, not the stored one
+  std::vector<int> placed;
+  for (int k = 0; k < 4; ++k) placed.push_back(Graph().aCursor[k]->Position());
+
+  for (int k = 0; k < 20; ++k) QApplication::processEvents();
+  EXPECT_EQ(Window->frameGeometry().size(), work);
+  EXPECT_EQ(Graph().size(), chart);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(Graph().aCursor[k]->Position(), placed[k]) << k;
+  // 30 % and 50 % of the stored 512, placed on the shown work area's rows.
+  const int rows = chart.height() - 25 - 50;
+  EXPECT_NEAR(Graph().aCursor[2]->Value(), 30 * 100.0 / 512, 100.0 / rows);
+  EXPECT_NEAR(Graph().aCursor[3]->Value(), 50 * 100.0 / 512, 100.0 / rows);
 }
 
 } // namespace
