@@ -41,7 +41,6 @@ void PressEscape(QWidget* w) {
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(w, &press);
 }
-
 TEST(QtDialogText, ALoneCarriageReturnBreaksTheLine) {
   EXPECT_EQ(DialogText("QUINDRAL not found.\rCheck power supply and cables."),
             QStringLiteral("QUINDRAL not found.\nCheck power supply and cables."));
