@@ -49,15 +49,19 @@ QFont MakeFont(const TFont& font) {
 const TCanvas::TFontCache& TCanvas::FontFor() {
   if (!FFontCache) FFontCache = std::make_unique<TFontCache>();
   TFontCache& c = *FFontCache;
-  if (!c.Metrics || c.Name != Font.Name || c.Size != Font.Size || c.Bold != Font.Bold ||
-      c.PixelsPerInch != Font.PixelsPerInch) {
-    c.Name = Font.Name;
-    c.Size = Font.Size;
-    c.Bold = Font.Bold;
-    c.PixelsPerInch = Font.PixelsPerInch;
-    c.Font = MakeFont(Font);
-    c.Metrics.emplace(c.Font);
+  TFontCache::TKey key{Font.Name, Font.Size, Font.Bold, Font.PixelsPerInch};
+  if (c.Metrics && c.Key == key) return c;
+  auto known = std::find_if(c.Known.begin(), c.Known.end(), [&](const auto& e) { return e.Key == key; });
+  if (known == c.Known.end()) {
+    constexpr std::size_t kMaxKnown = 16; // a host that cycles through many sizes starts afresh
+    if (c.Known.size() >= kMaxKnown) c.Known.clear();
+    QFont f = MakeFont(Font);
+    c.Known.push_back({key, f, QFontMetrics(f)});
+    known = c.Known.end() - 1;
   }
+  c.Key = std::move(key);
+  c.Font = known->Font;
+  c.Metrics.emplace(known->Metrics);
   return c;
 }
 

@@ -6,6 +6,7 @@
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
 #include "global/Global.h"
+#include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "shell/Saisie.h"
 
@@ -25,7 +26,15 @@ void TfrmMain::SetAcqNbPointsExecute() { PlanAcquisition(); }
 
 void TfrmMain::StartRealTimeExecute() {
   // A time typed but not yet entered is what the user means for this run.
-  if (!RunInProgress() && ebxTotalTime->isModified()) ebxTotalTimeKeyPress(KeyEnter);
+  if (!RunInProgress() && ebxTotalTime->isModified()) {
+    try {
+      ebxTotalTimeKeyPress(KeyEnter);
+    } catch (const Exception&) {
+      // Reported as Enter would report it; no run starts, so the button pops up.
+      btnTpsReel->setChecked(false);
+      throw;
+    }
+  }
   ::StartRealTime(MainGraph->Signal(), RunActions());
 }
 

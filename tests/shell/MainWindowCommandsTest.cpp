@@ -110,6 +110,18 @@ TEST_F(MainWindowTest, ARunTakesATimeTypedWithoutEnter) {
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 104);
   EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), "1");
   EXPECT_DOUBLE_EQ(TotalTime, 1.03);
+
+  // A typed number too large for the entry is reported as Enter reports it, and no run starts.
+  Window->ebxTotalTime->selectAll();
+  for (QChar c : QString("99999999999")) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, c);
+    QApplication::sendEvent(Window->ebxTotalTime, &key);
+  }
+  Window->btnTpsReel->click();
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 104);
+  EXPECT_FALSE(Window->btnTpsReel->isChecked());
+  ASSERT_EQ(Dialogs->Messages().size(), 1u);
+  EXPECT_EQ(Dialogs->Messages()[0].Text, "'99999999999' is not a valid integer value.");
 }
 
 // The recorded length never feeds the next plan, nor does an early stop.
