@@ -31,21 +31,28 @@ protected:
     return window;
   }
 
-  // The window's outer size is the screen once maximised; the chart is 15 narrower and
-  // 147 lower, at (0, 80) of the client area.
-  TChartPlace Place(const QString& window) {
+  // Maximised by the window manager, the window's outer size is the screen's 1280 x 1024;
+  // the chart is 15 narrower and 147 lower, at (0, 80) of the area below the menu bar.
+  // Its white work area, 40 pixels in and 25 down, tells where that area starts.
+  std::optional<TChartPlace> Place(const QImage& shot, const QString& window) {
     const QPoint client = ClientOrigin(window);
-    QSize client_size;
-    for (const QString& line : Xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
-      if (line.startsWith("WIDTH=")) client_size.setWidth(line.mid(6).toInt());
-      if (line.startsWith("HEIGHT=")) client_size.setHeight(line.mid(7).toInt());
-    }
+    const int x = client.x() + 400;
+    // The first of 300 white rows in a column; the group boxes' frames have white lines too.
+    const auto whiteFrom = [&](int y) {
+      for (int k = 0; k < 300; ++k)
+        if (shot.pixel(x, y + k) != 0xFFFFFFFF) return false;
+      return true;
+    };
+    int top = client.y();
+    while (top < shot.height() - 300 && !whiteFrom(top)) ++top;
+    if (top >= shot.height() - 300) return std::nullopt;
+    int left = x;
+    while (left > client.x() && shot.pixel(left - 1, top) == 0xFFFFFFFF) --left;
     TChartPlace p;
-    // The chart's lower edge follows the outer size: the screen's 1024 rows, less 147.
-    p.Chart = QRect(client + QPoint(0, 80), QSize(1280 - 15, 1024 - 147));
-    p.Work = QRect(p.Chart.topLeft() + QPoint(40, 25), p.Chart.size() - QSize(55, 75));
+    p.Work = QRect(left, top, 1280 - 15 - 55, 1024 - 147 - 75);
+    p.Chart = QRect(p.Work.topLeft() - QPoint(40, 25), QSize(1280 - 15, 1024 - 147));
     p.TimeAxis = QRect(p.Work.left() - 20, p.Work.bottom() + 1, p.Work.width() + 35, 50);
-    p.TotalTime = QRect(client + QPoint(527 + 104, 39 + 11), QSize(53, 21));
+    p.TotalTime = QRect(p.Chart.topLeft() + QPoint(527 + 104, 39 + 11 - 80), QSize(53, 21));
     return p;
   }
 
@@ -73,11 +80,15 @@ protected:
 };
 
 TEST_F(WindowEndToEnd, TypedTimeRunsForItsLengthAndEveryRunIsTheSame) {
+  if (!Have("openbox"))
+    GTEST_SKIP() << "the window is maximised by a window manager (scripts/setup.sh installs openbox)";
   const QString window = StartNow();
   ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
   const QImage start = Screenshot("window_start.png");
   ASSERT_FALSE(start.isNull());
-  const TChartPlace place = Place(window);
+  const auto found = Place(start, window);
+  ASSERT_TRUE(found.has_value()) << "no white work area in the window";
+  const TChartPlace place = *found;
 
   // The first picture is there as soon as the window is: a white work area, not black.
   int white = 0;
