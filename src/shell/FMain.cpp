@@ -145,15 +145,15 @@ void TfrmMain::CreateToolBar(QWidget* client) {
 void TfrmMain::CreateGroupBoxes(QWidget* client) {
   // The caption sits in the frame's top edge and the frame encloses the contents at their
   // places, as the window was drawn: an etched line from 6 pixels down to the bottom.
-  const QString navy = "QGroupBox { color: navy; border: 2px groove palette(mid); margin-top: 6px; }"
-                       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-                       " left: 7px; top: -1px; padding: 0px 1px; }";
+  const QString boxStyle = "QGroupBox { color: navy; border: 2px groove palette(mid); margin-top: 6px; }"
+                           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                           " left: 7px; top: -1px; padding: 0px 1px; }";
   gbxCurseurs = new QGroupBox("Markers ", client);
   gbxCurseurs->setObjectName("gbxCurseurs");
   gbxCurseurs->setGeometry(1, 39, 520, 35);
   gbxCurseurs->setToolTip("Marker readings");
   gbxCurseurs->setFont(ArialItalic());
-  gbxCurseurs->setStyleSheet(navy);
+  gbxCurseurs->setStyleSheet(boxStyle);
   lblCursX1 = Readout(gbxCurseurs, 3);
   lblCursX2 = Readout(gbxCurseurs, 99);
   lblDeltaX = Readout(gbxCurseurs, 185);
@@ -177,7 +177,7 @@ void TfrmMain::CreateGroupBoxes(QWidget* client) {
   ebxGroupFFT->setObjectName("ebxGroupFFT");
   ebxGroupFFT->setGeometry(527, 39, 258, 35);
   ebxGroupFFT->setFont(ArialItalic());
-  ebxGroupFFT->setStyleSheet(navy);
+  ebxGroupFFT->setStyleSheet(boxStyle);
   Label10 = new QLabel("Total time", ebxGroupFFT);
   Label10->setObjectName("Label10");
   Label10->setFont(font());
