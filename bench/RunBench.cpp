@@ -1,6 +1,6 @@
 // A whole acquisition run on the simulated board without pacing, the refreshes
-// included: both channels into a 785 x 453 chart and its full repaint. Reports the total time and the cost of one sample over the last 1000
-// samples, where the store is largest: that cost must stay well below the 10 ms step.
+// included: both channels into a 785 x 453 chart and its full repaint. Reports the total time and the cost of one
+// sample over the last 1000 samples, where the store is largest: that cost must stay well below the 10 ms step.
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
@@ -26,7 +26,7 @@ void BM_WholeRun(benchmark::State& state) {
     ResetGlobals();
     ResetAcquisition();
     BoardInit();
-    TotalTime = (samples - 4) * TimeStep; // plans exactly `samples`
+    RequestedTotalTime = (samples - 4) * TimeStep; // plans exactly `samples`
     TChart2D chart;
     chart.resize(785, 453);
     TSignal& signal = chart.Signal();

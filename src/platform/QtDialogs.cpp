@@ -1,9 +1,11 @@
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -59,6 +61,24 @@ TMsgDlgBtn DefaultOf(const TMsgDlgButtons& buttons) {
   return buttons.front();
 }
 
+// A box whose buttons hold no Cancel, No or OK leaves the answer to its buttons: Escape
+// and the window's close box do nothing, where Qt would take Abort for them.
+class TButtonsOnlyBox : public QMessageBox {
+public:
+  using QMessageBox::QMessageBox;
+  bool bButtonsOnly = false;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (bButtonsOnly && event->matches(QKeySequence::Cancel)) return event->accept();
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (bButtonsOnly && !clickedButton()) return event->ignore();
+    QMessageBox::closeEvent(event);
+  }
+};
+
 bool IsPattern(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 } // namespace
@@ -86,15 +106,17 @@ QStringList NameFilters(const std::string& filter) {
 
 TModalResult TQtDialogs::MessageBox(TMsgDlgType type, const std::string& caption, const std::string& text,
                                     const TMsgDlgButtons& buttons) {
-  QMessageBox box(IconOf(type), DialogText(caption), DialogText(text), QMessageBox::NoButton,
-                  QApplication::activeWindow());
+  TButtonsOnlyBox box(IconOf(type), DialogText(caption), DialogText(text), QMessageBox::NoButton,
+                      QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   const TMsgDlgButtons shown = buttons.empty() ? TMsgDlgButtons{TMsgDlgBtn::OK} : buttons;
   for (TMsgDlgBtn b : shown) box.addButton(StandardOf(b));
   box.setDefaultButton(StandardOf(DefaultOf(shown)));
+  box.bButtonsOnly = true;
   for (TMsgDlgBtn b : {TMsgDlgBtn::Cancel, TMsgDlgBtn::No, TMsgDlgBtn::OK})
     if (Has(shown, b)) {
       box.setEscapeButton(StandardOf(b));
+      box.bButtonsOnly = false;
       break;
     }
   box.exec();

@@ -69,6 +69,7 @@ public:
   void SetAcqNbPointsExecute();
 
   bool StartupDone() const { return FStartupDone; }
+  void setVisible(bool visible) override;
 
   // Components, named as the window's designer named them.
   QToolBar* MainToolBar = nullptr;
@@ -110,8 +111,11 @@ private:
   void CreateActions();
   QAction* NewAction(const char* name, const char* category, void (TfrmMain::*handler)());
   TRunActions RunActions();
+  void ShowTotalTime();
+  QSize OuterSize() const;
   void SetMarkerPair(int first, QToolButton* button, QLabel* a, QLabel* b, QLabel* delta);
 
   bool FStartupStarted = false;
   bool FStartupDone = false;
+  bool FAborted = false;
 };

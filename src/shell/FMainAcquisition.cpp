@@ -5,6 +5,9 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
+#include "global/Global.h"
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
 #include "shell/Saisie.h"
 
 #include <QLineEdit>
@@ -21,11 +24,30 @@ TRunActions TfrmMain::RunActions() {
 
 void TfrmMain::SetAcqNbPointsExecute() { PlanAcquisition(); }
 
-void TfrmMain::StartRealTimeExecute() { ::StartRealTime(MainGraph->Signal(), RunActions()); }
+void TfrmMain::StartRealTimeExecute() {
+  // A time typed but not yet entered is what the user means for this run.
+  if (!RunInProgress() && ebxTotalTime->isModified()) {
+    try {
+      ebxTotalTimeKeyPress(KeyEnter);
+    } catch (const Exception&) {
+      // Reported as Enter would report it; no run starts, so the button pops up.
+      btnTpsReel->setChecked(false);
+      throw;
+    }
+  }
+  ::StartRealTime(MainGraph->Signal(), RunActions());
+}
 
 void TfrmMain::btnTpsReelClick() { TpsReelClick(btnTpsReel->isChecked(), RunActions()); }
 
 bool TfrmMain::ebxTotalTimeKeyPress(char Key) {
-  return ApplyTotalTimeEntry(Key, ebxTotalTime->text().toStdString(),
-                             TTotalTimeEntryActions{[this] { ebxTotalTime->selectAll(); }});
+  return ApplyTotalTimeEntry(
+      Key, ebxTotalTime->text().toStdString(),
+      TTotalTimeEntryActions{[this] { ShowTotalTime(); }, [this] { ebxTotalTime->selectAll(); }});
+}
+
+// Selected, so that the next time typed replaces it.
+void TfrmMain::ShowTotalTime() {
+  ebxTotalTime->setText(QString::fromStdString(FloatToStrF(TotalTime, TFloatFormat::ffGeneral, 4, 0)));
+  ebxTotalTime->selectAll();
 }

@@ -8,5 +8,7 @@ int main(int argc, char** argv) {
   Application.SetTitle("QUINDRAL");
   TfrmMain frmMain;
   frmMain.showMaximized();
+  // Abort at the board's box ends the program before the window is shown.
+  if (!frmMain.isVisible()) return 0;
   return QApplication::exec();
 }

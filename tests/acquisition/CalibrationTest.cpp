@@ -1,8 +1,8 @@
 #include "acquisition/Calibration.h"
 #include "fakes/ScriptedDialogs.h"
+#include "global/Global.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
-#include "global/Global.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,9 @@ TEST_F(CalibrationTest, DamagedFilesFallBackToTwoZerosAndAreReported) {
   std::ofstream(Folder / "1234.ETA", std::ios::binary) << "ab";
   Reports.clear();
   LoadCalibration(Record());
-  EXPECT_EQ(Reports, std::vector<std::string>{"Read beyond end of file"});
+  EXPECT_EQ(Reports, std::vector<std::string>{DamagedFileReport(CalibFileName(), "Read beyond end of file")});
+  EXPECT_NE(Reports[0].find(CalibFileName()), std::string::npos);
+  EXPECT_NE(Reports[0].find("The calibration table was not loaded."), std::string::npos);
 }
 
 TEST_F(CalibrationTest, DamagedFileReachesTheGeneralErrorReport) {
@@ -126,7 +128,7 @@ TEST_F(CalibrationTest, DamagedFileReachesTheGeneralErrorReport) {
   EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
   ASSERT_EQ(scripted.Messages().size(), 1u);
   EXPECT_EQ(scripted.Messages()[0].Type, TMsgDlgType::Error);
-  EXPECT_EQ(scripted.Messages()[0].Text, "Read beyond end of file.");
+  EXPECT_EQ(scripted.Messages()[0].Text, DamagedFileReport(CalibFileName(), "Read beyond end of file"));
 }
 
 TEST_F(CalibrationTest, WithoutAReportTheErrorIsRaised) {

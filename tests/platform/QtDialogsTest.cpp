@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -36,6 +37,10 @@ template <class W> void WhenShown(std::function<void(W*)> step) {
 
 void Click(QMessageBox* box, QMessageBox::StandardButton which) { box->button(which)->click(); }
 
+void PressEscape(QWidget* w) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+}
 TEST(QtDialogText, ALoneCarriageReturnBreaksTheLine) {
   EXPECT_EQ(DialogText("QUINDRAL not found.\rCheck power supply and cables."),
             QStringLiteral("QUINDRAL not found.\nCheck power supply and cables."));
@@ -65,6 +70,27 @@ TEST(QtDialogs, AbortRetryIgnoreBoxAnswersWithThePressedButton) {
                                "QUINDRAL not found.\rCheck power supply and cables.",
                                {TMsgDlgBtn::Abort, TMsgDlgBtn::Retry, TMsgDlgBtn::Ignore}),
             TModalResult::Ignore);
+}
+
+// Escape and the close box would otherwise count as Abort and end the program.
+TEST(QtDialogs, AbortRetryIgnoreBoxIgnoresEscapeAndTheCloseBox) {
+  EnsureWidgetApp();
+  TQtDialogs dialogs;
+  WhenShown<QMessageBox>([](QMessageBox* box) {
+    PressEscape(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->close());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->clickedButton(), nullptr);
+    Click(box, QMessageBox::Retry);
+  });
+  EXPECT_EQ(dialogs.MessageBox(TMsgDlgType::Information, "Information", "QUINDRAL not found.",
+                               {TMsgDlgBtn::Abort, TMsgDlgBtn::Retry, TMsgDlgBtn::Ignore}),
+            TModalResult::Retry);
+  // A box with a Cancel button still takes Escape for it.
+  WhenShown<QMessageBox>([](QMessageBox* box) { PressEscape(box); });
+  EXPECT_EQ(dialogs.MessageBox(TMsgDlgType::Confirmation, "Confirm", "Go on?", {TMsgDlgBtn::OK, TMsgDlgBtn::Cancel}),
+            TModalResult::Cancel);
 }
 
 TEST(QtDialogs, ErrorBoxShowsPlainTextWithTheErrorIcon) {
