@@ -141,6 +141,9 @@ public:
   void DrawSpectralCurve(int nCurve);
   void DrawVisualCurve(int nCurve);
 
+  // The picture last composed for the screen, as a 24-bit Windows bitmap file.
+  void ExportToBMP(const std::string& szFileName) const;
+
   // Rules.
   void DrawXRules();
   void DrawYRules();
