@@ -40,6 +40,13 @@ private:
   bool FWriting;
 };
 
+// The channels read wait here until the whole file is in. Kept between opens, so that a
+// large run is read into memory already in use rather than into fresh pages.
+TDataArray& Staging(int channel) {
+  static TDataArray staging[2];
+  return staging[channel];
+}
+
 EInOutError Damaged(const std::string& why) { return EInOutError(100, "The file is damaged: " + why); }
 
 void WriteAcquisition(TBinaryFile& F, TSignal& Signal) {
@@ -84,7 +91,10 @@ void ReadAcquisition(TBinaryFile& F, TSignal& Signal) {
   transfer.Block(times, sizeof times);
   std::int32_t serial = 0;
   transfer.Block(&serial, 4);
-  TDataArray x1(static_cast<std::size_t>(n)), x20(static_cast<std::size_t>(n));
+  TDataArray& x1 = Staging(0);
+  TDataArray& x20 = Staging(1);
+  x1.resize(static_cast<std::size_t>(n));
+  x20.resize(static_cast<std::size_t>(n));
   transfer.Samples(x1, n);
   transfer.Samples(x20, n);
 
@@ -92,8 +102,8 @@ void ReadAcquisition(TBinaryFile& F, TSignal& Signal) {
   TotalTime = times[1];
   SerialNumber = serial;
   Signal.SetNbPts(n);
-  LineX1Data = std::move(x1);
-  LineX20Data = std::move(x20);
+  LineX1Data.swap(x1);
+  LineX20Data.swap(x20);
 }
 
 void SetUpAcquisitionDialog(TFileDialog& Dialog) {

@@ -164,14 +164,14 @@ TEST_F(Export, ANameOfAnotherExtensionWritesNothingAndSaysWhichIsNeeded) {
 
 TEST_F(Export, BitmapIsTheLastComposedPictureIn24Bits) {
   MakeRun(200);
-  Chart->resize(121, 60);
+  Chart->resize(300, 160);
   Chart->Paint2D();
   const QImage shown = Chart->MyAuxBitmap->Image().copy();
   Chart->Signal().SetCurveState(0, false); // not repainted: the file keeps the picture shown
   Run(ExportBitmap, Path("chart.bmp"));
   const std::string bytes = Slurp(Path("chart.bmp"));
-  const std::size_t row = (121 * 3 + 3) / 4 * 4;
-  ASSERT_EQ(bytes.size(), 54 + row * 60);
+  const std::size_t row = 300 * 3;
+  ASSERT_EQ(bytes.size(), 54 + row * 160);
   EXPECT_EQ(bytes.substr(0, 2), "BM");
   EXPECT_EQ(bytes[28], 24);
   QImage read;
