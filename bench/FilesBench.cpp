@@ -75,7 +75,8 @@ void BM_SaveOneBlock(benchmark::State& state) {
   const std::string target = r.Path("block.qndr"), beside = target + ".tmp";
   for (auto _ : state) {
     const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (::write(fd, r.bytes.data(), r.bytes.size()) != static_cast<ssize_t>(r.bytes.size())) state.SkipWithError("write");
+    if (::write(fd, r.bytes.data(), r.bytes.size()) != static_cast<ssize_t>(r.bytes.size()))
+      state.SkipWithError("write");
     ::fsync(fd);
     ::close(fd);
     ::rename(beside.c_str(), target.c_str());

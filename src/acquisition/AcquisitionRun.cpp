@@ -42,8 +42,10 @@ void SizeRun(TSignal& Signal, int nbPts) {
 bool RunInProgress() { return bRunOnStack; }
 
 void AfterRun(std::function<void()> command) {
-  if (!bRunOnStack) command();
-  else CommandsAfterRun.push_back(std::move(command));
+  if (!bRunOnStack)
+    command();
+  else
+    CommandsAfterRun.push_back(std::move(command));
 }
 
 void StartRealTime(TSignal& Signal, const TRunActions& actions) {

@@ -28,8 +28,10 @@ public:
   TTransfer(TBinaryFile& F, bool Writing) : FFile(F), FWriting(Writing) {}
 
   void Block(void* Buffer, std::size_t Size) {
-    if (FWriting) FFile.BlockWrite(Buffer, Size);
-    else FFile.BlockRead(Buffer, Size);
+    if (FWriting)
+      FFile.BlockWrite(Buffer, Size);
+    else
+      FFile.BlockRead(Buffer, Size);
   }
   void Samples(TDataArray& Samples, std::int32_t Count) {
     if (Count > 0) Block(Samples.data(), static_cast<std::size_t>(Count) * sizeof(double));
@@ -132,8 +134,10 @@ void ReadAndShow(const std::string& FileName, TChart2D& Chart, const TOpenAction
 
 void ReadWriteAcquisition(TBinaryFile& F, TChart2D& Chart, bool Writing) {
   SetDecimalSeparator('.');
-  if (Writing) WriteAcquisition(F, Chart.Signal());
-  else ReadAcquisition(F, Chart.Signal());
+  if (Writing)
+    WriteAcquisition(F, Chart.Signal());
+  else
+    ReadAcquisition(F, Chart.Signal());
 }
 
 void SaveAcquisitionFile(TFileDialog& SaveDialog, TChart2D& Chart) {

@@ -60,7 +60,8 @@ void WriteRegressiFile(const std::string& FileName, const TChart2D& Chart) {
         std::string("&1 Y"), yText, std::string("£1 PAGE COMMENT"), std::string(SheetTitle),
         Format("&%d VALEUR VAR", {Arg(rows.Count())})})
     F.Writeln(line);
-  for (int i = rows.First; i <= rows.Last; ++i) F.Writeln(Format("%.2f %.2f", {Arg(s.XData[0][i]), Arg(s.YData[0][i])}));
+  for (int i = rows.First; i <= rows.Last; ++i)
+    F.Writeln(Format("%.2f %.2f", {Arg(s.XData[0][i]), Arg(s.YData[0][i])}));
   F.Close();
 }
 

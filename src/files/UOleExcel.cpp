@@ -31,8 +31,10 @@ int CharacterCount(const std::string& utf8) {
 double VersionNumber(const std::string& text) {
   std::string s = text;
   for (char& c : s)
-    if (c == DecimalSeparator()) c = '.';
-    else if (c == '.') c = ',';
+    if (c == DecimalSeparator())
+      c = '.';
+    else if (c == '.')
+      c = ',';
   double v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size())

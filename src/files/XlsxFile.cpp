@@ -67,8 +67,10 @@ void WriteXlsxFile(const std::string& FileName, const TExcelSheet& Sheet) {
     const auto row = static_cast<lxw_row_t>(pos.first - 1);
     const auto col = static_cast<lxw_col_t>(pos.second - 1);
     lxw_format* format = Sheet.Bold.count(pos) ? bold : nullptr;
-    if (const auto* text = std::get_if<std::string>(&value)) worksheet_write_string(sheet, row, col, text->c_str(), format);
-    else worksheet_write_number(sheet, row, col, std::get<double>(value), format);
+    if (const auto* text = std::get_if<std::string>(&value))
+      worksheet_write_string(sheet, row, col, text->c_str(), format);
+    else
+      worksheet_write_number(sheet, row, col, std::get<double>(value), format);
   }
   Check(workbook_close(book), FileName);
   temporary.PutInPlace();

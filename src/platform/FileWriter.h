@@ -37,8 +37,8 @@ private:
 
   std::string FPath;
   std::unique_ptr<QSaveFile> FSave;
-  int FHandle = -1;       // the save file's descriptor, or the direct target's
-  bool FDirect = false;   // FHandle is ours to close
+  int FHandle = -1;     // the save file's descriptor, or the direct target's
+  bool FDirect = false; // FHandle is ours to close
   std::size_t FUsed = 0;
   char FBuffer[64 * 1024];
 };

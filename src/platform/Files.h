@@ -34,7 +34,7 @@ public:
   template <typename T> void Write(const T& value) { BlockWrite(&value, sizeof value); }
 
 private:
-  std::FILE* FHandle = nullptr;          // reading
+  std::FILE* FHandle = nullptr;         // reading
   std::unique_ptr<TFileWriter> FWriter; // writing
   std::int64_t FWritten = 0;
 };

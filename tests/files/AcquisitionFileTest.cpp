@@ -189,7 +189,8 @@ TEST_F(AcquisitionFile, ACountThatIsNegativeOrBeyondTheFileIsRefused) {
   Save(Path("run.qndr"));
   const std::string valid = Slurp(Path("run.qndr"));
   const TRunState before = State();
-  for (std::int32_t count : {-1, std::numeric_limits<std::int32_t>::min(), 7, std::numeric_limits<std::int32_t>::max()}) {
+  for (std::int32_t count :
+       {-1, std::numeric_limits<std::int32_t>::min(), 7, std::numeric_limits<std::int32_t>::max()}) {
     SCOPED_TRACE(count);
     WriteBytes(Path("bad.qndr"), valid.substr(0, 4) + Int32Bytes(count) + valid.substr(8));
     Open(Path("bad.qndr"));
@@ -208,8 +209,8 @@ TEST_F(AcquisitionFile, ANameWithoutTheExactExtensionDoesNothingAndSaysWhichIsNe
   EXPECT_TRUE(FolderEntries(Folder.path().toStdString()).empty());
   Open(Path("run.QNDR"));
   EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Nothing was saved: the file name must end with \".qndr\".",
-                                                       "Nothing was saved: the file name must end with \".qndr\".",
-                                                       "Nothing was read: the file name must end with \".qndr\"."}));
+                                                      "Nothing was saved: the file name must end with \".qndr\".",
+                                                      "Nothing was read: the file name must end with \".qndr\"."}));
   EXPECT_TRUE(Dialogs->Cursors().empty());
   // Open goes on with its display steps, as after a cancelled dialog.
   EXPECT_EQ(XValuesRuns, 1);

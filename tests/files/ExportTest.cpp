@@ -122,9 +122,20 @@ TEST_F(Export, RegressiCountsItsLinesInWindows1252) {
   const auto lines = Lines(bytes);
   ASSERT_EQ(lines.size(), 15u + 4u);
   const std::vector<std::string> header(lines.begin(), lines.begin() + 15);
-  EXPECT_EQ(header, (std::vector<std::string>{"EVARISTE REGRESSI WINDOWS 1.0", "\xA3" "2 NOM VAR", "X", "%",
-                                              "\xA3" "2 UNITE VAR", "s", "%", "\xA3" "0 GRAPHE VAR", "&1 X", "X",
-                                              "&1 Y", "%", "\xA3" "1 PAGE COMMENT", "Donn\xE9" "es QUINDRAL",
+  EXPECT_EQ(header, (std::vector<std::string>{"EVARISTE REGRESSI WINDOWS 1.0",
+                                              "\xA3"
+                                              "2 NOM VAR",
+                                              "X", "%",
+                                              "\xA3"
+                                              "2 UNITE VAR",
+                                              "s", "%",
+                                              "\xA3"
+                                              "0 GRAPHE VAR",
+                                              "&1 X", "X", "&1 Y", "%",
+                                              "\xA3"
+                                              "1 PAGE COMMENT",
+                                              "Donn\xE9"
+                                              "es QUINDRAL",
                                               "&4 VALEUR VAR"}));
   EXPECT_EQ(lines[15], "0.03 0.07");
   EXPECT_EQ(lines[18], "0.06 0.15");
@@ -136,7 +147,8 @@ TEST_F(Export, SynchronieWritesEveryPointButTheLast) {
   Window(2, 3);
   Chart->Signal().SetCurveState(0, false);
   Run(ExportSynchronie, Path("s.txt"));
-  EXPECT_EQ(Slurp(Path("s.txt")), "Donn\xE9" "es QUINDRAL\r\nX;%\r\ns;%\r\n"
+  EXPECT_EQ(Slurp(Path("s.txt")), "Donn\xE9"
+                                  "es QUINDRAL\r\nX;%\r\ns;%\r\n"
                                   "0.0;0.0\r\n0.0;0.0\r\n0.0;0.0\r\n0.0;0.1\r\n");
   MakeRun(1);
   Run(ExportSynchronie, Path("one.txt"));
@@ -150,13 +162,17 @@ TEST_F(Export, ANameOfAnotherExtensionWritesNothingAndSaysWhichIsNeeded) {
     int Kind;
     const char* Name;
     const char* Needed;
-  } cases[] = {{ExportCsv, "a.CSV", ".csv"}, {ExportBitmap, "a.csv", ".bmp"}, {ExportRegressi, "a.txt", ".rw3"},
-               {ExportSynchronie, "a", ".txt"}, {ExportExcel, "a.xlsx", ".xls"}};
+  } cases[] = {{ExportCsv, "a.CSV", ".csv"},
+               {ExportBitmap, "a.csv", ".bmp"},
+               {ExportRegressi, "a.txt", ".rw3"},
+               {ExportSynchronie, "a", ".txt"},
+               {ExportExcel, "a.xlsx", ".xls"}};
   for (const auto& c : cases) Run(c.Kind, Path(c.Name));
   const auto boxes = Dialogs->Messages();
   ASSERT_EQ(boxes.size(), 5u);
   for (std::size_t k = 0; k < boxes.size(); ++k)
-    EXPECT_EQ(boxes[k].Text, std::string("Nothing was exported: the file name must end with \"") + cases[k].Needed + "\".");
+    EXPECT_EQ(boxes[k].Text,
+              std::string("Nothing was exported: the file name must end with \"") + cases[k].Needed + "\".");
   EXPECT_TRUE(FolderEntries(Folder.path().toStdString()).empty());
   Run(ExportCsv, ""); // cancelled: nothing more is asked
   EXPECT_EQ(Dialogs->Messages().size(), 5u);

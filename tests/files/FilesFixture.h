@@ -89,7 +89,9 @@ protected:
     SetDecimalSeparator('.');
   }
 
-  std::string Path(const std::string& name) const { return Folder.filePath(QString::fromStdString(name)).toStdString(); }
+  std::string Path(const std::string& name) const {
+    return Folder.filePath(QString::fromStdString(name)).toStdString();
+  }
 
   // A run of n samples in the channel arrays and the store, with distinct values.
   void MakeRun(int n, double step = 0.01) {
