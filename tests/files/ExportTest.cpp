@@ -102,7 +102,9 @@ TEST_F(Export, ARowThatFailsPutsThePointBackAndLeavesNoFile) {
   MakeRun(20000);
   Window(0, 19999);
   std::filesystem::create_symlink("/dev/full", Path("full.csv"));
+  const int descriptors = OpenDescriptors();
   Run(ExportCsv, Path("full.csv"));
+  EXPECT_EQ(OpenDescriptors(), descriptors);
   ASSERT_EQ(Dialogs->Messages().size(), 1u);
   EXPECT_NE(Dialogs->Messages()[0].Text.find("No space left on device"), std::string::npos);
   EXPECT_EQ(DecimalSeparator(), '.');

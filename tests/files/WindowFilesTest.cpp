@@ -101,6 +101,18 @@ TEST_F(WindowFiles, OpenDuringARunReadsTheFileAfterTheRunEnded) {
   EXPECT_TRUE(Dialogs->Messages().empty());
 }
 
+// No command of the program writes an empty run, but such a file is well formed.
+TEST_F(WindowFiles, AnEmptyRunFileOpensAndShows) {
+  Start();
+  std::ofstream(Path("empty.qndr"), std::ios::binary) << RunFile(0, 0.0);
+  Dialogs->AnswerFile(Path("empty.qndr"));
+  Window->btnOuvrir->click();
+  EXPECT_TRUE(Dialogs->Messages().empty());
+  EXPECT_EQ(Graph().Signal().NbPts(), 0);
+  EXPECT_TRUE(LineX1Data.empty());
+  Graph().Paint2D();
+}
+
 TEST_F(WindowFiles, ExportEntriesWriteTheirFiles) {
   Start();
   Record(0.3);
