@@ -11,10 +11,10 @@
 
 namespace {
 
-// One part of the workbook, as the unzip tool reads it.
-std::string Part(const std::string& workbook, const std::string& part) {
+// One entry of the workbook, as the unzip tool reads it.
+std::string ZipEntry(const std::string& workbook, const std::string& entry) {
   QProcess unzip;
-  unzip.start("unzip", {"-p", QString::fromStdString(workbook), QString::fromStdString(part)});
+  unzip.start("unzip", {"-p", QString::fromStdString(workbook), QString::fromStdString(entry)});
   if (!unzip.waitForFinished(10000) || unzip.exitCode() != 0) return {};
   return unzip.readAllStandardOutput().toStdString();
 }
@@ -46,7 +46,7 @@ protected:
     Dialogs->AnswerFile(chosen);
     Guarded([&] { ExportChartData(SaveDialog, ExportExcel, *Chart); });
   }
-  std::string Sheet(const std::string& workbook) { return Part(workbook, "xl/worksheets/sheet1.xml"); }
+  std::string Sheet(const std::string& workbook) { return ZipEntry(workbook, "xl/worksheets/sheet1.xml"); }
   TFileDialog SaveDialog{TFileDialogKind::Save};
 };
 
@@ -64,13 +64,13 @@ TEST_F(Workbook, TheSheetHasItsNameBoldHeadersWidthsAndNumbers) {
   EXPECT_EQ(ExcelApp, nullptr);
 
   const std::string workbook = Path("run.xlsx");
-  EXPECT_EQ(All(Part(workbook, "xl/workbook.xml"), "<sheet name=\"([^\"]*)\""),
+  EXPECT_EQ(All(ZipEntry(workbook, "xl/workbook.xml"), "<sheet name=\"([^\"]*)\""),
             std::vector<std::string>{"Données QUINDRAL"});
   const std::string sheet = Sheet(workbook);
   // Header cells: the shared strings "X" and "%" in the bold style.
   EXPECT_EQ(All(sheet, "<c r=\"([A-Z]+1)\" s=\"1\" t=\"s\">"), (std::vector<std::string>{"A1", "B1"}));
-  EXPECT_EQ(All(Part(workbook, "xl/sharedStrings.xml"), "<t>([^<]*)</t>"), (std::vector<std::string>{"X", "%"}));
-  const std::string styles = Part(workbook, "xl/styles.xml");
+  EXPECT_EQ(All(ZipEntry(workbook, "xl/sharedStrings.xml"), "<t>([^<]*)</t>"), (std::vector<std::string>{"X", "%"}));
+  const std::string styles = ZipEntry(workbook, "xl/styles.xml");
   EXPECT_NE(styles.find("<font><b/>"), std::string::npos);
   EXPECT_NE(styles.find("fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\""), std::string::npos);
   EXPECT_EQ(All(sheet, "<col min=\"(\\d+)\" max=\"\\d+\" width=\"20\\.\\d+\" customWidth=\"1\"/>"),
