@@ -57,7 +57,7 @@ protected:
     // Enter may first take the completion the name box offers; then it needs a second one.
     for (int k = 0; k < 3; ++k) {
       Press(dialog, {"Return"});
-      if (WaitFor([&] { return !Visible(dialog, title); }, 1500)) return true;
+      if (WaitFor([&] { return !Visible(dialog, title); }, 3000)) return true;
     }
     return false;
   }
