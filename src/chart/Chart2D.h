@@ -143,6 +143,9 @@ public:
   // The colour of a wavelength in nanometres from the colour-spectrum table; white with "None".
   TColor GetLambdaColor(double dLambda);
 
+  // The picture last composed for the screen, as a 24-bit Windows bitmap file.
+  void ExportToBMP(const std::string& szFileName) const;
+
   // Rules.
   void DrawXRules();
   void DrawYRules();

@@ -141,7 +141,10 @@ std::string TQtDialogs::FileDialog(const TFileDialog& dialog) {
     box.selectNameFilter(filters.value(dialog.FilterIndex - 1, filters.front()));
   }
   box.setDefaultSuffix(QString::fromStdString(dialog.DefaultExt));
-  if (!dialog.InitialDir.empty()) box.setDirectory(QString::fromStdString(dialog.InitialDir));
+  if (!dialog.InitialDir.empty())
+    box.setDirectory(QString::fromStdString(dialog.InitialDir));
+  else if (!FLastFolder.isEmpty())
+    box.setDirectory(FLastFolder);
   if (!dialog.FileName.empty() && !IsPattern(dialog.FileName)) box.selectFile(QString::fromStdString(dialog.FileName));
 
   for (;;) {
@@ -150,11 +153,14 @@ std::string TQtDialogs::FileDialog(const TFileDialog& dialog) {
     // A desktop's own dialog may not honour the default suffix.
     if (!dialog.DefaultExt.empty() && QFileInfo(name).suffix().isEmpty())
       name += QStringLiteral(".") + QString::fromStdString(dialog.DefaultExt);
-    if (!createPrompt || QFileInfo::exists(name)) return name.toStdString();
-    const std::string question = name.toStdString() + "\rThis file does not exist.\rCreate the file?";
-    if (MessageBox(TMsgDlgType::Confirmation, MessageDlgCaption(TMsgDlgType::Confirmation), question,
-                   {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TModalResult::Yes)
+    const bool accepted = !createPrompt || QFileInfo::exists(name) ||
+                          MessageBox(TMsgDlgType::Confirmation, MessageDlgCaption(TMsgDlgType::Confirmation),
+                                     name.toStdString() + "\rThis file does not exist.\rCreate the file?",
+                                     {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TModalResult::Yes;
+    if (accepted) {
+      FLastFolder = QFileInfo(name).absolutePath();
       return name.toStdString();
+    }
   }
 }
 

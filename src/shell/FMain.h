@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Dialogs.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -48,19 +50,19 @@ public:
   void btnGrilleClick() {}
   void btnZoomClick() {}
   void btnUnZoomClick() {}
-  void FichierText1Click() {}
-  void ImageBitmap1Click() {}
-  void Regressi1Click() {}
-  void Synchronie1Click() {}
-  void Excel1Click() {}
+  void FichierText1Click();
+  void ImageBitmap1Click();
+  void Regressi1Click();
+  void Synchronie1Click();
+  void Excel1Click();
   void menL1Click(QAction* /*Sender*/) {}
 
   // Action handlers.
   void RefreshMainDisplayExecute();
   void InitMainGraphExecute();
   void StartRealTimeExecute();
-  void SaveCCDLineExecute() {}
-  void OpenCCDLineExecute() {}
+  void SaveCCDLineExecute();
+  void OpenCCDLineExecute();
   void PrintDisplayGraphExecute() {}
   void DisplayMainConfigExecute();
   void DisplayTimeExecute();
@@ -83,6 +85,7 @@ public:
   QLabel *Label10 = nullptr, *Label11 = nullptr;
   QLineEdit* ebxTotalTime = nullptr;
   TChart2D* MainGraph = nullptr;
+  TFileDialog SaveDialog{TFileDialogKind::Save}, OpenDialog{TFileDialogKind::Open};
 
   QMenu *Fichier1 = nullptr, *Exporter1 = nullptr, *N3 = nullptr;
   QAction *Ouvrir1 = nullptr, *Enregistrersous1 = nullptr, *FichierText1 = nullptr, *ImageBitmap1 = nullptr;

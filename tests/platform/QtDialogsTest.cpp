@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -132,6 +133,56 @@ TEST(QtDialogs, SaveDialogTakesTheSettingsAndAsksBeforeCreating) {
     QMetaObject::invokeMethod(box, "accept");
   });
   EXPECT_EQ(dialogs.FileDialog(save), folder.filePath("run.qndr").toStdString());
+}
+
+// Open with the create prompt: a name that does not exist is asked about, "No" shows the
+// dialog again, and the next dialog opens in the folder last chosen.
+TEST(QtDialogs, OpenDialogAsksBeforeCreatingAndRemembersTheFolder) {
+  EnsureWidgetApp();
+  QTemporaryDir folder;
+  QFile(folder.filePath("kept.qndr")).open(QIODevice::WriteOnly);
+  TQtDialogs dialogs;
+  TFileDialog open;
+  open.Options = ofOverwritePrompt | ofHideReadOnly | ofCreatePrompt;
+  open.DefaultExt = "qndr";
+  open.Filter = "Quindral (*.qndr)|*.qndr|All files|*";
+  open.FilterIndex = 2;
+  open.FileName = "*.qndr";
+  open.InitialDir = folder.path().toStdString();
+
+  int shown = 0;
+  std::function<void(QFileDialog*)> step = [&](QFileDialog* box) {
+    ++shown;
+    EXPECT_EQ(box->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(box->fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(box->selectedNameFilter(), "All files (*)");
+    box->selectFile(folder.filePath(shown == 1 ? "new" : "other"));
+    WhenShown<QMessageBox>([&, box](QMessageBox* ask) {
+      EXPECT_EQ(ask->text(), folder.filePath(shown == 1 ? "new.qndr" : "other.qndr") +
+                                 "\nThis file does not exist.\nCreate the file?");
+      Click(ask, shown == 1 ? QMessageBox::No : QMessageBox::Yes);
+      if (shown == 1) WhenShown<QFileDialog>(step);
+    });
+    QMetaObject::invokeMethod(box, "accept");
+  };
+  WhenShown<QFileDialog>(step);
+  EXPECT_EQ(dialogs.FileDialog(open), folder.filePath("other.qndr").toStdString());
+  EXPECT_EQ(shown, 2);
+
+  open.InitialDir.clear();
+  WhenShown<QFileDialog>([&](QFileDialog* box) {
+    EXPECT_EQ(QDir(box->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    box->selectFile(folder.filePath("kept.qndr")); // exists: no question
+    QMetaObject::invokeMethod(box, "accept");
+  });
+  EXPECT_EQ(dialogs.FileDialog(open), folder.filePath("kept.qndr").toStdString());
+
+  open.Options = ofHideReadOnly;
+  WhenShown<QFileDialog>([](QFileDialog* box) {
+    EXPECT_EQ(box->fileMode(), QFileDialog::ExistingFile);
+    box->reject();
+  });
+  EXPECT_EQ(dialogs.FileDialog(open), "");
 }
 
 TEST(QtDialogs, HourGlassIsOneOverrideCursorAndArrowRemovesIt) {
