@@ -60,6 +60,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   MainGraph->setGeometry(0, 80, 785, 377);
   ApplyStoredChartSettings(*MainGraph);
   MainGraph->SetOnCursorMove([this](TChart2D*) { MainGraphCursorMove(); });
+  MainGraph->SetOnMouseUp([this](QObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+    MainGraphMouseUp(sender, button, shift, x, y);
+  });
 
   CreateMenus();
   CreateCurveMenu();
@@ -148,8 +151,12 @@ void TfrmMain::CreateGroupBoxes(QWidget* client) {
   lblCursY1 = Readout(gbxCurseurs, 279);
   lblCursY2 = Readout(gbxCurseurs, 355);
   lblDeltaY = Readout(gbxCurseurs, 431);
-  for (auto [label, name] : {std::pair{lblCursX1, "lblCursX1"}, {lblCursX2, "lblCursX2"}, {lblDeltaX, "lblDeltaX"},
-                             {lblCursY1, "lblCursY1"}, {lblCursY2, "lblCursY2"}, {lblDeltaY, "lblDeltaY"}})
+  for (auto [label, name] : {std::pair{lblCursX1, "lblCursX1"},
+                             {lblCursX2, "lblCursX2"},
+                             {lblDeltaX, "lblDeltaX"},
+                             {lblCursY1, "lblCursY1"},
+                             {lblCursY2, "lblCursY2"},
+                             {lblDeltaY, "lblDeltaY"}})
     label->setObjectName(name);
   Bevel2 = new QFrame(gbxCurseurs);
   Bevel2->setObjectName("Bevel2");

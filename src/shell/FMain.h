@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/Chart2D.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -14,7 +16,6 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
-class TChart2D;
 struct TRunActions;
 
 // The main window: toolbar, marker readouts, total-time entry, the chart, the menus and
@@ -43,17 +44,17 @@ public:
   void btnCursHClick();
   void MainGraphCursorMove();
   bool ebxTotalTimeKeyPress(char Key);
-  // View commands, exports and the curve menu come with their own modules; until then
-  // their entries and buttons do nothing.
-  void btnGrilleClick() {}
-  void btnZoomClick() {}
-  void btnUnZoomClick() {}
+  void btnGrilleClick();
+  void btnZoomClick();
+  void btnUnZoomClick();
+  void MainGraphMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void menL1Click(QAction* Sender);
+  // Exports come with their own module; until then their entries do nothing.
   void FichierText1Click() {}
   void ImageBitmap1Click() {}
   void Regressi1Click() {}
   void Synchronie1Click() {}
   void Excel1Click() {}
-  void menL1Click(QAction* /*Sender*/) {}
 
   // Action handlers.
   void RefreshMainDisplayExecute();
@@ -61,7 +62,7 @@ public:
   void StartRealTimeExecute();
   void SaveCCDLineExecute() {}
   void OpenCCDLineExecute() {}
-  void PrintDisplayGraphExecute() {}
+  void PrintDisplayGraphExecute();
   void DisplayMainConfigExecute();
   void DisplayTimeExecute();
   void ChangeMainDisplayExecute();
