@@ -151,12 +151,8 @@ void TfrmMain::CreateGroupBoxes(QWidget* client) {
   lblCursY1 = Readout(gbxCurseurs, 279);
   lblCursY2 = Readout(gbxCurseurs, 355);
   lblDeltaY = Readout(gbxCurseurs, 431);
-  for (auto [label, name] : {std::pair{lblCursX1, "lblCursX1"},
-                             {lblCursX2, "lblCursX2"},
-                             {lblDeltaX, "lblDeltaX"},
-                             {lblCursY1, "lblCursY1"},
-                             {lblCursY2, "lblCursY2"},
-                             {lblDeltaY, "lblDeltaY"}})
+  for (auto [label, name] : {std::pair{lblCursX1, "lblCursX1"}, {lblCursX2, "lblCursX2"}, {lblDeltaX, "lblDeltaX"},
+                             {lblCursY1, "lblCursY1"}, {lblCursY2, "lblCursY2"}, {lblDeltaY, "lblDeltaY"}})
     label->setObjectName(name);
   Bevel2 = new QFrame(gbxCurseurs);
   Bevel2->setObjectName("Bevel2");
