@@ -29,8 +29,7 @@ void TCanvas::SetDevice(QPaintDevice* device) {
 
 QPainter& TCanvas::Painter() {
   if (!FPainter) FPainter = std::make_unique<QPainter>();
-  if (!FPainter->isActive() && FDevice) {
-    FPainter->begin(FDevice);
+  if (!FPainter->isActive() && FDevice && FPainter->begin(FDevice)) {
     FPainter->setRenderHint(QPainter::Antialiasing, false);
     FPainter->setRenderHint(QPainter::TextAntialiasing, false);
     FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);

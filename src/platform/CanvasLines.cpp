@@ -17,6 +17,12 @@ namespace {
 
 bool Thin(const TPen& pen) { return pen.Width <= 1; }
 
+// The pixels from a to b, both included, in either order (QRect::normalized would shift them).
+QRect Run(QPoint a, QPoint b) {
+  return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+               QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 QPolygon ToPolygon(const std::vector<TPoint>& points) {
   QPolygon polygon;
   polygon.reserve(static_cast<int>(points.size()));
@@ -136,7 +142,7 @@ void TCanvas::Segment(TPoint from, TPoint to) {
     const bool sameRow = y == runStart.y() && y == runEnd.y();
     const bool sameColumn = x == runStart.x() && x == runEnd.x();
     if (open && (step != lastStep + 1 || !(sameRow || sameColumn))) {
-      p.fillRect(QRect(runStart, runEnd).normalized(), colour);
+      p.fillRect(Run(runStart, runEnd), colour);
       open = false;
     }
     if (!open) runStart = QPoint(x, y);
@@ -144,5 +150,5 @@ void TCanvas::Segment(TPoint from, TPoint to) {
     open = true;
     lastStep = step;
   });
-  if (open) p.fillRect(QRect(runStart, runEnd).normalized(), colour);
+  if (open) p.fillRect(Run(runStart, runEnd), colour);
 }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -117,6 +119,20 @@ TEST(QtDialogs, HourGlassIsOneOverrideCursorAndArrowRemovesIt) {
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
   dialogs.SetScreenCursor(TCursor::Arrow);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtDialogs, PrinterSetupIsQtsPrintDialogOnTheGivenPrinter) {
+  EnsureWidgetApp();
+  TQtDialogs dialogs;
+  QPrinter printer;
+  printer.setOutputFileName("chart.pdf");
+  for (bool accept : {true, false}) {
+    WhenShown<QPrintDialog>([accept, &printer](QPrintDialog* box) {
+      EXPECT_EQ(box->printer(), &printer);
+      QMetaObject::invokeMethod(box, accept ? "accept" : "reject");
+    });
+    EXPECT_EQ(dialogs.PrinterSetup(&printer), accept);
+  }
 }
 
 } // namespace
