@@ -151,8 +151,9 @@ protected:
 };
 
 #define SKIP_WITHOUT_PDFTOPPM()                                                                                        \
-  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not "         \
-                                                                            "installed"
+  if (QStandardPaths::findExecutable("pdftoppm").isEmpty())                                                            \
+  GTEST_SKIP() << "pdftoppm (poppler-utils) is not "                                                                   \
+                  "installed"
 
 TEST_F(ChartPrintTest, ThePageIsLaidOutInCentimetresAndTheTicksScaled) {
   ASSERT_EQ(Paper->PageWidth(), 7017);

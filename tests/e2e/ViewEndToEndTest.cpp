@@ -125,8 +125,15 @@ TEST_F(ViewEndToEnd, MarkersZoomCurveMenuAndPrintToPdf) {
   });
   ASSERT_FALSE(running.isNull()) << "the run drew no curve";
   Click(acquisition->x(), acquisition->y());
-  QThread::msleep(500);
-  const QImage stopped = Screenshot("e2e_view_stopped.png").convertToFormat(QImage::Format_RGB32);
+  // stopped: the X axis then spans the time recorded, so the curve fills the width, and
+  // the picture no longer changes
+  QImage previous;
+  const QImage stopped = ShotWhen("e2e_view_stopped.png", [&](const QImage& s) {
+    const bool same = s.copy(work) == previous.copy(work);
+    previous = s;
+    return same && ColumnSpan(s, work, kCurveRed).second > work.right() - work.width() / 10;
+  });
+  ASSERT_FALSE(stopped.isNull()) << "the run did not stop";
   const auto curve = ColumnSpan(stopped, work, kCurveRed);
   ASSERT_GT(curve.second, curve.first);
 
