@@ -207,7 +207,9 @@ TEST_F(ViewEndToEnd, MarkersZoomCurveMenuAndPrintToPdf) {
   EXPECT_GT(CountIn(printed, kCurveGreen), 200) << "the printed page shows no green curve";
 
   Xdotool({"key", "--window", window, "ctrl+q"});
-  EXPECT_TRUE(Program.waitForFinished(15000));
+  ASSERT_TRUE(Program.waitForFinished(15000));
+  EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit) << "the program crashed on the way out";
+  EXPECT_EQ(Program.exitCode(), 0);
 }
 
 } // namespace
