@@ -43,18 +43,19 @@ public:
   void btnCursVClick();
   void btnCursHClick();
   void MainGraphCursorMove();
+  void MainGraphMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   bool ebxTotalTimeKeyPress(char Key);
+  // View commands, exports and the curve menu come with their own modules; until then
+  // their entries and buttons do nothing.
   void btnGrilleClick();
   void btnZoomClick();
   void btnUnZoomClick();
-  void MainGraphMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void menL1Click(QAction* Sender);
-  // Exports come with their own module; until then their entries do nothing.
   void FichierText1Click() {}
   void ImageBitmap1Click() {}
   void Regressi1Click() {}
   void Synchronie1Click() {}
   void Excel1Click() {}
+  void menL1Click(QAction* Sender);
 
   // Action handlers.
   void RefreshMainDisplayExecute();
