@@ -125,7 +125,11 @@ TEST_F(MainWindowViewTest, PrintAsksForThePrinterAndPrintsTheChartInLandscape) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   TPrinter paper;
-  TPrinter* previous = SetPrinter(&paper);
+  // put back even when an assertion ends the test early
+  struct TInstalled {
+    TPrinter* Previous;
+    ~TInstalled() { SetPrinter(Previous); }
+  } installed{SetPrinter(&paper)};
   const std::string pdf = folder.filePath("chart.pdf").toStdString();
   paper.SetOutputFileName(pdf);
   paper.SetOrientation(TPrinterOrientation::poPortrait);
@@ -143,7 +147,6 @@ TEST_F(MainWindowViewTest, PrintAsksForThePrinterAndPrintsTheChartInLandscape) {
   EXPECT_EQ(Graph().MyCanvas, &Graph().MyBitmap->Canvas());
   ASSERT_EQ(Dialogs->Asked().size(), 2u);
   EXPECT_EQ(Dialogs->Asked()[1].Kind, TScriptedDialogs::TAskKind::PrinterSetup);
-  SetPrinter(previous);
 }
 
 } // namespace
