@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,36 @@ std::optional<QPoint> AcquisitionButtonCentre(const QImage& shot, QPoint client)
     ++right;
   }
   return QPoint((red->x() - 2 + right) / 2, red->y());
+}
+
+// Centres of the toolbar's pictures along the row through the acquisition button, left to
+// right: columns that differ from the toolbar's background (taken in the gap before that
+// button), gaps of a few pixels inside one picture bridged.
+std::vector<QPoint> ToolbarPictures(const QImage& shot, QPoint acquisition) {
+  const int y = acquisition.y();
+  const QColor background = shot.pixelColor(acquisition.x() - 18, y);
+  const auto ink = [&](int x) {
+    for (int dy = -9; dy <= 9; ++dy) {
+      const QColor c = shot.pixelColor(x, y + dy);
+      if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+              std::abs(c.blue() - background.blue()) >
+          60)
+        return true;
+    }
+    return false;
+  };
+  std::vector<QPoint> centres;
+  int start = -1, last = -10;
+  for (int x = std::max(acquisition.x() - 125, 0); x < acquisition.x() + 250 && x < shot.width(); ++x) {
+    if (!ink(x)) continue;
+    if (x - last > 4) {
+      if (start >= 0) centres.emplace_back((start + last) / 2, y);
+      start = x;
+    }
+    last = x;
+  }
+  if (start >= 0) centres.emplace_back((start + last) / 2, y);
+  return centres;
 }
 
 // The chart's white work area: its top-left corner and width on the screen.
@@ -112,8 +143,11 @@ TEST_F(ViewEndToEnd, MarkersZoomCurveMenuAndPrintToPdf) {
   const QImage start = Screenshot("e2e_view_start.png").convertToFormat(QImage::Format_RGB32);
   const auto acquisition = AcquisitionButtonCentre(start, ClientOrigin(window));
   ASSERT_TRUE(acquisition.has_value()) << "no acquisition button in the toolbar";
-  const auto tool = [&](int dx) { return QPoint(acquisition->x() + dx, acquisition->y()); };
-  const QPoint markersV = tool(49), zoom = tool(158), displayAll = tool(187);
+  // open, save, print, acquisition, vertical and horizontal markers, grid, zoom, display all
+  const std::vector<QPoint> tools = ToolbarPictures(start, *acquisition);
+  ASSERT_EQ(tools.size(), 9u) << "the toolbar does not show its nine pictures";
+  ASSERT_LE(std::abs(tools[3].x() - acquisition->x()), 3);
+  const QPoint markersV = tools[4], zoom = tools[7], displayAll = tools[8];
   const auto found = FindWorkArea(start, acquisition->y() + 40);
   ASSERT_TRUE(found.has_value()) << "no work area on the screen";
   const QRect work = *found;
