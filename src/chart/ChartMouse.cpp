@@ -63,7 +63,7 @@ void TChart2D::mouseReleaseEvent(QMouseEvent* event) {
   Guarded([&] { FOnMouseUp(this, *button, ShiftOf(*event), p.x(), p.y()); });
 }
 
-// Only the first four cursors take part in the mouse interaction.
+// Only the first four cursors answer the mouse.
 bool TChart2D::AnyOfFirstFourCursorsActive() const {
   for (std::size_t i = 0; i < 4 && i < aCursor.size(); ++i)
     if (aCursor[i]->Active()) return true;

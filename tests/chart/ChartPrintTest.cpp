@@ -105,7 +105,7 @@ protected:
     Paper->EndDoc();
   }
 
-  // Part of the printed page as a picture at the printer's resolution, device pixel for
+  // An area of the printed page as a picture at the printer's resolution, device pixel for
   // pixel, without smoothing; kept as PNG under the given name.
   QImage Rendered(const QRect& area, const std::string& name, int dpi = 600) {
     if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) return {};
