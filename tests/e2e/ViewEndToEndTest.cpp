@@ -210,14 +210,27 @@ TEST_F(ViewEndToEnd, MarkersZoomCurveMenuAndPrintToPdf) {
     return s.copy(QRect(menuAt, QSize(120, 50))) != stopped.copy(QRect(menuAt, QSize(120, 50)));
   });
   ASSERT_FALSE(menu.isNull()) << "the right button opened no menu";
-  Xdotool({"key", "Down", "Down", "Return"});
+  // the entry with the green swatch
+  std::optional<QPoint> entry;
+  for (int y = menuAt.y(); y < menuAt.y() + 80 && !entry; ++y)
+    for (int x = menuAt.x(); x < menuAt.x() + 40 && !entry; ++x)
+      if (const QColor c = menu.pixelColor(x, y); c.green() > 150 && c.red() < 90 && c.blue() < 90)
+        entry = QPoint(x + 40, y);
+  ASSERT_TRUE(entry.has_value()) << "no Gain x20 entry in the menu";
+  Click(entry->x(), entry->y());
   const QImage both =
       ShotWhen("e2e_view_gain_x20.png", [&](const QImage& s) { return CountIn(s.copy(work), kCurveGreen) > 100; });
   EXPECT_FALSE(both.isNull()) << "Gain x20 did not show channel 2";
 
   // Print: the printer dialog, its PDF file accepted as offered
   Xdotool({"key", "--window", window, "ctrl+p"});
-  QThread::msleep(1500);
+  QString dialog;
+  for (int k = 0; k < 100 && dialog.isEmpty(); ++k) {
+    QThread::msleep(150);
+    dialog = Xdotool({"search", "--onlyvisible", "--name", "^Print$"}).section('\n', 0, 0);
+  }
+  ASSERT_FALSE(dialog.isEmpty()) << "no print dialog";
+  Xdotool({"windowactivate", "--sync", dialog});
   Screenshot("e2e_view_print_dialog.png");
   Xdotool({"key", "Return"});
   const QString pdf = home.filePath("print.pdf");
