@@ -185,18 +185,22 @@ TEST_F(ViewEndToEnd, MarkersZoomCurveMenuAndPrintToPdf) {
   EXPECT_FALSE(dragged.isNull()) << "dragging the first marker left X1 as it was";
   if (!dragged.isNull()) EXPECT_EQ(dragged.copy(x2Readout), markers.copy(x2Readout)) << "the second marker moved too";
   Click(markersV.x(), markersV.y()); // markers off, so the picture shows the curve alone
+  ASSERT_FALSE(ShotWhen("e2e_view_markers_off.png", [&](const QImage& s) { return s.copy(work) == stopped.copy(work); })
+                   .isNull())
+      << "the markers stayed on the chart";
 
   // a rectangle across the whole height from a quarter to a half of the width: those
   // columns of the curve spread over the whole work area, the rows staying
   Click(zoom.x(), zoom.y());
   const int from = work.left() + work.width() / 4, to = work.left() + work.width() / 2;
   Drag(QPoint(from, work.top() - 5), QPoint(to, work.bottom() + 5));
-  const QImage zoomed =
-      ShotWhen("e2e_view_zoomed.png", [&](const QImage& s) { return s.copy(work) != stopped.copy(work); });
-  ASSERT_FALSE(zoomed.isNull()) << "the zoom rectangle changed nothing";
-  EXPECT_NEAR(RedRow(zoomed, work.left() + 1), RedRow(stopped, from), 3);
+  const auto near = [](int a, int b) { return a >= 0 && std::abs(a - b) <= 3; };
+  const QImage zoomed = ShotWhen("e2e_view_zoomed.png", [&](const QImage& s) {
+    return near(RedRow(s, work.left() + 1), RedRow(stopped, from)) &&
+           near(RedRow(s, work.right() - 1), RedRow(stopped, to - 1));
+  });
+  ASSERT_FALSE(zoomed.isNull()) << "the zoom rectangle did not narrow the X axis to its columns";
   EXPECT_NEAR(RedRow(zoomed, work.left() + work.width() / 2), RedRow(stopped, (from + to) / 2), 3);
-  EXPECT_NEAR(RedRow(zoomed, work.right() - 1), RedRow(stopped, to - 1), 3);
 
   Click(displayAll.x(), displayAll.y());
   const QImage all =
