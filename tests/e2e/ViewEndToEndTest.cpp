@@ -4,7 +4,7 @@
 #include "e2e/EndToEndFixture.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -240,14 +240,15 @@ TEST_F(ViewEndToEnd, MarkersZoomCurveMenuAndPrintToPdf) {
   const QString pdf = home.filePath("print.pdf");
   QElapsedTimer clock;
   clock.start();
-  qint64 size = -1;
-  while (clock.elapsed() < 15000) {
-    const qint64 now = QFileInfo(pdf).size();
-    if (now > 0 && now == size) break;
-    size = now;
-    QThread::msleep(300);
-  }
-  ASSERT_TRUE(QFileInfo::exists(pdf)) << "printing wrote no PDF file";
+  // the job is over once the file has its closing trailer
+  const auto complete = [&] {
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 16) return false;
+    f.seek(std::max<qint64>(0, f.size() - 64));
+    return f.readAll().contains("%%EOF");
+  };
+  while (clock.elapsed() < 30000 && !complete()) QThread::msleep(200);
+  ASSERT_TRUE(complete()) << "printing wrote no complete PDF file";
   if (!Have("pdftoppm")) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
   const QString picture = Pictures + "/e2e_view_printed";
   RunTool("pdftoppm", {"-r", "150", "-png", "-singlefile", "-aa", "no", "-aaVector", "no", pdf, picture}, Env);
