@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libqcustomplot-dev libxlsxwriter-dev
-  fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool openbox unzip
+  fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool openbox unzip poppler-utils
 )
 
 missing=()

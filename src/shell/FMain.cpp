@@ -64,6 +64,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   MainGraph->setGeometry(0, 80, 785, 377);
   ApplyStoredChartSettings(*MainGraph);
   MainGraph->SetOnCursorMove([this](TChart2D*) { MainGraphCursorMove(); });
+  MainGraph->SetOnMouseUp([this](QObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+    MainGraphMouseUp(sender, button, shift, x, y);
+  });
 
   CreateMenus();
   CreateCurveMenu();

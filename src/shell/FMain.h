@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/Chart2D.h"
 #include "platform/Dialogs.h"
 
 #include <QMainWindow>
@@ -16,7 +17,6 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
-class TChart2D;
 struct TRunActions;
 
 // The main window: toolbar, marker readouts, total-time entry, the chart, the menus and
@@ -44,18 +44,18 @@ public:
   void btnCursVClick();
   void btnCursHClick();
   void MainGraphCursorMove();
+  void MainGraphMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   bool ebxTotalTimeKeyPress(char Key);
-  // View commands, exports and the curve menu come with their own modules; until then
-  // their entries and buttons do nothing.
-  void btnGrilleClick() {}
-  void btnZoomClick() {}
-  void btnUnZoomClick() {}
+  // View commands, the curve menu and the exports.
+  void btnGrilleClick();
+  void btnZoomClick();
+  void btnUnZoomClick();
   void FichierText1Click();
   void ImageBitmap1Click();
   void Regressi1Click();
   void Synchronie1Click();
   void Excel1Click();
-  void menL1Click(QAction* /*Sender*/) {}
+  void menL1Click(QAction* Sender);
 
   // Action handlers.
   void RefreshMainDisplayExecute();
@@ -63,7 +63,7 @@ public:
   void StartRealTimeExecute();
   void SaveCCDLineExecute();
   void OpenCCDLineExecute();
-  void PrintDisplayGraphExecute() {}
+  void PrintDisplayGraphExecute();
   void DisplayMainConfigExecute();
   void DisplayTimeExecute();
   void ChangeMainDisplayExecute();

@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -194,6 +196,20 @@ TEST(QtDialogs, HourGlassIsOneOverrideCursorAndArrowRemovesIt) {
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
   dialogs.SetScreenCursor(TCursor::Arrow);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtDialogs, PrinterSetupIsQtsPrintDialogOnTheGivenPrinter) {
+  EnsureWidgetApp();
+  TQtDialogs dialogs;
+  QPrinter printer;
+  printer.setOutputFileName("chart.pdf");
+  for (bool accept : {true, false}) {
+    WhenShown<QPrintDialog>([accept, &printer](QPrintDialog* box) {
+      EXPECT_EQ(box->printer(), &printer);
+      QMetaObject::invokeMethod(box, accept ? "accept" : "reject");
+    });
+    EXPECT_EQ(dialogs.PrinterSetup(&printer), accept);
+  }
 }
 
 } // namespace
