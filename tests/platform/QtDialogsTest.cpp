@@ -38,6 +38,20 @@ template <class W> void WhenShown(std::function<void(W*)> step) {
   timer->start(10);
 }
 
+// Chooses path and accepts once the box holds it: the box's folder model loads in the
+// background and may still rewrite the name typed just after the box opened.
+void AcceptWith(QFileDialog* box, const QString& path) {
+  auto* timer = new QTimer(box);
+  QObject::connect(timer, &QTimer::timeout, [timer, box, path] {
+    box->selectFile(path);
+    if (box->selectedFiles().value(0) != path) return;
+    timer->stop();
+    timer->deleteLater();
+    QMetaObject::invokeMethod(box, "accept");
+  });
+  timer->start(10);
+}
+
 void Click(QMessageBox* box, QMessageBox::StandardButton which) { box->button(which)->click(); }
 
 void PressEscape(QWidget* w) {
@@ -158,14 +172,13 @@ TEST(QtDialogs, OpenDialogAsksBeforeCreatingAndRemembersTheFolder) {
     EXPECT_EQ(box->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(box->fileMode(), QFileDialog::AnyFile);
     EXPECT_EQ(box->selectedNameFilter(), "All files (*)");
-    box->selectFile(folder.filePath(shown == 1 ? "new" : "other"));
-    WhenShown<QMessageBox>([&, box](QMessageBox* ask) {
+    WhenShown<QMessageBox>([&](QMessageBox* ask) {
       EXPECT_EQ(ask->text(), folder.filePath(shown == 1 ? "new.qndr" : "other.qndr") +
                                  "\nThis file does not exist.\nCreate the file?");
       Click(ask, shown == 1 ? QMessageBox::No : QMessageBox::Yes);
       if (shown == 1) WhenShown<QFileDialog>(step);
     });
-    QMetaObject::invokeMethod(box, "accept");
+    AcceptWith(box, folder.filePath(shown == 1 ? "new" : "other"));
   };
   WhenShown<QFileDialog>(step);
   EXPECT_EQ(dialogs.FileDialog(open), folder.filePath("other.qndr").toStdString());
@@ -174,8 +187,7 @@ TEST(QtDialogs, OpenDialogAsksBeforeCreatingAndRemembersTheFolder) {
   open.InitialDir.clear();
   WhenShown<QFileDialog>([&](QFileDialog* box) {
     EXPECT_EQ(QDir(box->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
-    box->selectFile(folder.filePath("kept.qndr")); // exists: no question
-    QMetaObject::invokeMethod(box, "accept");
+    AcceptWith(box, folder.filePath("kept.qndr")); // exists: no question
   });
   EXPECT_EQ(dialogs.FileDialog(open), folder.filePath("kept.qndr").toStdString());
 
