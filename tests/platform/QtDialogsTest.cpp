@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -38,13 +40,16 @@ template <class W> void WhenShown(std::function<void(W*)> step) {
   timer->start(10);
 }
 
-// Chooses path and accepts once the box holds it: the box's folder model loads in the
-// background and may still rewrite the name typed just after the box opened.
+// Chooses path and accepts once the box's name field holds it: the box's folder model
+// loads in the background and may still rewrite the name typed just after it opened.
 void AcceptWith(QFileDialog* box, const QString& path) {
   auto* timer = new QTimer(box);
   QObject::connect(timer, &QTimer::timeout, [timer, box, path] {
     box->selectFile(path);
-    if (box->selectedFiles().value(0) != path) return;
+    if (auto* edit = box->findChild<QLineEdit*>("fileNameEdit")) {
+      if (edit->text() != QFileInfo(path).fileName()) edit->setText(QFileInfo(path).fileName());
+      if (edit->text() != QFileInfo(path).fileName()) return;
+    }
     timer->stop();
     timer->deleteLater();
     QMetaObject::invokeMethod(box, "accept");
