@@ -1,8 +1,8 @@
 #include "acquisition/Calibration.h"
 #include "fakes/ScriptedDialogs.h"
+#include "global/Global.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
-#include "global/Global.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +116,32 @@ TEST_F(CalibrationTest, DamagedFilesFallBackToTwoZerosAndAreReported) {
   Reports.clear();
   LoadCalibration(Record());
   EXPECT_EQ(Reports, std::vector<std::string>{"Read beyond end of file"});
+}
+
+// Found by fuzzing: a sparse file whose size matched a count of 2^26 took seconds and
+// hundreds of megabytes to load. The table is read in one block, up to a limit.
+TEST_F(CalibrationTest, CountsBeyondTheLimitAreRefusedAndTheLimitLoads) {
+  const auto sized = [&](std::int32_t count) {
+    WriteFile("1234.ETA", count, {Bits(0.5f)});
+    fs::resize_file(Folder / "1234.ETA", 4 + std::uintmax_t(count) * 4);
+    std::fstream last(Folder / "1234.ETA", std::ios::binary | std::ios::in | std::ios::out);
+    last.seekp(4 + std::streamoff(count - 1) * 4);
+    const std::uint32_t bits = Bits(-2.25f);
+    last.write(reinterpret_cast<const char*>(&bits), 4);
+  };
+  sized(std::int32_t{1} << 26);
+  LoadCalibration(Record());
+  EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
+  EXPECT_EQ(Reports, std::vector<std::string>{"Damaged calibration file: more than 1048576 values"});
+
+  Reports.clear();
+  sized(MaxCalibrationValues);
+  LoadCalibration(Record());
+  ASSERT_EQ(CalibTable.size(), std::size_t(MaxCalibrationValues));
+  EXPECT_EQ(CalibTable.front(), 0.5f);
+  EXPECT_EQ(CalibTable[1], 0.0f);
+  EXPECT_EQ(CalibTable.back(), -2.25f);
+  EXPECT_TRUE(Reports.empty());
 }
 
 TEST_F(CalibrationTest, DamagedFileReachesTheGeneralErrorReport) {
