@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -15,6 +16,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class TChart2D;
+class TRunJournal;
 struct TRunActions;
 
 // The main window: toolbar, marker readouts, total-time entry, the chart, the menus and
@@ -70,6 +72,11 @@ public:
 
   bool StartupDone() const { return FStartupDone; }
 
+  // Where runs are journaled, so that a crash loses none; empty: no journal. After
+  // start-up an unfinished run found there is offered for recovery.
+  void SetJournalPath(const std::string& path) { FJournalPath = path; }
+  void OfferRunRecovery();
+
   // Components, named as the window's designer named them.
   QToolBar* MainToolBar = nullptr;
   QToolButton *btnOuvrir = nullptr, *btnEnregistrer = nullptr, *btnImprimer = nullptr, *btnTpsReel = nullptr;
@@ -114,4 +121,6 @@ private:
 
   bool FStartupStarted = false;
   bool FStartupDone = false;
+  std::string FJournalPath;
+  std::unique_ptr<TRunJournal> FJournal;
 };
