@@ -1,15 +1,22 @@
 // One curve's worth of drawing as the chart does it per redraw: a column stroke, a link
 // and a pixel for each of 730 columns, plus the grid. Compare the picture's direct path
-// with the painter path that the printer and widgets take.
+// with the painter path that the printer and widgets take. And the axes' texts of one
+// redraw, measured and written through the canvas on screen, against Qt's bare drawText
+// with one ready font of the same settings.
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +59,59 @@ void BM_CurveThroughPainter(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CurveThroughPainter);
+
+// The texts of both axes and their captions at the main window's start.
+const std::vector<std::string>& AxisTexts() {
+  static const std::vector<std::string> texts = {"0",  "0.5", "1",  "1.5", "2",   "2.5",   "0",
+                                                 "20", "40",  "60", "80",  "100", "X (s)", "%"};
+  return texts;
+}
+
+void BM_AxisTextsThroughCanvas(benchmark::State& state) {
+  TBitmap b;
+  b.SetSize(800, 300);
+  TCanvas& c = b.Canvas();
+  c.Font.Size = 5;
+  for (auto _ : state) {
+    int x = 0;
+    for (const std::string& t : AxisTexts()) {
+      c.Font.Bold = t == "X (s)";
+      const int w = c.TextWidth(t);
+      c.TextOut(x - w / 2 + 20, 250 + c.TextHeight(t), t);
+      x += 50;
+    }
+    benchmark::DoNotOptimize(b.Image().constBits());
+  }
+}
+BENCHMARK(BM_AxisTextsThroughCanvas);
+
+void BM_AxisTextsBareQt(benchmark::State& state) {
+  QImage image(800, 300, QImage::Format_RGB32);
+  QFont regular("DejaVu Sans");
+  regular.setPixelSize(8);
+  regular.setHintingPreference(QFont::PreferFullHinting);
+  regular.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+  QFont bold = regular;
+  bold.setBold(true);
+  const QFontMetrics regularMetrics(regular), boldMetrics(bold);
+  std::vector<QString> texts;
+  for (const std::string& t : AxisTexts()) texts.push_back(QString::fromStdString(t));
+  QPainter p(&image);
+  p.setPen(Qt::black);
+  for (auto _ : state) {
+    int x = 0;
+    for (const QString& t : texts) {
+      const bool isBold = t == QStringLiteral("X (s)");
+      const QFontMetrics& m = isBold ? boldMetrics : regularMetrics;
+      p.setFont(isBold ? bold : regular);
+      const int w = m.horizontalAdvance(t);
+      p.drawText(QPoint(x - w / 2 + 20, 250 + m.height() + m.ascent()), t);
+      x += 50;
+    }
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_AxisTextsBareQt);
 
 } // namespace
 

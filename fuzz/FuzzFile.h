@@ -25,6 +25,8 @@ public:
     return FPath;
   }
 
+  const std::string& Path() const { return FPath; }
+
 private:
   std::string FPath;
 };

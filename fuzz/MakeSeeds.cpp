@@ -1,13 +1,19 @@
 // Writes the seed corpora with the program's own writers: one folder per fuzz target
 // under the folder given.
+#include "acquisition/Acquisition.h"
+#include "chart/Chart2D.h"
+#include "files/OpenSaveExport.h"
+#include "global/Global.h"
 #include "platform/BmpFile.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
 
+#include <QApplication>
 #include <QImage>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -87,6 +93,32 @@ void BmpSeeds(const fs::path& dir) {
   }
 }
 
+// Runs as the Save command writes them, and one in the old format.
+void RunFileSeeds(const fs::path& dir) {
+  TChart2D chart;
+  chart.Signal().SetNbCrv(2);
+  int k = 0;
+  for (int n : {0, 1, 5, 41}) {
+    chart.Signal().SetNbPts(n);
+    LineX1Data.assign(static_cast<std::size_t>(n), 0.0);
+    LineX20Data.assign(static_cast<std::size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+      LineX1Data[i] = i * 100.0 / 4095;
+      LineX20Data[i] = 100.0 - i;
+    }
+    TimeStep = 0.01;
+    TotalTime = (n - 1) * TimeStep;
+    SerialNumber = 1234 + n;
+    TBinaryFile F;
+    F.Rewrite((dir / ("run" + std::to_string(k++) + ".qndr")).string());
+    ReadWriteAcquisition(F, chart, true);
+    F.Close();
+  }
+  std::string old(28, '\0');
+  old[0] = 2;
+  WriteBytes(dir / "old.qndr", old);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -94,10 +126,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s corpus-folder\n", argv[0]);
     return 2;
   }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
   const fs::path root = argv[1];
   CalibrationSeeds(Folder(root, "calibration"));
   TextSeeds(Folder(root, "text_to_float"));
   FormatSeeds(Folder(root, "number_format"));
   BmpSeeds(Folder(root, "bmp"));
+  RunFileSeeds(Folder(root, "run_file"));
   return 0;
 }

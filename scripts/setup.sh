@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libqcustomplot-dev libxlsxwriter-dev
   clang libclang-rt-14-dev
-  fonts-dejavu-core xvfb xauth x11-apps imagemagick xdotool openbox
+  fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool openbox unzip poppler-utils
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #include "acquisition/Acquisition.h"
 
 #include "acquisition/QuindralUSB.h"
-#include "platform/Rounding.h"
 #include "global/Global.h"
+#include "platform/Rounding.h"
 
 #include <array>
 
@@ -38,7 +38,7 @@ void BoardReadSample() {
 void BoardStop() { QUINDRAL_StopAcquisition(&BoardHandle); }
 
 void PlanAcquisition() {
-  const std::int64_t g = Round64(TotalTime / (TimeStep * 4));
+  const std::int64_t g = Round64(RequestedTotalTime / (TimeStep * 4));
   AcqNbPoints = static_cast<std::int32_t>((g + 1) * 4);
   BoardSetNbPts(AcqNbPoints / 4);
 }

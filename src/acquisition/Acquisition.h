@@ -5,8 +5,8 @@
 
 using TDataArray = std::vector<double>;
 
-extern TDataArray LineX1Data;  // channel 1 (gain x1) in percent
-extern TDataArray LineX20Data; // channel 2 (gain x20) in percent
+extern TDataArray LineX1Data;    // channel 1 (gain x1) in percent
+extern TDataArray LineX20Data;   // channel 2 (gain x20) in percent
 extern std::int32_t AcqNbPoints; // planned number of samples of the next run
 extern std::int32_t BoardHandle; // 0 before the first call; the library's afterwards
 
@@ -20,7 +20,7 @@ void BoardStart();
 void BoardReadSample(); // into RawValues and PercentValues
 void BoardStop();
 
-// Plans the next run from TotalTime and TimeStep and tells the board.
+// Plans the next run from RequestedTotalTime and TimeStep and tells the board.
 void PlanAcquisition();
 
 // Puts the arrays and the board variable back to their state at program start.

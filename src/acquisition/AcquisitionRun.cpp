@@ -9,13 +9,27 @@
 
 #include <chrono>
 
+#include <vector>
+
 namespace {
 
 bool bRunOnStack = false;
+std::vector<std::function<void()>> CommandsAfterRun;
+
+// Commands that must not run beside a run (reading a file into its arrays) wait here
+// until it has ended. They report their own errors.
+void RunCommandsAfterRun() {
+  const std::vector<std::function<void()>> commands = std::move(CommandsAfterRun);
+  CommandsAfterRun.clear();
+  for (const auto& command : commands) command();
+}
 
 struct TRunGuard {
   TRunGuard() { bRunOnStack = true; }
-  ~TRunGuard() { bRunOnStack = false; }
+  ~TRunGuard() {
+    bRunOnStack = false;
+    RunCommandsAfterRun();
+  }
   TRunGuard(const TRunGuard&) = delete;
   TRunGuard& operator=(const TRunGuard&) = delete;
 };
@@ -52,6 +66,13 @@ void BeginJournal(const TRunActions& actions) {
 } // namespace
 
 bool RunInProgress() { return bRunOnStack; }
+
+void AfterRun(std::function<void()> command) {
+  if (!bRunOnStack)
+    command();
+  else
+    CommandsAfterRun.push_back(std::move(command));
+}
 
 void StartRealTime(TSignal& Signal, const TRunActions& actions) {
   if (bRunOnStack) return;
@@ -110,9 +131,11 @@ void TpsReelClick(bool bDown, const TRunActions& actions) {
     bAcquiring = false;
 }
 
+// Points beyond an array's length (a store sized before its arrays) show 0.
 void CopyChannelsToSignal(TSignal& Signal) {
+  const auto at = [](const TDataArray& a, int i) { return static_cast<std::size_t>(i) < a.size() ? a[i] : 0.0; };
   for (int i = 0; i < Signal.NbPts(); ++i) {
-    Signal.SetYData(0, i, LineX1Data[i]);
-    Signal.SetYData(1, i, LineX20Data[i]);
+    Signal.SetYData(0, i, at(LineX1Data, i));
+    Signal.SetYData(1, i, at(LineX20Data, i));
   }
 }

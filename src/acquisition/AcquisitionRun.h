@@ -30,5 +30,10 @@ void TpsReelClick(bool bDown, const TRunActions& actions);
 // True from the start of a run until its last step is done.
 bool RunInProgress();
 
-// Both channel arrays into the chart's Y data, element by element.
+// Runs the command at once when no run is on the stack, otherwise right after the run
+// has ended, so that nothing the run still does changes what the command did.
+void AfterRun(std::function<void()> command);
+
+// Both channel arrays into the chart's Y data, element by element; never beyond an
+// array's length.
 void CopyChannelsToSignal(TSignal& Signal);

@@ -22,13 +22,18 @@ void SetTwoZeros() { CalibTable.assign(2, 0.0f); }
 
 } // namespace
 
+std::string DamagedFileReport(const std::string& name, const std::string& reason) {
+  return "The calibration file " + name + " is damaged (" + reason +
+         ").\rThe calibration table was not loaded. Replace the file with the one delivered with the board.";
+}
+
 std::string CalibFileName() { return AppPath + std::to_string(SerialNumber) + ".ETA"; }
 
 void ReadCalibrationFile(TBinaryFile& F) {
   const auto count = static_cast<std::int32_t>(ReadLittleEndian32(F));
-  if (count < 0) throw ECalibrationError("Damaged calibration file: negative value count");
+  if (count < 0) throw ECalibrationError("negative value count");
   if (count > MaxCalibrationValues)
-    throw ECalibrationError("Damaged calibration file: more than " + std::to_string(MaxCalibrationValues) + " values");
+    throw ECalibrationError("more than " + std::to_string(MaxCalibrationValues) + " values");
   // A damaged count must not size the table beyond what the file holds.
   if (F.FileSize() - 4 < std::int64_t{count} * 4) throw EInOutError(100, "Read beyond end of file");
   std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * 4);
@@ -56,6 +61,6 @@ void LoadCalibration(const TCalibrationErrorReport& ReportError) {
   } catch (const Exception& e) {
     SetTwoZeros();
     if (!ReportError) throw;
-    ReportError(e);
+    ReportError(ECalibrationError(DamagedFileReport(name, e.what())));
   }
 }

@@ -26,8 +26,12 @@ constexpr std::int32_t MaxCalibrationValues = 1 << 20;
 // ECalibrationError.
 void ReadCalibrationFile(TBinaryFile& F);
 
+// What the user is told of a damaged calibration file: which file, why, and that the
+// table was not loaded.
+std::string DamagedFileReport(const std::string& name, const std::string& reason);
+
 // Fills CalibTable from the board's file, or with two zeros when there is none. A
-// damaged file goes to ReportError and leaves the two zeros, so that start-up can go
-// on; without ReportError the error is raised.
+// damaged file goes to ReportError as an ECalibrationError naming the file, and leaves
+// the two zeros, so that start-up can go on; without ReportError the error is raised.
 using TCalibrationErrorReport = std::function<void(const Exception&)>;
 void LoadCalibration(const TCalibrationErrorReport& ReportError);

@@ -1,5 +1,7 @@
 #include "chart/Chart2D.h"
 
+#include "platform/Printer.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -16,6 +18,15 @@ TChart2D::TChart2D(QWidget* AOwner) : QWidget(AOwner) {
   MyZoom = std::make_unique<TZoom>(this);
   MySignal = std::make_unique<TSignal>(MyZoom.get());
   MyRules = std::make_unique<TRules>(this);
+  FOnMouseDown = [this](QObject* sender, TMouseButton b, TShiftState s, int x, int y) {
+    OnMouseDownEvent(sender, b, s, x, y);
+  };
+  FOnMouseMove = [this](QObject* sender, TShiftState s, int x, int y) { OnMouseMoveEvent(sender, s, x, y); };
+  FOnMouseUp = [this](QObject* sender, TMouseButton b, TShiftState s, int x, int y) {
+    OnMouseUpEvent(sender, b, s, x, y);
+  };
+  // every pointer move reaches the chart, button down or not
+  setMouseTracking(true);
   LeftButtonPushed = false;
   SetCursorNumber(4);
   const auto curves = static_cast<std::size_t>(std::max(MySignal->NbCrv(), 0));
@@ -28,6 +39,11 @@ TChart2D::TChart2D(QWidget* AOwner) : QWidget(AOwner) {
   MyCanvas = &MyBitmap->Canvas();
   OffsetX = 0;
   OffsetY = 0;
+  // PDF output is always installed, so there is always a resolution to give
+  PrinterResolution = [] {
+    const TPrinter& p = Printer();
+    return std::optional<TPrinterResolution>({p.ResolutionX(), p.ResolutionY()});
+  };
   ComputeRatios();
 }
 

@@ -62,6 +62,13 @@ using TPrinterResolutionSource = std::function<std::optional<TPrinterResolution>
 
 using TCursorMoveEvent = std::function<void(TChart2D*)>;
 
+enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+// Modifier keys and mouse buttons held during a mouse event, one bit each.
+enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
+using TShiftState = unsigned;
+using TMouseEvent = std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
+
 // The two-dimensional chart: draws the curves of its signal store into an off-screen
 // picture, lays the markers and the zoom rectangle over it and shows the result.
 class TChart2D : public QWidget {
@@ -95,6 +102,14 @@ public:
   void SetSpectre(const std::string& v);
   const TCursorMoveEvent& OnCursorMove() const { return FOnCursorMove; }
   void SetOnCursorMove(TCursorMoveEvent v) { FOnCursorMove = std::move(v); }
+  // The control's mouse events go to OnMouseDownEvent, OnMouseMoveEvent and OnMouseUpEvent
+  // until a host installs its own handler, which must then call the operation itself.
+  const TMouseEvent& OnMouseDown() const { return FOnMouseDown; }
+  void SetOnMouseDown(TMouseEvent v) { FOnMouseDown = std::move(v); }
+  const TMouseMoveEvent& OnMouseMove() const { return FOnMouseMove; }
+  void SetOnMouseMove(TMouseMoveEvent v) { FOnMouseMove = std::move(v); }
+  const TMouseEvent& OnMouseUp() const { return FOnMouseUp; }
+  void SetOnMouseUp(TMouseEvent v) { FOnMouseUp = std::move(v); }
 
   // The control's Visible: true unless the host hid the control explicitly, so a chart
   // that was never shown (a test, a window not yet up) still composes its pictures.
@@ -143,10 +158,24 @@ public:
   // The colour of a wavelength in nanometres from the colour-spectrum table; white with "None".
   TColor GetLambdaColor(double dLambda);
 
+  // The picture last composed for the screen, as a 24-bit Windows bitmap file.
+  void ExportToBMP(const std::string& szFileName) const;
+
   // Rules.
   void DrawXRules();
   void DrawYRules();
   void DrawY2Rules();
+
+  // Mouse, zoom and marked points.
+  virtual void OnMouseDownEvent(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void OnMouseMoveEvent(QObject* Sender, TShiftState Shift, int X, int Y);
+  virtual void OnMouseUpEvent(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void UnZoom();
+  void AddMarker(double X, double Y);
+  void ClearMarker();
+
+  // Draws the chart on the page of the job begun on Printer().
+  void Print();
 
   // Read-only views of private state, for the drawing steps' tests.
   const std::vector<std::vector<CHART2D_TColumn>>& ColumnTables() const { return aPixels; }
@@ -156,9 +185,15 @@ public:
   bool IsFirstShow() const { return FirstShow; }
   bool IsLeftButtonPushed() const { return LeftButtonPushed; }
   int NearestCursorIndex() const { return NearestCursor; }
+  const CHART2D_TSave& SavedScreenLayout() const { return AuxData; }
+  double PrinterCoefX() const { return CoefX; }
+  double PrinterCoefY() const { return CoefY; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   // The linear extents kept while an axis shows logarithms, and the logarithmic extents
@@ -175,6 +210,13 @@ private:
   void DrawStrips(const std::vector<CHART2D_TColumn>& table, const std::function<TColor(std::size_t)>& colour,
                   const std::function<int(std::size_t)>& edge);
   void CreateCursors(int count);
+  bool AnyOfFirstFourCursorsActive() const;
+  void MoveCursorTo(int index, int X, int Y);
+  void ApplyZoomRect(const TRect& r);
+  void SaveScreenLayout();
+  void LayOutPage();
+  void DrawCursorTexts(TCanvas& paper, double firstLineCm);
+  void RestoreScreenLayout();
 
   std::unique_ptr<TAppearance> MyAppearance;
   std::unique_ptr<TZoom> MyZoom;
@@ -192,6 +234,8 @@ private:
   CHART2D_TSave AuxData;
   std::vector<CHART2D_TPoints> MarkedPoints;
   TCursorMoveEvent FOnCursorMove;
+  TMouseEvent FOnMouseDown, FOnMouseUp;
+  TMouseMoveEvent FOnMouseMove;
   bool LeftButtonPushed = false;
   bool SpectralLineMode = false;
   int MinCrv = 0, MaxCrv = 0;
@@ -209,6 +253,6 @@ public:
   double OffsetX = 0, OffsetY = 0; // shift of the plotted curves on the device, in centimetres
   int XNearestCursor = -1;
   bool bOnPaper = false;
-  // Empty until printing is wired: no printer, so centimetres give 0 pixels.
+  // The resolution of Printer(); a source that answers nothing stands for no printer.
   TPrinterResolutionSource PrinterResolution;
 };

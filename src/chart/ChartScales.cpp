@@ -26,8 +26,7 @@ void RebuildFromCopies(TCurveData& data, const TCurveData& copies, bool logarith
   for (std::size_t c = 0; c < data.size() && c < copies.size(); ++c) {
     auto& row = data[c];
     const auto& copy = copies[c];
-    for (std::size_t j = 0; j < row.size() && j < copy.size(); ++j)
-      row[j] = logarithmic ? SignedLog(copy[j]) : copy[j];
+    for (std::size_t j = 0; j < row.size() && j < copy.size(); ++j) row[j] = logarithmic ? SignedLog(copy[j]) : copy[j];
   }
 }
 
@@ -94,7 +93,9 @@ void TChart2D::ApplyAxisXMode() {
   TLinearExtents& k = LinearExtents;
   RebuildFromCopies(s.XData, s.XCopy, MyAxisXMode == LOGARITMIC);
   if (MyAxisXMode == LOGARITMIC) {
-    if (!k.XLog) {
+    // A width other than the one given for the logarithms is a linear extent set by the
+    // host since, and the newer value wins.
+    if (!k.XLog || s.Width() != k.LogWidth) {
       k.Width = s.Width();
       k.LogWidth = SignedLog(k.Width);
       k.XLog = true;
@@ -112,13 +113,15 @@ void TChart2D::ApplyAxisYMode() {
   TLinearExtents& k = LinearExtents;
   RebuildFromCopies(s.YData, s.YCopy, MyAxisYMode == LOGARITMIC);
   if (MyAxisYMode == LOGARITMIC) {
-    if (!k.YLog) {
+    if (!k.YLog || s.Height() != k.LogHeight) {
       k.Height = s.Height();
-      k.Height2 = s.Height2();
       k.LogHeight = SignedLog(k.Height);
-      k.LogHeight2 = SignedLog(k.Height2);
-      k.YLog = true;
     }
+    if (!k.YLog || s.Height2() != k.LogHeight2) {
+      k.Height2 = s.Height2();
+      k.LogHeight2 = SignedLog(k.Height2);
+    }
+    k.YLog = true;
     s.SetHeight(k.LogHeight);
     s.SetHeight2(k.LogHeight2);
   } else if (k.YLog) {

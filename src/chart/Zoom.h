@@ -33,6 +33,11 @@ public:
   double ZXMax() const { return FXMax; }
   void SetZXMax(double v) { FXMax = v; }
 
+  // Keep the X window, and apply it again after the data's X extent changed. Neither
+  // recomputes the scales or repaints.
+  void StoreZoom();
+  void RestoreZoom();
+
   TChart2D* FOwner;
   TColor clBrush = 15658734;
   TBrushStyle stBrush = bsDiagCross;

@@ -2,6 +2,7 @@
 
 double TimeStep = 0.01;
 double TotalTime = 10.0;
+double RequestedTotalTime = 10.0;
 bool bAcquiring = false;
 std::int32_t SerialNumber = 0;
 std::string AppPath;
@@ -10,6 +11,7 @@ std::vector<float> CalibTable;
 void ResetGlobals() {
   TimeStep = 0.01;
   TotalTime = 10.0;
+  RequestedTotalTime = 10.0;
   bAcquiring = false;
   SerialNumber = 0;
   AppPath.clear();

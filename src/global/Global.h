@@ -5,11 +5,14 @@
 #include <vector>
 
 // Acquisition settings shared by the whole program.
-extern double TimeStep;          // seconds between two samples
-extern double TotalTime;         // seconds, length of the next run
-extern bool bAcquiring;          // a run is in progress; clearing it ends the run
+extern double TimeStep;  // seconds between two samples
+extern double TotalTime; // seconds, the recorded run's length (the time of its last sample)
+// Seconds the user asked for, typed or taken from an opened file; the next run is
+// planned from it, so a run's recorded length never feeds the one after it.
+extern double RequestedTotalTime;
+extern bool bAcquiring;           // a run is in progress; clearing it ends the run
 extern std::int32_t SerialNumber; // the board's serial number
-extern std::string AppPath;      // the program's folder, trailing separator included
+extern std::string AppPath;       // the program's folder, trailing separator included
 extern std::vector<float> CalibTable;
 
 // The program's own texts.

@@ -20,6 +20,8 @@ void TCanvas::Release() {
   if (FPainter && FPainter->isActive()) FPainter->end();
 }
 
+bool TCanvas::BeginPaint() { return FDevice && Painter().isActive(); }
+
 void TCanvas::SetDevice(QPaintDevice* device) {
   Release();
   FDevice = device;
@@ -27,8 +29,7 @@ void TCanvas::SetDevice(QPaintDevice* device) {
 
 QPainter& TCanvas::Painter() {
   if (!FPainter) FPainter = std::make_unique<QPainter>();
-  if (!FPainter->isActive() && FDevice) {
-    FPainter->begin(FDevice);
+  if (!FPainter->isActive() && FDevice && FPainter->begin(FDevice)) {
     FPainter->setRenderHint(QPainter::Antialiasing, false);
     FPainter->setRenderHint(QPainter::TextAntialiasing, false);
     FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -77,9 +78,8 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
     image->setPixel(x, y, ToQRgb(color));
     return;
   }
-  QPainter& p = Painter();
-  p.setPen(QPen(ToQColor(color), 0));
-  p.drawPoint(x, y);
+  // a unit square, as the lines' pixels are drawn on such devices
+  Painter().fillRect(QRect(x, y, 1, 1), ToQColor(color));
 }
 
 TColor TCanvas::GetPixel(int x, int y) {

@@ -83,6 +83,9 @@ public:
   void Draw(int x, int y, const TBitmap& bitmap);
   TPoint PenPos() const { return FPenPos; }
 
+  // Starts painting on the device now rather than at the first drawing; false when the
+  // device refuses, as a printer that cannot start its job does.
+  bool BeginPaint();
   // Ends any painting in progress, so the device can be resized, read or shown.
   void Release();
   // Binds the canvas to another device (or none).

@@ -7,14 +7,28 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
-// The chart measures and writes thousands of texts per redraw with a handful of fonts;
-// the Qt font and its metrics are rebuilt only when the canvas font changes.
+// The chart measures and writes its texts with a handful of fonts, switching between
+// them for every caption; each Qt font and its metrics are built once.
 struct TCanvas::TFontCache {
-  std::string Name;
-  int Size = 0;
-  bool Bold = false;
-  int PixelsPerInch = 0;
+  struct TKey {
+    std::string Name;
+    int Size = 0;
+    bool Bold = false;
+    int PixelsPerInch = 0;
+    friend bool operator==(const TKey&, const TKey&) = default;
+  };
+  struct TEntry {
+    TKey Key;
+    QFont Font;
+    QFontMetrics Metrics;
+  };
+
+  // The font in use.
+  TKey Key;
   QFont Font;
   std::optional<QFontMetrics> Metrics;
+  // Every font built so far; few, as a picture uses few.
+  std::vector<TEntry> Known;
 };

@@ -17,6 +17,12 @@ namespace {
 
 bool Thin(const TPen& pen) { return pen.Width <= 1; }
 
+// The pixels from a to b, both included, in either order (QRect::normalized would shift them).
+QRect Run(QPoint a, QPoint b) {
+  return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+               QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 QPolygon ToPolygon(const std::vector<TPoint>& points) {
   QPolygon polygon;
   polygon.reserve(static_cast<int>(points.size()));
@@ -123,16 +129,20 @@ void TCanvas::Segment(TPoint from, TPoint to) {
     });
     return;
   }
-  // other devices: the same pixels, sent as runs of adjacent pixels
+  // Other devices, a printer among them: the same pixels, each run along a row or a column
+  // filled as one rectangle of whole pixels. A line handed to the device would be
+  // rasterised by its own rules, and a steep diagonal would come out differently.
   QPainter& p = Painter();
-  p.setPen(QPen(ToQColor(Pen.Color), 0));
+  const QColor colour = ToQColor(Pen.Color);
   bool open = false;
   int lastStep = 0;
   QPoint runStart, runEnd;
   RasterLine(from.X, from.Y, to.X, to.Y, w, h, [&](int x, int y, int step) {
     if (!dash.On(phase0 + step)) return;
-    if (open && step != lastStep + 1) {
-      p.drawLine(runStart, runEnd);
+    const bool sameRow = y == runStart.y() && y == runEnd.y();
+    const bool sameColumn = x == runStart.x() && x == runEnd.x();
+    if (open && (step != lastStep + 1 || !(sameRow || sameColumn))) {
+      p.fillRect(Run(runStart, runEnd), colour);
       open = false;
     }
     if (!open) runStart = QPoint(x, y);
@@ -140,5 +150,5 @@ void TCanvas::Segment(TPoint from, TPoint to) {
     open = true;
     lastStep = step;
   });
-  if (open) p.drawLine(runStart, runEnd);
+  if (open) p.fillRect(Run(runStart, runEnd), colour);
 }

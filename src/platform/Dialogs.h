@@ -28,6 +28,9 @@ enum class TFileDialogKind { Open, Save };
 
 // A file dialog's settings; they stay between uses, as the window's dialogs keep them.
 struct TFileDialog {
+  TFileDialog() = default;
+  explicit TFileDialog(TFileDialogKind kind) : Kind(kind) {}
+
   TFileDialogKind Kind = TFileDialogKind::Open;
   std::string Title;
   TOpenOptions Options = ofHideReadOnly;
@@ -59,6 +62,16 @@ public:
 };
 
 IDialogs& Dialogs();
+
+// The hourglass for the life of the object; the arrow comes back on every path out.
+class THourGlass {
+public:
+  THourGlass() { Dialogs().SetScreenCursor(TCursor::HourGlass); }
+  ~THourGlass() { Dialogs().SetScreenCursor(TCursor::Arrow); }
+  THourGlass(const THourGlass&) = delete;
+  THourGlass& operator=(const THourGlass&) = delete;
+};
+
 // Installs another dialogs object and returns the one it replaces; nullptr puts back
 // the Qt dialogs.
 IDialogs* SetDialogs(IDialogs* dialogs);

@@ -1,44 +1,25 @@
 #include "platform/Files.h"
 
-#include "platform/Exceptions.h"
+#include "platform/FileWriter.h"
+#include "platform/IoError.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
 
-EInOutError IoErrorFromErrno(int fallbackCode) {
-  switch (errno) {
-  case ENOENT: return EInOutError(2, "File not found");
-  case ENOTDIR: return EInOutError(3, "Path not found");
-  case EACCES:
-  case EPERM:
-  case EROFS: return EInOutError(5, "Access denied");
-  case ENOSPC: return EInOutError(101, "Disk write error");
-  default: break;
-  }
-  return fallbackCode == 101 ? EInOutError(101, "Disk write error") : EInOutError(fallbackCode, "I/O error " + std::to_string(fallbackCode));
-}
-
-EInOutError NotOpen() { return EInOutError(103, "File not open"); }
-
-std::FILE* OpenOrRaise(const std::string& path, const char* mode) {
-  std::FILE* f = std::fopen(path.c_str(), mode);
-  if (!f) throw IoErrorFromErrno(2);
+std::FILE* OpenForReading(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rbe");
+  if (!f) throw IoError(errno, "open", path);
   return f;
 }
 
-void CloseOrRaise(std::FILE*& handle) {
-  if (!handle) throw NotOpen();
-  const int rc = std::fclose(handle);
-  handle = nullptr;
-  if (rc != 0) throw IoErrorFromErrno(101);
-}
-
 // Code points 0x80..0x9F of Windows-1252; 0 where the code page has a hole.
-constexpr char32_t kHigh[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char ToWindows1252(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
@@ -49,60 +30,87 @@ char ToWindows1252(char32_t cp) {
 
 } // namespace
 
+TBinaryFile::TBinaryFile() = default;
+
 TBinaryFile::~TBinaryFile() {
   if (FHandle) std::fclose(FHandle);
 }
 
 void TBinaryFile::Reset(const std::string& path) {
-  if (FHandle) Close();
-  FHandle = OpenOrRaise(path, "rb");
+  if (IsOpen()) Close();
+  FHandle = OpenForReading(path);
 }
 
 void TBinaryFile::Rewrite(const std::string& path) {
-  if (FHandle) Close();
-  FHandle = OpenOrRaise(path, "wb");
+  if (IsOpen()) Close();
+  FWriter = std::make_unique<TFileWriter>(path);
+  FWritten = 0;
 }
 
 void TBinaryFile::BlockRead(void* buffer, std::size_t count) {
-  if (!FHandle) throw NotOpen();
+  if (!FHandle) throw NotOpenError();
   if (std::fread(buffer, 1, count, FHandle) != count) {
-    if (std::ferror(FHandle)) throw EInOutError(100, "Disk read error");
+    if (std::ferror(FHandle)) throw EInOutError(100, std::string("Disk read error: ") + std::strerror(errno));
     throw EInOutError(100, "Read beyond end of file");
   }
 }
 
 void TBinaryFile::BlockWrite(const void* buffer, std::size_t count) {
-  if (!FHandle) throw NotOpen();
-  if (std::fwrite(buffer, 1, count, FHandle) != count) throw IoErrorFromErrno(101);
+  if (!FWriter) throw NotOpenError();
+  FWriter->Write(buffer, count);
+  FWritten += static_cast<std::int64_t>(count);
 }
 
 std::int64_t TBinaryFile::FileSize() {
-  if (!FHandle) throw NotOpen();
+  if (FWriter) return FWritten;
+  if (!FHandle) throw NotOpenError();
   struct stat st {};
-  if (std::fflush(FHandle) != 0 || fstat(fileno(FHandle), &st) != 0) throw IoErrorFromErrno(100);
+  if (fstat(fileno(FHandle), &st) != 0) throw EInOutError(100, std::string("Disk read error: ") + std::strerror(errno));
   return st.st_size;
 }
 
-void TBinaryFile::Close() { CloseOrRaise(FHandle); }
-
-TTextFile::~TTextFile() {
-  if (FHandle) std::fclose(FHandle);
+void TBinaryFile::Close() {
+  if (FWriter) {
+    const std::unique_ptr<TFileWriter> writer = std::move(FWriter);
+    writer->Commit();
+    return;
+  }
+  if (!FHandle) throw NotOpenError();
+  std::FILE* handle = FHandle;
+  FHandle = nullptr;
+  if (std::fclose(handle) != 0) throw EInOutError(100, std::string("Disk read error: ") + std::strerror(errno));
 }
 
+TTextFile::TTextFile() = default;
+TTextFile::~TTextFile() = default;
+
 void TTextFile::Rewrite(const std::string& path) {
-  if (FHandle) Close();
-  FHandle = OpenOrRaise(path, "wb");
+  if (FWriter) Close();
+  FWriter = std::make_unique<TFileWriter>(path);
 }
 
 void TTextFile::Write(const std::string& utf8) {
-  if (!FHandle) throw NotOpen();
+  if (!FWriter) throw NotOpenError();
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    FWriter->Write(utf8.data(), utf8.size());
+    return;
+  }
   const std::string bytes = Utf8ToWindows1252(utf8);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), FHandle) != bytes.size()) throw IoErrorFromErrno(101);
+  FWriter->Write(bytes.data(), bytes.size());
 }
 
-void TTextFile::Writeln(const std::string& utf8) { Write(utf8 + "\r\n"); }
+void TTextFile::Writeln(const std::string& utf8) {
+  Write(utf8);
+  if (!FWriter) throw NotOpenError();
+  FWriter->Write("\r\n", 2);
+}
 
-void TTextFile::Close() { CloseOrRaise(FHandle); }
+void TTextFile::Close() {
+  if (!FWriter) throw NotOpenError();
+  const std::unique_ptr<TFileWriter> writer = std::move(FWriter);
+  writer->Commit();
+}
 
 std::string Utf8ToWindows1252(const std::string& utf8) {
   std::string out;
@@ -137,3 +145,16 @@ std::string ExtractFilePath(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+std::string ExtractFileExt(const std::string& path) {
+  const auto dot = path.find_last_of("./");
+  if (dot == std::string::npos || path[dot] != '.') return {};
+  return path.substr(dot);
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+  const std::string current = ExtractFileExt(path);
+  return path.substr(0, path.size() - current.size()) + ext;
+}
+
+bool DeleteFile(const std::string& path) { return std::remove(path.c_str()) == 0; }

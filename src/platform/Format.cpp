@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -44,11 +45,14 @@ TDecimal ToDecimal(double value) {
   d.Negative = std::signbit(value);
   if (value == 0.0) return d;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
-  const std::string s(buf);
-  const auto e = s.find('e');
-  d.Digits = s.substr(0, 1) + s.substr(2, e - 2);
-  d.Exponent = std::stoi(s.substr(e + 1)) + 1;
+  // Correctly rounded like printf's %.17e, at a fraction of its cost.
+  char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17).ptr;
+  char* e = std::find(buf, end, 'e');
+  d.Digits.assign(1, buf[0]);
+  d.Digits.append(buf + 2, e);
+  int exponent = 0;
+  std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+  d.Exponent = exponent + 1;
   while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
   return d;
 }

@@ -1,9 +1,11 @@
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -59,6 +61,24 @@ TMsgDlgBtn DefaultOf(const TMsgDlgButtons& buttons) {
   return buttons.front();
 }
 
+// A box whose buttons hold no Cancel, No or OK leaves the answer to its buttons: Escape
+// and the window's close box do nothing, where Qt would take Abort for them.
+class TButtonsOnlyBox : public QMessageBox {
+public:
+  using QMessageBox::QMessageBox;
+  bool bButtonsOnly = false;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (bButtonsOnly && event->matches(QKeySequence::Cancel)) return event->accept();
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (bButtonsOnly && !clickedButton()) return event->ignore();
+    QMessageBox::closeEvent(event);
+  }
+};
+
 bool IsPattern(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 } // namespace
@@ -86,15 +106,17 @@ QStringList NameFilters(const std::string& filter) {
 
 TModalResult TQtDialogs::MessageBox(TMsgDlgType type, const std::string& caption, const std::string& text,
                                     const TMsgDlgButtons& buttons) {
-  QMessageBox box(IconOf(type), DialogText(caption), DialogText(text), QMessageBox::NoButton,
-                  QApplication::activeWindow());
+  TButtonsOnlyBox box(IconOf(type), DialogText(caption), DialogText(text), QMessageBox::NoButton,
+                      QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   const TMsgDlgButtons shown = buttons.empty() ? TMsgDlgButtons{TMsgDlgBtn::OK} : buttons;
   for (TMsgDlgBtn b : shown) box.addButton(StandardOf(b));
   box.setDefaultButton(StandardOf(DefaultOf(shown)));
+  box.bButtonsOnly = true;
   for (TMsgDlgBtn b : {TMsgDlgBtn::Cancel, TMsgDlgBtn::No, TMsgDlgBtn::OK})
     if (Has(shown, b)) {
       box.setEscapeButton(StandardOf(b));
+      box.bButtonsOnly = false;
       break;
     }
   box.exec();
@@ -119,7 +141,10 @@ std::string TQtDialogs::FileDialog(const TFileDialog& dialog) {
     box.selectNameFilter(filters.value(dialog.FilterIndex - 1, filters.front()));
   }
   box.setDefaultSuffix(QString::fromStdString(dialog.DefaultExt));
-  if (!dialog.InitialDir.empty()) box.setDirectory(QString::fromStdString(dialog.InitialDir));
+  if (!dialog.InitialDir.empty())
+    box.setDirectory(QString::fromStdString(dialog.InitialDir));
+  else if (!FLastFolder.isEmpty())
+    box.setDirectory(FLastFolder);
   if (!dialog.FileName.empty() && !IsPattern(dialog.FileName)) box.selectFile(QString::fromStdString(dialog.FileName));
 
   for (;;) {
@@ -128,11 +153,14 @@ std::string TQtDialogs::FileDialog(const TFileDialog& dialog) {
     // A desktop's own dialog may not honour the default suffix.
     if (!dialog.DefaultExt.empty() && QFileInfo(name).suffix().isEmpty())
       name += QStringLiteral(".") + QString::fromStdString(dialog.DefaultExt);
-    if (!createPrompt || QFileInfo::exists(name)) return name.toStdString();
-    const std::string question = name.toStdString() + "\rThis file does not exist.\rCreate the file?";
-    if (MessageBox(TMsgDlgType::Confirmation, MessageDlgCaption(TMsgDlgType::Confirmation), question,
-                   {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TModalResult::Yes)
+    const bool accepted = !createPrompt || QFileInfo::exists(name) ||
+                          MessageBox(TMsgDlgType::Confirmation, MessageDlgCaption(TMsgDlgType::Confirmation),
+                                     name.toStdString() + "\rThis file does not exist.\rCreate the file?",
+                                     {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TModalResult::Yes;
+    if (accepted) {
+      FLastFolder = QFileInfo(name).absolutePath();
       return name.toStdString();
+    }
   }
 }
 

@@ -17,6 +17,7 @@ public:
 
 private:
   bool FHourGlass = false;
+  QString FLastFolder; // where the next dialog without a folder of its own opens
 };
 
 // The program's texts keep their carriage returns; Qt breaks lines at '\n' only.

@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QTimer>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -44,6 +44,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName("frmMain");
   setWindowTitle("Quindral");
   setWindowIcon(ToolbarPictures::WindowIcon());
+  // The window's faces by metric twins where a machine lacks them, so the texts fit
+  // their places.
+  QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Nimbus Sans", "DejaVu Sans"});
+  QFont::insertSubstitutions("Arial", {"Liberation Sans", "Nimbus Sans", "DejaVu Sans"});
   QFont font("MS Sans Serif");
   font.setPointSize(8);
   setFont(font);
@@ -61,9 +65,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   MainGraph->setGeometry(0, 80, 785, 377);
   ApplyStoredChartSettings(*MainGraph);
   MainGraph->SetOnCursorMove([this](TChart2D*) { MainGraphCursorMove(); });
+  MainGraph->SetOnMouseUp([this](QObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+    MainGraphMouseUp(sender, button, shift, x, y);
+  });
 
   CreateMenus();
   CreateCurveMenu();
+  // "Type a time, press Enter" works from the first moment.
+  ebxTotalTime->setFocus();
 }
 
 TfrmMain::~TfrmMain() = default; // here, where TRunJournal is complete
@@ -111,6 +120,8 @@ void TfrmMain::CreateToolBar(QWidget* client) {
     b->setToolTip(hint);
     b->setCheckable(toggle);
     b->setFixedSize(28, 26);
+    // Toolbar buttons are no tab stops: the keyboard's place is the total-time box.
+    b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(b, &QToolButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
     MainToolBar->addWidget(b);
@@ -136,21 +147,29 @@ void TfrmMain::CreateToolBar(QWidget* client) {
 }
 
 void TfrmMain::CreateGroupBoxes(QWidget* client) {
-  const QString navy = "QGroupBox { color: navy; }";
+  // The caption sits in the frame's top edge and the frame encloses the contents at their
+  // places, as the window was drawn: an etched line from 6 pixels down to the bottom.
+  const QString boxStyle = "QGroupBox { color: navy; border: 2px groove palette(mid); margin-top: 6px; }"
+                           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                           " left: 7px; top: -1px; padding: 0px 1px; }";
   gbxCurseurs = new QGroupBox("Markers ", client);
   gbxCurseurs->setObjectName("gbxCurseurs");
   gbxCurseurs->setGeometry(1, 39, 520, 35);
-  gbxCurseurs->setToolTip("HINT_Mesures curseurs");
+  gbxCurseurs->setToolTip("Marker readings");
   gbxCurseurs->setFont(ArialItalic());
-  gbxCurseurs->setStyleSheet(navy);
+  gbxCurseurs->setStyleSheet(boxStyle);
   lblCursX1 = Readout(gbxCurseurs, 3);
   lblCursX2 = Readout(gbxCurseurs, 99);
   lblDeltaX = Readout(gbxCurseurs, 185);
   lblCursY1 = Readout(gbxCurseurs, 279);
   lblCursY2 = Readout(gbxCurseurs, 355);
   lblDeltaY = Readout(gbxCurseurs, 431);
-  for (auto [label, name] : {std::pair{lblCursX1, "lblCursX1"}, {lblCursX2, "lblCursX2"}, {lblDeltaX, "lblDeltaX"},
-                             {lblCursY1, "lblCursY1"}, {lblCursY2, "lblCursY2"}, {lblDeltaY, "lblDeltaY"}})
+  for (auto [label, name] : {std::pair{lblCursX1, "lblCursX1"},
+                             {lblCursX2, "lblCursX2"},
+                             {lblDeltaX, "lblDeltaX"},
+                             {lblCursY1, "lblCursY1"},
+                             {lblCursY2, "lblCursY2"},
+                             {lblDeltaY, "lblDeltaY"}})
     label->setObjectName(name);
   Bevel2 = new QFrame(gbxCurseurs);
   Bevel2->setObjectName("Bevel2");
@@ -162,7 +181,7 @@ void TfrmMain::CreateGroupBoxes(QWidget* client) {
   ebxGroupFFT->setObjectName("ebxGroupFFT");
   ebxGroupFFT->setGeometry(527, 39, 258, 35);
   ebxGroupFFT->setFont(ArialItalic());
-  ebxGroupFFT->setStyleSheet(navy);
+  ebxGroupFFT->setStyleSheet(boxStyle);
   Label10 = new QLabel("Total time", ebxGroupFFT);
   Label10->setObjectName("Label10");
   Label10->setFont(font());
@@ -249,13 +268,27 @@ void TfrmMain::KeepOuterMinimumSize() {
   if (minimumSize() != wanted) setMinimumSize(wanted);
 }
 
+// The start-up runs at the first show, before the window reaches the screen: its first
+// picture is then the started chart, composed for the size it is shown at, and the
+// screen never shows the window without content. Abort leaves it unshown.
+void TfrmMain::setVisible(bool visible) {
+  if (visible && !FStartupStarted) {
+    FStartupStarted = true;
+    Guarded([this] { FormShow(); });
+    if (FAborted) return;
+  }
+  QMainWindow::setVisible(visible);
+}
+
+QSize TfrmMain::OuterSize() const {
+  // Before the window manager has framed it, a maximized window's outer size is the work area.
+  if (!isVisible() && (windowState() & Qt::WindowMaximized) && screen()) return screen()->availableGeometry().size();
+  return frameGeometry().size();
+}
+
 void TfrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   KeepOuterMinimumSize();
-  if (FStartupStarted) return;
-  FStartupStarted = true;
-  // Start once the window is on screen, from the message loop.
-  QTimer::singleShot(0, this, [this] { Guarded([this] { FormShow(); }); });
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "chart/Chart2D.h"
+#include "platform/Dialogs.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -15,7 +18,6 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
-class TChart2D;
 class TRunJournal;
 struct TRunActions;
 
@@ -44,26 +46,26 @@ public:
   void btnCursVClick();
   void btnCursHClick();
   void MainGraphCursorMove();
+  void MainGraphMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   bool ebxTotalTimeKeyPress(char Key);
-  // View commands, exports and the curve menu come with their own modules; until then
-  // their entries and buttons do nothing.
-  void btnGrilleClick() {}
-  void btnZoomClick() {}
-  void btnUnZoomClick() {}
-  void FichierText1Click() {}
-  void ImageBitmap1Click() {}
-  void Regressi1Click() {}
-  void Synchronie1Click() {}
-  void Excel1Click() {}
-  void menL1Click(QAction* /*Sender*/) {}
+  // View commands, the curve menu and the exports.
+  void btnGrilleClick();
+  void btnZoomClick();
+  void btnUnZoomClick();
+  void FichierText1Click();
+  void ImageBitmap1Click();
+  void Regressi1Click();
+  void Synchronie1Click();
+  void Excel1Click();
+  void menL1Click(QAction* Sender);
 
   // Action handlers.
   void RefreshMainDisplayExecute();
   void InitMainGraphExecute();
   void StartRealTimeExecute();
-  void SaveCCDLineExecute() {}
-  void OpenCCDLineExecute() {}
-  void PrintDisplayGraphExecute() {}
+  void SaveCCDLineExecute();
+  void OpenCCDLineExecute();
+  void PrintDisplayGraphExecute();
   void DisplayMainConfigExecute();
   void DisplayTimeExecute();
   void ChangeMainDisplayExecute();
@@ -71,6 +73,7 @@ public:
   void SetAcqNbPointsExecute();
 
   bool StartupDone() const { return FStartupDone; }
+  void setVisible(bool visible) override;
 
   // Where runs are journaled, so that a crash loses none; empty: no journal. After
   // start-up an unfinished run found there is offered for recovery.
@@ -89,6 +92,7 @@ public:
   QLabel *Label10 = nullptr, *Label11 = nullptr;
   QLineEdit* ebxTotalTime = nullptr;
   TChart2D* MainGraph = nullptr;
+  TFileDialog SaveDialog{TFileDialogKind::Save}, OpenDialog{TFileDialogKind::Open};
 
   QMenu *Fichier1 = nullptr, *Exporter1 = nullptr, *N3 = nullptr;
   QAction *Ouvrir1 = nullptr, *Enregistrersous1 = nullptr, *FichierText1 = nullptr, *ImageBitmap1 = nullptr;
@@ -117,10 +121,13 @@ private:
   void CreateActions();
   QAction* NewAction(const char* name, const char* category, void (TfrmMain::*handler)());
   TRunActions RunActions();
+  void ShowTotalTime();
+  QSize OuterSize() const;
   void SetMarkerPair(int first, QToolButton* button, QLabel* a, QLabel* b, QLabel* delta);
 
   bool FStartupStarted = false;
   bool FStartupDone = false;
+  bool FAborted = false;
   std::string FJournalPath;
   std::unique_ptr<TRunJournal> FJournal;
 };

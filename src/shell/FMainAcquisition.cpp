@@ -6,6 +6,9 @@
 #include "acquisition/AcquisitionRun.h"
 #include "acquisition/RunJournal.h"
 #include "chart/Chart2D.h"
+#include "global/Global.h"
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
 #include "shell/Saisie.h"
 
 #include <QLineEdit>
@@ -27,11 +30,30 @@ TRunActions TfrmMain::RunActions() {
 
 void TfrmMain::SetAcqNbPointsExecute() { PlanAcquisition(); }
 
-void TfrmMain::StartRealTimeExecute() { ::StartRealTime(MainGraph->Signal(), RunActions()); }
+void TfrmMain::StartRealTimeExecute() {
+  // A time typed but not yet entered is what the user means for this run.
+  if (!RunInProgress() && ebxTotalTime->isModified()) {
+    try {
+      ebxTotalTimeKeyPress(KeyEnter);
+    } catch (const Exception&) {
+      // Reported as Enter would report it; no run starts, so the button pops up.
+      btnTpsReel->setChecked(false);
+      throw;
+    }
+  }
+  ::StartRealTime(MainGraph->Signal(), RunActions());
+}
 
 void TfrmMain::btnTpsReelClick() { TpsReelClick(btnTpsReel->isChecked(), RunActions()); }
 
 bool TfrmMain::ebxTotalTimeKeyPress(char Key) {
-  return ApplyTotalTimeEntry(Key, ebxTotalTime->text().toStdString(),
-                             TTotalTimeEntryActions{[this] { ebxTotalTime->selectAll(); }});
+  return ApplyTotalTimeEntry(
+      Key, ebxTotalTime->text().toStdString(),
+      TTotalTimeEntryActions{[this] { ShowTotalTime(); }, [this] { ebxTotalTime->selectAll(); }});
+}
+
+// Selected, so that the next time typed replaces it.
+void TfrmMain::ShowTotalTime() {
+  ebxTotalTime->setText(QString::fromStdString(FloatToStrF(TotalTime, TFloatFormat::ffGeneral, 4, 0)));
+  ebxTotalTime->selectAll();
 }

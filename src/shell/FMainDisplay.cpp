@@ -5,9 +5,8 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
-#include "platform/Application.h"
-#include "platform/Format.h"
 #include "global/Global.h"
+#include "platform/Application.h"
 
 #include <QLineEdit>
 
@@ -49,12 +48,14 @@ void TfrmMain::DisplayTimeExecute() {
 }
 
 void TfrmMain::DisplayMainConfigExecute() {
-  ebxTotalTime->setText(QString::fromStdString(FloatToStrF(TotalTime, TFloatFormat::ffGeneral, 4, 0)));
+  // What the box shows is what the next run plans from: the default, or an opened file's time.
+  RequestedTotalTime = TotalTime;
+  ShowTotalTime();
   Execute(RefreshMainDisplay);
 }
 
 void TfrmMain::ChangeMainDisplayExecute() {
-  const QSize outer = frameGeometry().size();
+  const QSize outer = OuterSize();
   MainGraph->resize(785 + (outer.width() - 800), 453 + (outer.height() - 600));
   MainGraph->Paint2D();
 }

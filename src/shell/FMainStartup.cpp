@@ -5,11 +5,11 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/Calibration.h"
 #include "chart/Chart2D.h"
+#include "global/Global.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Rounding.h"
-#include "global/Global.h"
 
 #include <QAction>
 
@@ -24,7 +24,9 @@ void TfrmMain::FormShow() {
     if (answer == TModalResult::Abort || answer == TModalResult::Ignore) break;
   }
   if (answer == TModalResult::Abort) {
-    // The board is closed by FormClose; nothing more is asked of it.
+    // The board is closed by FormClose; nothing more is asked of it, and the window,
+    // not yet on screen, is never shown.
+    FAborted = true;
     close();
     return;
   }

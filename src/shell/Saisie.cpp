@@ -1,7 +1,7 @@
 #include "shell/Saisie.h"
 
-#include "platform/Exceptions.h"
 #include "global/Global.h"
+#include "platform/Exceptions.h"
 
 #include <cmath>
 #include <cstdint>
@@ -48,7 +48,6 @@ void SplitAtSeparator(const std::string& s, std::string& IntPart, std::string& F
   FracPart = at < s.size() ? s.substr(at + 1) : std::string();
   if (IntPart.empty()) IntPart = "0";
   if (FracPart.empty()) FracPart = "0";
-  if (FracPart.size() > MaxFractionDigits) FracPart.resize(MaxFractionDigits);
 }
 
 int TextToFloat(const std::string& Text, double& Value) {
@@ -83,9 +82,11 @@ int TextToFloat(const std::string& Text, double& Value) {
     } else if (separators == 1) {
       std::string intPart, fracPart;
       SplitAtSeparator(rest, intPart, fracPart);
-      if (IsDigits(intPart) && IsDigits(fracPart))
+      // Every character of the fraction is checked before it is cut to fit the integer.
+      if (IsDigits(intPart) && IsDigits(fracPart)) {
+        if (fracPart.size() > MaxFractionDigits) fracPart.resize(MaxFractionDigits);
         Value = StrToInt(intPart) + StrToInt(fracPart) / std::pow(10.0, static_cast<double>(fracPart.size()));
-      else
+      } else
         code = SaisieInvalidChar;
     } else {
       code = SaisieTooManySeparators;
@@ -105,6 +106,8 @@ bool ApplyTotalTimeEntry(char Key, const std::string& Text, const TTotalTimeEntr
   if (v > 2500.0) v = 2500.0;
   if (v < 1.0) v = 1.0;
   TotalTime = v;
+  RequestedTotalTime = v;
+  if (actions.ShowTotalTime) actions.ShowTotalTime();
   if (actions.SelectAllText) actions.SelectAllText();
   return true;
 }

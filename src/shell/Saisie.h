@@ -16,18 +16,19 @@ inline constexpr std::size_t SaisieBufferLength = 255;
 int TextToFloat(const std::string& Text, double& Value);
 bool IsDigits(const std::string& s);
 int CountSeparators(const std::string& s);
-// For a text holding exactly one separator; an empty side becomes "0" and the
-// fraction keeps its first 8 digits.
+// For a text holding exactly one separator; an empty side becomes "0". TextToFloat
+// keeps the first 8 digits of a valid fraction.
 void SplitAtSeparator(const std::string& s, std::string& IntPart, std::string& FracPart);
 
 // What the total-time box does after an accepted entry.
 struct TTotalTimeEntryActions {
+  std::function<void()> ShowTotalTime; // the box shows the total time now in effect
   std::function<void()> SelectAllText;
 };
 
 inline constexpr char KeyEnter = '\r';
 
-// The total-time box's key press: on Enter the text becomes TotalTime, clamped to 1 to
-// 2500 s, and the box selects its text. False for any other key, which the box takes
-// as usual. EConvertError leaves TotalTime as it was.
+// The total-time box's key press: on Enter the text becomes TotalTime and the time
+// asked for, clamped to 1 to 2500 s, and the box shows that value, selected. False for any other key, which the box
+// takes as usual. EConvertError leaves TotalTime as it was.
 bool ApplyTotalTimeEntry(char Key, const std::string& Text, const TTotalTimeEntryActions& actions);

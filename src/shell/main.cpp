@@ -10,5 +10,7 @@ int main(int argc, char** argv) {
   TfrmMain frmMain;
   frmMain.SetJournalPath(RunJournalPath());
   frmMain.showMaximized();
+  // Abort at the board's box ends the program before the window is shown.
+  if (!frmMain.isVisible()) return 0;
   return QApplication::exec();
 }

@@ -61,7 +61,7 @@ TEST_F(RunTest, PlanningRoundsHalvesToEvenAndIsAMultipleOfFour) {
     int Planned;
   } cases[] = {{10.0, 1004}, {1.0, 104}, {2500.0, 250004}, {0.0, 4}, {0.02, 4}, {0.06, 12}, {10.03, 1008}};
   for (const auto& c : cases) {
-    TotalTime = c.Total;
+    RequestedTotalTime = c.Total;
     PlanAcquisition();
     EXPECT_EQ(AcqNbPoints, c.Planned) << c.Total;
     EXPECT_EQ(FakeBoard::Calls().back().Args, std::vector<std::int32_t>{c.Planned / 4}) << c.Total;
@@ -101,18 +101,19 @@ TEST_F(RunTest, DefaultRunTakesEveryPlannedSample) {
   EXPECT_EQ(RefreshedAfter[52], 1004);
 }
 
-TEST_F(RunTest, RepeatedRunsGrowByFourSamples) {
-  const double expected[] = {10.03, 10.07, 10.11};
-  const int planned[] = {1004, 1008, 1012};
+// Each run is planned from the time asked for, never from the last run's length.
+TEST_F(RunTest, RepeatedRunsDoNotDrift) {
   for (int k = 0; k < 3; ++k) {
     Run();
-    EXPECT_EQ(AcqNbPoints, planned[k]);
-    EXPECT_NEAR(TotalTime, expected[k], 1e-9);
+    EXPECT_EQ(AcqNbPoints, 1004) << k;
+    EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004 * (k + 1)) << k;
+    EXPECT_DOUBLE_EQ(TotalTime, 10.03) << k;
+    EXPECT_EQ(RequestedTotalTime, 10.0) << k;
   }
 }
 
 TEST_F(RunTest, ShortestEntry) {
-  TotalTime = 1.0;
+  RequestedTotalTime = 1.0;
   Run();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 104);
   EXPECT_DOUBLE_EQ(TotalTime, 1.03);
@@ -130,10 +131,16 @@ TEST_F(RunTest, ReleaseDuringARefreshEndsTheRunAfterThatStep) {
     EXPECT_EQ(Signal.NbPts(), 20 * k + 2) << k;
     EXPECT_EQ(FakeBoard::Names().back(), "StopAcquisition");
     EXPECT_EQ(ButtonDown, false);
+    EXPECT_EQ(RequestedTotalTime, 10.0) << k;
   }
+  // The next run takes the whole time asked for again.
+  StopWhenTaken.reset();
+  Run();
+  EXPECT_EQ(AcqNbPoints, 1004);
+  EXPECT_DOUBLE_EQ(TotalTime, 10.03);
 }
 
-TEST_F(RunTest, StopAtTheFirstSampleKeepsTheWidthAndNextRunPlansFour) {
+TEST_F(RunTest, StopAtTheFirstSampleKeepsTheWidthAndTheNextRunIsWhole) {
   Signal.SetWidth(2047);
   StopWhenTaken = 1;
   Run();
@@ -144,7 +151,7 @@ TEST_F(RunTest, StopAtTheFirstSampleKeepsTheWidthAndNextRunPlansFour) {
   EXPECT_EQ(Signal.NbPts(), 2);
   StopWhenTaken.reset();
   Run();
-  EXPECT_EQ(AcqNbPoints, 4);
+  EXPECT_EQ(AcqNbPoints, 1004);
 }
 
 TEST_F(RunTest, StopBeforeAnySampleLeavesNoNegativeTime) {

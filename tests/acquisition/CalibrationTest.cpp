@@ -115,7 +115,9 @@ TEST_F(CalibrationTest, DamagedFilesFallBackToTwoZerosAndAreReported) {
   std::ofstream(Folder / "1234.ETA", std::ios::binary) << "ab";
   Reports.clear();
   LoadCalibration(Record());
-  EXPECT_EQ(Reports, std::vector<std::string>{"Read beyond end of file"});
+  EXPECT_EQ(Reports, std::vector<std::string>{DamagedFileReport(CalibFileName(), "Read beyond end of file")});
+  EXPECT_NE(Reports[0].find(CalibFileName()), std::string::npos);
+  EXPECT_NE(Reports[0].find("The calibration table was not loaded."), std::string::npos);
 }
 
 // Found by fuzzing: a sparse file whose size matched a count of 2^26 took seconds and
@@ -132,7 +134,7 @@ TEST_F(CalibrationTest, CountsBeyondTheLimitAreRefusedAndTheLimitLoads) {
   sized(std::int32_t{1} << 26);
   LoadCalibration(Record());
   EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
-  EXPECT_EQ(Reports, std::vector<std::string>{"Damaged calibration file: more than 1048576 values"});
+  EXPECT_EQ(Reports, std::vector<std::string>{DamagedFileReport(CalibFileName(), "more than 1048576 values")});
 
   Reports.clear();
   sized(MaxCalibrationValues);
@@ -152,7 +154,7 @@ TEST_F(CalibrationTest, DamagedFileReachesTheGeneralErrorReport) {
   EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
   ASSERT_EQ(scripted.Messages().size(), 1u);
   EXPECT_EQ(scripted.Messages()[0].Type, TMsgDlgType::Error);
-  EXPECT_EQ(scripted.Messages()[0].Text, "Read beyond end of file.");
+  EXPECT_EQ(scripted.Messages()[0].Text, DamagedFileReport(CalibFileName(), "Read beyond end of file"));
 }
 
 TEST_F(CalibrationTest, WithoutAReportTheErrorIsRaised) {

@@ -225,6 +225,32 @@ TEST_F(AxisModeTest, AnExtentTheHostSetsWhileLogarithmicIsKept) {
   EXPECT_EQ(Chart->Signal().Width(), 5);
 }
 
+// Linear extents the host gives while the axes are logarithmic are the ones the next
+// switch to logarithms converts, and the ones the switch back shows.
+TEST_F(AxisModeTest, LinearExtentsGivenWhileLogarithmicWinAtTheNextSwitch) {
+  TSignal& s = Chart->Signal();
+  s.SetWidth(99);
+  s.SetHeight(99);
+  s.SetHeight2(99);
+  Chart->SetAxisXMode(LOGARITMIC);
+  Chart->SetAxisYMode(LOGARITMIC);
+  ASSERT_DOUBLE_EQ(s.Width(), 2);
+  ASSERT_DOUBLE_EQ(s.Height(), 2);
+  s.SetWidth(999);
+  s.SetHeight(999);
+  s.SetHeight2(999);
+  Chart->SetAxisXMode(LOGARITMIC);
+  Chart->SetAxisYMode(LOGARITMIC);
+  EXPECT_DOUBLE_EQ(s.Width(), 3);
+  EXPECT_DOUBLE_EQ(s.Height(), 3);
+  EXPECT_DOUBLE_EQ(s.Height2(), 3);
+  Chart->SetAxisXMode(LINEAR);
+  Chart->SetAxisYMode(LINEAR);
+  EXPECT_EQ(s.Width(), 999);
+  EXPECT_EQ(s.Height(), 999);
+  EXPECT_EQ(s.Height2(), 999);
+}
+
 // The main window's stored settings, applied in their order, end on the signal's extents.
 TEST_F(ChartModelTest, StoredSettingsInTheirOrder) {
   Chart->resize(785, 377);

@@ -18,30 +18,36 @@ protected:
     Chart->Rules().SetVisible(true);
   }
 
-  TCanvas& Reference(int size, bool bold) {
+  // A canvas of the chart's size in the margins' colour, with the chart's font.
+  TCanvas& Reference(int size, bool bold, TColor colour = clBlack) {
     Ref.SetSize(Chart->width(), Chart->height());
     TCanvas& c = Ref.Canvas();
+    c.Brush.Color = Chart->Appearance().BackgroundColor();
+    c.Brush.Style = bsSolid;
+    c.FillRect(0, 0, Ref.Width(), Ref.Height());
     c.Font = Chart->MyCanvas->Font;
     c.Font.Size = size;
     c.Font.Bold = bold;
-    c.Font.Color = clBlack;
+    c.Font.Color = colour;
     return c;
   }
   int Width(const std::string& text, int size = 5, bool bold = false) { return Reference(size, bold).TextWidth(text); }
   int Height(int size = 5, bool bold = false) { return Reference(size, bold).TextHeight("1"); }
 
-  // The chart shows the text at (left, top) in the colour, pixel for pixel within its cell.
+  // The chart shows the text at (left, top) in the colour: every pixel the text touches
+  // within its cell, smoothed ones included, is the same as when the text is written alone.
   void ExpectText(const std::string& text, int left, int top, int size = 5, bool bold = false,
                   TColor colour = clBlack) {
-    TCanvas& c = Reference(size, bold);
+    TCanvas& c = Reference(size, bold, colour);
     const int w = c.TextWidth(text), h = c.TextHeight(text);
     c.TextOut(left, top, text);
+    const TColor margin = Chart->Appearance().BackgroundColor();
     int inked = 0, wrong = 0;
     for (int y = std::max(top, 0); y < std::min(top + h, Ref.Height()); ++y)
       for (int x = std::max(left, 0); x < std::min(left + w, Ref.Width()); ++x) {
-        const bool ink = Ref.Pixel(x, y) == clBlack;
-        inked += ink;
-        wrong += ink != (At(x, y) == colour);
+        if (Ref.Pixel(x, y) == margin) continue;
+        ++inked;
+        wrong += At(x, y) != Ref.Pixel(x, y);
       }
     EXPECT_GT(inked, 0) << text;
     EXPECT_EQ(wrong, 0) << text << " at " << left << ", " << top;

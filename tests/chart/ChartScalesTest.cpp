@@ -1,5 +1,7 @@
 #include "ChartFixture.h"
 
+#include "platform/Printer.h"
+
 #include <cmath>
 #include <limits>
 
@@ -166,8 +168,9 @@ TEST_F(ChartScalesTest, NearestCursorTakesTheLaterOfEqualDistancesAndSkipsInacti
 }
 
 TEST_F(ChartScalesTest, CentimetresNeedAPrinter) {
-  EXPECT_EQ(Chart->CmToPixelsX(2.54), 0);
-  EXPECT_EQ(Chart->CmToPixelsY(0.3), 0);
+  // the program's printer by default, PDF output at least
+  EXPECT_EQ(Chart->CmToPixelsX(2.54), Printer().ResolutionX());
+  EXPECT_EQ(Chart->CmToPixelsY(2.54), Printer().ResolutionY());
   Chart->PrinterResolution = [] { return std::optional<TPrinterResolution>(); };
   EXPECT_EQ(Chart->CmToPixelsX(2.54), 0);
   Chart->PrinterResolution = [] { return std::optional<TPrinterResolution>({600, 300}); };

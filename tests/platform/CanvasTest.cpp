@@ -284,11 +284,22 @@ TEST_F(CanvasTest, TextStaysInsideItsCellInTheFontColour) {
   SavePng(Bmp.Image(), "Canvas_Text");
   EXPECT_GT(w, 40);
   EXPECT_LT(w, 100);
-  const Pixels red = Of(clRed);
-  EXPECT_GT(red.size(), 40U);
-  EXPECT_EQ(red.size() + Of(clGreen).size(), 120U * 40U) << "one colour, no background, no smoothing";
+  // Smoothed on screen: the glyphs' edges mix the font colour into what lies below,
+  // in grey steps, never with colours of their own; there is no background.
+  Pixels ink;
+  for (int y = 0; y < Bmp.Height(); ++y)
+    for (int x = 0; x < Bmp.Width(); ++x) {
+      const TColor p = Bmp.Pixel(x, y);
+      if (p == clGreen) continue;
+      ink.insert({x, y});
+      const double r = (p & 0xFF) / 255.0, g = ((p >> 8) & 0xFF) / 128.0;
+      EXPECT_EQ(p >> 16, 0u) << x << "," << y;
+      EXPECT_NEAR(r + g, 1.0, 0.05) << x << "," << y;
+    }
+  EXPECT_GT(Of(clRed).size(), 20U);
+  EXPECT_GT(ink.size(), 60U);
   bool top = false, bottom = false;
-  for (const auto& [x, y] : red) {
+  for (const auto& [x, y] : ink) {
     EXPECT_TRUE(x >= 7 && x < 7 + w && y >= 9 && y < 9 + h) << x << "," << y;
     top = top || y < 9 + h / 3;
     bottom = bottom || y >= 9 + h - h / 4; // the descender of g

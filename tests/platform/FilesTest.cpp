@@ -1,5 +1,5 @@
-#include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +58,40 @@ TEST(BinaryFile, MissingFileAndClosedFileRaise) {
   char c;
   EXPECT_THROW(f.BlockRead(&c, 1), EInOutError);
   EXPECT_THROW(f.Close(), EInOutError);
+}
+
+// A rewritten file takes the target's place only on Close; one abandoned before (an
+// error on the way) leaves the target as it was and nothing beside it.
+TEST(BinaryFile, RewriteReplacesTheTargetOnlyOnClose) {
+  const std::filesystem::path folder = TempPath("rewrite");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directory(folder);
+  const std::string path = (folder / "run.bin").string();
+  std::ofstream(path, std::ios::binary) << "old";
+  {
+    TBinaryFile f;
+    f.Rewrite(path);
+    f.BlockWrite("new bytes", 9);
+    EXPECT_EQ(f.FileSize(), 9);
+    EXPECT_EQ(Slurp(path), "old");
+  }
+  EXPECT_EQ(Slurp(path), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  TTextFile t;
+  t.Rewrite(path);
+  t.Writeln("new");
+  t.Close();
+  EXPECT_EQ(Slurp(path), "new\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(FileNames, ExtensionsKeepTheirDotAndOnlyTheLastCounts) {
+  EXPECT_EQ(ExtractFileExt("/a.b/run.qndr"), ".qndr");
+  EXPECT_EQ(ExtractFileExt("/a.b/run"), "");
+  EXPECT_EQ(ExtractFileExt("run.tar.QNDR"), ".QNDR");
+  EXPECT_EQ(ChangeFileExt("/a.b/run.xls", ".xlsx"), "/a.b/run.xlsx");
+  EXPECT_EQ(ChangeFileExt("/a.b/run", ".xlsx"), "/a.b/run.xlsx");
 }
 
 TEST(TextFile, WritesWindows1252WithCrLfAndNoBom) {

@@ -5,8 +5,12 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,6 +40,10 @@ template <class W> void WhenShown(std::function<void(W*)> step) {
 
 void Click(QMessageBox* box, QMessageBox::StandardButton which) { box->button(which)->click(); }
 
+void PressEscape(QWidget* w) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+}
 TEST(QtDialogText, ALoneCarriageReturnBreaksTheLine) {
   EXPECT_EQ(DialogText("QUINDRAL not found.\rCheck power supply and cables."),
             QStringLiteral("QUINDRAL not found.\nCheck power supply and cables."));
@@ -65,6 +73,27 @@ TEST(QtDialogs, AbortRetryIgnoreBoxAnswersWithThePressedButton) {
                                "QUINDRAL not found.\rCheck power supply and cables.",
                                {TMsgDlgBtn::Abort, TMsgDlgBtn::Retry, TMsgDlgBtn::Ignore}),
             TModalResult::Ignore);
+}
+
+// Escape and the close box would otherwise count as Abort and end the program.
+TEST(QtDialogs, AbortRetryIgnoreBoxIgnoresEscapeAndTheCloseBox) {
+  EnsureWidgetApp();
+  TQtDialogs dialogs;
+  WhenShown<QMessageBox>([](QMessageBox* box) {
+    PressEscape(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->close());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->clickedButton(), nullptr);
+    Click(box, QMessageBox::Retry);
+  });
+  EXPECT_EQ(dialogs.MessageBox(TMsgDlgType::Information, "Information", "QUINDRAL not found.",
+                               {TMsgDlgBtn::Abort, TMsgDlgBtn::Retry, TMsgDlgBtn::Ignore}),
+            TModalResult::Retry);
+  // A box with a Cancel button still takes Escape for it.
+  WhenShown<QMessageBox>([](QMessageBox* box) { PressEscape(box); });
+  EXPECT_EQ(dialogs.MessageBox(TMsgDlgType::Confirmation, "Confirm", "Go on?", {TMsgDlgBtn::OK, TMsgDlgBtn::Cancel}),
+            TModalResult::Cancel);
 }
 
 TEST(QtDialogs, ErrorBoxShowsPlainTextWithTheErrorIcon) {
@@ -108,6 +137,56 @@ TEST(QtDialogs, SaveDialogTakesTheSettingsAndAsksBeforeCreating) {
   EXPECT_EQ(dialogs.FileDialog(save), folder.filePath("run.qndr").toStdString());
 }
 
+// Open with the create prompt: a name that does not exist is asked about, "No" shows the
+// dialog again, and the next dialog opens in the folder last chosen.
+TEST(QtDialogs, OpenDialogAsksBeforeCreatingAndRemembersTheFolder) {
+  EnsureWidgetApp();
+  QTemporaryDir folder;
+  QFile(folder.filePath("kept.qndr")).open(QIODevice::WriteOnly);
+  TQtDialogs dialogs;
+  TFileDialog open;
+  open.Options = ofOverwritePrompt | ofHideReadOnly | ofCreatePrompt;
+  open.DefaultExt = "qndr";
+  open.Filter = "Quindral (*.qndr)|*.qndr|All files|*";
+  open.FilterIndex = 2;
+  open.FileName = "*.qndr";
+  open.InitialDir = folder.path().toStdString();
+
+  int shown = 0;
+  std::function<void(QFileDialog*)> step = [&](QFileDialog* box) {
+    ++shown;
+    EXPECT_EQ(box->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(box->fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(box->selectedNameFilter(), "All files (*)");
+    box->selectFile(folder.filePath(shown == 1 ? "new" : "other"));
+    WhenShown<QMessageBox>([&, box](QMessageBox* ask) {
+      EXPECT_EQ(ask->text(), folder.filePath(shown == 1 ? "new.qndr" : "other.qndr") +
+                                 "\nThis file does not exist.\nCreate the file?");
+      Click(ask, shown == 1 ? QMessageBox::No : QMessageBox::Yes);
+      if (shown == 1) WhenShown<QFileDialog>(step);
+    });
+    QMetaObject::invokeMethod(box, "accept");
+  };
+  WhenShown<QFileDialog>(step);
+  EXPECT_EQ(dialogs.FileDialog(open), folder.filePath("other.qndr").toStdString());
+  EXPECT_EQ(shown, 2);
+
+  open.InitialDir.clear();
+  WhenShown<QFileDialog>([&](QFileDialog* box) {
+    EXPECT_EQ(QDir(box->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    box->selectFile(folder.filePath("kept.qndr")); // exists: no question
+    QMetaObject::invokeMethod(box, "accept");
+  });
+  EXPECT_EQ(dialogs.FileDialog(open), folder.filePath("kept.qndr").toStdString());
+
+  open.Options = ofHideReadOnly;
+  WhenShown<QFileDialog>([](QFileDialog* box) {
+    EXPECT_EQ(box->fileMode(), QFileDialog::ExistingFile);
+    box->reject();
+  });
+  EXPECT_EQ(dialogs.FileDialog(open), "");
+}
+
 TEST(QtDialogs, HourGlassIsOneOverrideCursorAndArrowRemovesIt) {
   EnsureWidgetApp();
   TQtDialogs dialogs;
@@ -117,6 +196,20 @@ TEST(QtDialogs, HourGlassIsOneOverrideCursorAndArrowRemovesIt) {
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
   dialogs.SetScreenCursor(TCursor::Arrow);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtDialogs, PrinterSetupIsQtsPrintDialogOnTheGivenPrinter) {
+  EnsureWidgetApp();
+  TQtDialogs dialogs;
+  QPrinter printer;
+  printer.setOutputFileName("chart.pdf");
+  for (bool accept : {true, false}) {
+    WhenShown<QPrintDialog>([accept, &printer](QPrintDialog* box) {
+      EXPECT_EQ(box->printer(), &printer);
+      QMetaObject::invokeMethod(box, accept ? "accept" : "reject");
+    });
+    EXPECT_EQ(dialogs.PrinterSetup(&printer), accept);
+  }
 }
 
 } // namespace

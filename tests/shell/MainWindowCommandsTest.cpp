@@ -59,14 +59,24 @@ TEST_F(MainWindowTest, EnterSetsTheClampedTotalTime) {
   const struct {
     const char* Text;
     double Total;
-  } cases[] = {{"10", 10.0}, {"0,5", 1.0}, {"3000", 2500.0}, {"-20", 1.0}, {"abc", 1.0}, {"", 1.0}, {"2.75", 2.75}};
+    const char* Shown;
+  } cases[] = {{"10", 10.0, "10"}, {"0,5", 1.0, "1"}, {"3000", 2500.0, "2500"}, {"-20", 1.0, "1"},
+               {"abc", 1.0, "1"},  {"", 1.0, "1"},    {"2.75", 2.75, "2.75"},   {"2,75", 2.75, "2.75"}};
   for (const auto& c : cases) {
     TotalTime = 42;
     Window->ebxTotalTime->setText(c.Text);
     PressEnter(Window->ebxTotalTime);
     EXPECT_EQ(TotalTime, c.Total) << c.Text;
-    EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), c.Text); // kept as typed
+    EXPECT_EQ(RequestedTotalTime, c.Total) << c.Text;
+    // The box shows the time in effect, selected, so the next typing replaces it.
+    EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), c.Shown) << c.Text;
+    EXPECT_EQ(Window->ebxTotalTime->selectedText().toStdString(), c.Shown) << c.Text;
   }
+  SetDecimalSeparator(',');
+  Window->ebxTotalTime->setText("2.5");
+  PressEnter(Window->ebxTotalTime);
+  EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), "2,5");
+  SetDecimalSeparator('.');
   TotalTime = 42;
   Window->ebxTotalTime->setText("99999999999");
   PressEnter(Window->ebxTotalTime);
@@ -89,10 +99,53 @@ TEST_F(MainWindowTest, ReleasingTheButtonEndsTheRunAtTheNextRefresh) {
   EXPECT_EQ(Graph().Signal().YData[0][20], LineX1Data[20]);
 }
 
+// Typed but not entered, the text is still what the user means for the run.
+TEST_F(MainWindowTest, ARunTakesATimeTypedWithoutEnter) {
+  Start();
+  Window->ebxTotalTime->selectAll();
+  QKeyEvent one(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1");
+  QApplication::sendEvent(Window->ebxTotalTime, &one);
+  ASSERT_EQ(Window->ebxTotalTime->text().toStdString(), "1");
+  Window->btnTpsReel->click();
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 104);
+  EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), "1");
+  EXPECT_DOUBLE_EQ(TotalTime, 1.03);
+
+  // A typed number too large for the entry is reported as Enter reports it, and no run starts.
+  Window->ebxTotalTime->selectAll();
+  for (QChar c : QString("99999999999")) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, c);
+    QApplication::sendEvent(Window->ebxTotalTime, &key);
+  }
+  Window->btnTpsReel->click();
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 104);
+  EXPECT_FALSE(Window->btnTpsReel->isChecked());
+  ASSERT_EQ(Dialogs->Messages().size(), 1u);
+  EXPECT_EQ(Dialogs->Messages()[0].Text, "'99999999999' is not a valid integer value.");
+}
+
+// The recorded length never feeds the next plan, nor does an early stop.
+TEST_F(MainWindowTest, RunsKeepTheTimeAskedFor) {
+  Start();
+  Window->btnTpsReel->click();
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004);
+  FakeBoard::OnSample = [this](std::int64_t i) {
+    if (i == 20) QTimer::singleShot(0, Window.get(), [this] { Window->btnTpsReel->click(); });
+  };
+  Window->btnTpsReel->click();
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004 + 21);
+  EXPECT_DOUBLE_EQ(TotalTime, 0.2);
+  FakeBoard::OnSample = nullptr;
+  Window->btnTpsReel->click();
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004 + 21 + 1004);
+  EXPECT_DOUBLE_EQ(TotalTime, 10.03);
+  EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), "10");
+}
+
 TEST_F(MainWindowTest, AWholeRunShowsTheRedCurve) {
   Start();
   FakeBoard::Sample = [](std::int64_t, std::uint16_t* w) { w[0] = 2048; };
-  TotalTime = 1.0;
+  RequestedTotalTime = 1.0;
   Window->btnTpsReel->click();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 104);
   // Row of 50 % in the middle of the work area holds the curve's colour somewhere.

@@ -4,11 +4,11 @@
 #include "chart/Chart2D.h"
 #include "fakes/FakeBoard.h"
 #include "fakes/ScriptedDialogs.h"
+#include "global/Global.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
 #include "shell/FMain.h"
-#include "global/Global.h"
 #include "support/WidgetApp.h"
 
 #include <QApplication>
@@ -42,12 +42,26 @@ protected:
     SetDecimalSeparator('.');
   }
 
-  // Shows the window at its minimum size (outer 800 x 600) and lets the start-up sequence run.
+  // Shows the window at its minimum size (outer 800 x 600); the start-up sequence runs as
+  // it is shown.
   void Start() {
     Window = std::make_unique<TfrmMain>();
-    Window->show();
+    Window->setMinimumSize(QSize(800, 600) - FrameSize()); // as the window keeps it once on screen
     Window->resize(Window->minimumSize());
-    for (int k = 0; k < 100 && !Window->StartupDone() && Window->isVisible(); ++k) QApplication::processEvents();
+    Window->show();
+    QApplication::processEvents();
+  }
+
+  // What a window's frame adds to its size; known only once a window is on screen.
+  static QSize FrameSize() {
+    static const QSize frame = [] {
+      QWidget probe;
+      probe.resize(100, 100);
+      probe.show();
+      QApplication::processEvents();
+      return probe.frameGeometry().size() - probe.size();
+    }();
+    return frame;
   }
 
   TChart2D& Graph() { return *Window->MainGraph; }

@@ -1,8 +1,8 @@
 #include "shell/Saisie.h"
 #include "fakes/ScriptedDialogs.h"
+#include "global/Global.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
-#include "global/Global.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,10 @@ TEST(TextToFloat, ReadsTheTableOfExamples) {
       {"5.", 0, 5.0},
       {"-.5", 0, -0.5},
       {"1.123456789", 0, 1.12345678},
+      // the whole fraction is checked before it is cut to 8 digits
+      {"1.12345678E5", -102, 0.0},
+      {"10.00000000xyz", -102, 0.0},
+      {"1.000000001", 0, 1.0},
       {"2.75", 0, 2.75},
       {"2,75", 0, 2.75},
       {"+7", 0, 7.0},
@@ -93,7 +97,7 @@ TEST(Saisie, Helpers) {
     const char* s;
     const char* intPart;
     const char* fracPart;
-  } splits[] = {{"1.5", "1", "5"}, {",5", "0", "5"}, {"5,", "5", "0"}, {"3.123456789", "3", "12345678"}};
+  } splits[] = {{"1.5", "1", "5"}, {",5", "0", "5"}, {"5,", "5", "0"}, {"3.123456789", "3", "123456789"}};
   for (const auto& c : splits) {
     std::string i, f;
     SplitAtSeparator(c.s, i, f);
@@ -106,10 +110,15 @@ class TotalTimeEntry : public ::testing::Test {
 protected:
   void SetUp() override {
     ResetGlobals();
-    Actions.SelectAllText = [this] { ++Selected; };
+    Actions.ShowTotalTime = [this] { Shown.push_back(TotalTime); };
+    Actions.SelectAllText = [this] {
+      EXPECT_FALSE(Shown.empty()) << "the text is selected after the value is shown";
+      ++Selected;
+    };
   }
   TTotalTimeEntryActions Actions;
   int Selected = 0;
+  std::vector<double> Shown;
 };
 
 TEST_F(TotalTimeEntry, EnterStoresTheClampedValueAndSelectsTheText) {
@@ -119,10 +128,13 @@ TEST_F(TotalTimeEntry, EnterStoresTheClampedValueAndSelectsTheText) {
   } cases[] = {{"10", 10.0}, {"0,5", 1.0},   {"3000", 2500.0}, {"-20", 1.0}, {"abc", 1.0},
                {"", 1.0},    {"2,75", 2.75}, {"2500", 2500.0}, {"1", 1.0},   {std::string(300, '5'), 1.0}};
   for (const auto& c : cases) {
-    TotalTime = 42.0;
+    TotalTime = RequestedTotalTime = 42.0;
     Selected = 0;
+    Shown.clear();
     EXPECT_TRUE(ApplyTotalTimeEntry(KeyEnter, c.text, Actions)) << c.text;
     EXPECT_EQ(TotalTime, c.total) << c.text;
+    EXPECT_EQ(RequestedTotalTime, c.total) << c.text;
+    EXPECT_EQ(Shown, std::vector<double>{c.total}) << c.text;
     EXPECT_EQ(Selected, 1) << c.text;
   }
 }

@@ -4,6 +4,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QToolBar>
 
 namespace {
@@ -77,7 +80,10 @@ TEST_F(MainWindowTest, DamagedCalibrationIsReportedAndStartUpGoesOn) {
   ASSERT_EQ(Dialogs->Messages().size(), 1u);
   EXPECT_EQ(Dialogs->Messages()[0].Type, TMsgDlgType::Error);
   EXPECT_EQ(Dialogs->Messages()[0].Caption, "QUINDRAL");
-  EXPECT_EQ(Dialogs->Messages()[0].Text, "Read beyond end of file.");
+  EXPECT_EQ(Dialogs->Messages()[0].Text,
+            "The calibration file " + path +
+                " is damaged (Read beyond end of file).\rThe calibration table was not loaded. Replace the file "
+                "with the one delivered with the board.");
   EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
   EXPECT_EQ(FakeBoard::CallsOf("SetTimeStep").at(0).Args, std::vector<std::int32_t>{6250});
   EXPECT_EQ(FakeBoard::CallsOf("SetAcqNbPts").back().Args, std::vector<std::int32_t>{251});
@@ -94,12 +100,14 @@ TEST_F(MainWindowTest, WindowLayout) {
   // Toolbar: ten buttons and three separators, in order.
   Names hints;
   for (QObject* child : Window->MainToolBar->children())
-    if (auto* b = qobject_cast<QToolButton*>(child); b && !b->toolTip().isEmpty()) hints.push_back(b->toolTip().toStdString());
+    if (auto* b = qobject_cast<QToolButton*>(child); b && !b->toolTip().isEmpty())
+      hints.push_back(b->toolTip().toStdString());
   EXPECT_EQ(hints, (Names{"Open file", "Save acquisition", "Print", "Continuous acquisition", "Vertical markers",
                           "Horizontal markers", "Grid", "Zoom", "Display all"}));
   for (QToolButton* toggle : {Window->btnTpsReel, Window->btnCursV, Window->btnCursH, Window->btnGrille})
     EXPECT_TRUE(toggle->isCheckable());
-  for (QToolButton* push : {Window->btnOuvrir, Window->btnEnregistrer, Window->btnImprimer, Window->btnZoom, Window->btnUnZoom})
+  for (QToolButton* push :
+       {Window->btnOuvrir, Window->btnEnregistrer, Window->btnImprimer, Window->btnZoom, Window->btnUnZoom})
     EXPECT_FALSE(push->isCheckable());
 
   EXPECT_EQ(Window->gbxCurseurs->title().toStdString(), "Markers ");
@@ -111,22 +119,57 @@ TEST_F(MainWindowTest, WindowLayout) {
   Names captions;
   for (QAction* a : Window->Exporter1->actions())
     captions.push_back(a->text().toStdString() + (a->isVisible() ? "" : " (hidden)"));
-  EXPECT_EQ(captions, (Names{"CSV (Excel-Text file)", "Image Bitmap", "Regressi (hidden)", "Synchronie (hidden)", "Excel (hidden)"}));
+  EXPECT_EQ(captions, (Names{"CSV (Excel-Text file)", "Image Bitmap", "Regressi (hidden)", "Synchronie (hidden)",
+                             "Excel (hidden)"}));
   EXPECT_EQ(Window->Releasev611->text().toStdString(), "Release v1.4");
   EXPECT_TRUE(Window->menL1->isChecked());
   EXPECT_FALSE(Window->menL2->isChecked());
   EXPECT_FALSE(Window->menL3->isVisible());
 
   // The eleven actions, named and categorised.
-  const std::pair<QAction*, const char*> actions[] = {
-      {Window->RefreshMainDisplay, "Affichage"}, {Window->InitMainGraph, "Affichage"}, {Window->StartRealTime, "Acquisition"},
-      {Window->SaveCCDLine, "File"},             {Window->OpenCCDLine, "File"},        {Window->PrintDisplayGraph, "File"},
-      {Window->DisplayMainConfig, "Affichage"},  {Window->DisplayTime, "Affichage"},   {Window->ChangeMainDisplay, "Affichage"},
-      {Window->ChangeXValues, "Affichage"},      {Window->SetAcqNbPoints, "Acquisition"}};
+  const std::pair<QAction*, const char*> actions[] = {{Window->RefreshMainDisplay, "Affichage"},
+                                                      {Window->InitMainGraph, "Affichage"},
+                                                      {Window->StartRealTime, "Acquisition"},
+                                                      {Window->SaveCCDLine, "File"},
+                                                      {Window->OpenCCDLine, "File"},
+                                                      {Window->PrintDisplayGraph, "File"},
+                                                      {Window->DisplayMainConfig, "Affichage"},
+                                                      {Window->DisplayTime, "Affichage"},
+                                                      {Window->ChangeMainDisplay, "Affichage"},
+                                                      {Window->ChangeXValues, "Affichage"},
+                                                      {Window->SetAcqNbPoints, "Acquisition"}};
   for (auto [action, category] : actions) {
     EXPECT_EQ(action->text(), action->objectName());
     EXPECT_EQ(action->property("Category").toString().toStdString(), category);
   }
+}
+
+// Each box's caption sits in its frame's top edge; everything else lies inside the frame,
+// below its top line and clear of its sides, at the window's own places.
+TEST_F(MainWindowTest, GroupBoxesEncloseTheirContents) {
+  Start();
+  EXPECT_EQ(Window->gbxCurseurs->toolTip().toStdString(), "Marker readings");
+  for (QGroupBox* box : {Window->gbxCurseurs, Window->ebxGroupFFT}) {
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    const QRect frame = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
+    const QRect caption = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    EXPECT_LT(caption.top(), frame.top()) << box->objectName().toStdString();
+    EXPECT_GT(caption.bottom(), frame.top()) << box->objectName().toStdString();
+    const QRect inside = frame.adjusted(2, 2, -2, -2);
+    for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const QRect used(child->pos(), child->sizeHint().expandedTo(child->minimumSize()).boundedTo(child->size()));
+      EXPECT_TRUE(inside.contains(used)) << child->objectName().toStdString() << " at " << used.x() << "," << used.y()
+                                         << " " << used.width() << "x" << used.height();
+    }
+  }
+  EXPECT_EQ(Window->Bevel2->geometry(), QRect(271, 12, 2, 20));
+  EXPECT_EQ(Window->Label10->pos(), QPoint(12, 16));
+  EXPECT_EQ(Window->Label11->pos(), QPoint(163, 14));
+  EXPECT_EQ(Window->lblDeltaY->pos(), QPoint(431, 18));
 }
 
 TEST_F(MainWindowTest, OnlyGainX1IsShownInRedAtStart) {
@@ -138,6 +181,36 @@ TEST_F(MainWindowTest, OnlyGainX1IsShownInRedAtStart) {
   EXPECT_EQ(s.Color[1], 51200u);
   EXPECT_EQ(Graph().Rules().HUnitText(), "s");
   EXPECT_EQ(Graph().Rules().VUnitText(), "%");
+}
+
+} // namespace
+
+namespace {
+
+// The start-up runs as the window is shown: its first picture is the started chart, and
+// the markers are placed for the size the window is shown at, so they stay when the
+// window reaches the screen.
+TEST_F(MainWindowTest, ShownMaximizedTheFirstPictureIsForTheShownSize) {
+  Window = std::make_unique<TfrmMain>();
+  Window->showMaximized();
+  ASSERT_TRUE(Window->StartupDone()) << "start-up ran at the show";
+  const QSize work = Window->screen()->availableGeometry().size();
+  const QSize chart(785 + work.width() - 800, 453 + work.height() - 600);
+  EXPECT_EQ(Graph().size(), chart);
+  EXPECT_EQ(Graph().MyAuxBitmap->Width(), chart.width());
+  EXPECT_EQ(Graph().MyAuxBitmap->Height(), chart.height());
+  EXPECT_EQ(Graph().Rules().HUnitText(), "s"); // the started chart, not the stored one
+  std::vector<int> placed;
+  for (int k = 0; k < 4; ++k) placed.push_back(Graph().aCursor[k]->Position());
+
+  for (int k = 0; k < 20; ++k) QApplication::processEvents();
+  EXPECT_EQ(Window->frameGeometry().size(), work);
+  EXPECT_EQ(Graph().size(), chart);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(Graph().aCursor[k]->Position(), placed[k]) << k;
+  // 30 % and 50 % of the stored 512, placed on the shown work area's rows.
+  const int rows = chart.height() - 25 - 50;
+  EXPECT_NEAR(Graph().aCursor[2]->Value(), 30 * 100.0 / 512, 100.0 / rows);
+  EXPECT_NEAR(Graph().aCursor[3]->Value(), 50 * 100.0 / 512, 100.0 / rows);
 }
 
 } // namespace

@@ -1,0 +1,126 @@
+// What one pointer move costs while a marker or a zoom rectangle is dragged over a
+// 785 x 453 chart of two dense curves of 250005 points: against the least a recomposition
+// must do (the static picture copied into the overlay; the copy onto the screen is Qt's
+// paint event, outside both) and against the full redraw a drag would cost without the
+// split between the static picture and the overlay.
+#include "chart/Chart2D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 785, kHeight = 453, kPoints = 250005;
+
+std::unique_ptr<TChart2D> MakeChart() {
+  auto chart = std::make_unique<TChart2D>();
+  chart->resize(kWidth, kHeight);
+  TSignal& s = chart->Signal();
+  s.SetNbCrv(2);
+  s.SetNbPts(kPoints);
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < kPoints; ++i) {
+      s.XData[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = i * 0.01;
+      s.YData[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = 50 + 40 * std::sin(i * (0.9 + 0.2 * c));
+    }
+  s.SetCurveState(1, true);
+  s.SetWidth((kPoints - 1) * 0.01);
+  s.SetHeight(100);
+  chart->Grid().SetActive(true);
+  for (int i = 0; i < 4; ++i) {
+    chart->aCursor[static_cast<std::size_t>(i)]->SetOrientation(i < 2 ? VERTICAL : HORIZONTAL);
+    chart->aCursor[static_cast<std::size_t>(i)]->SetActive(true);
+  }
+  chart->Paint2D();
+  return chart;
+}
+
+void MarkerDrag(benchmark::State& state) {
+  auto chart = MakeChart();
+  chart->OnMouseDownEvent(chart.get(), mbLeft, 0, 100, 200);
+  int x = 100;
+  for (auto _ : state) {
+    x = x >= 700 ? 100 : x + 7;
+    chart->OnMouseMoveEvent(chart.get(), ssLeft, x, 200);
+    benchmark::DoNotOptimize(chart->MyAuxBitmap->Image().constBits());
+  }
+}
+
+void ZoomRectangle(benchmark::State& state) {
+  auto chart = MakeChart();
+  chart->Zoom().SetActive(true);
+  chart->OnMouseDownEvent(chart.get(), mbLeft, 0, 100, 100);
+  int x = 150;
+  for (auto _ : state) {
+    x = x >= 700 ? 150 : x + 7;
+    chart->OnMouseMoveEvent(chart.get(), ssLeft, x, 300);
+    benchmark::DoNotOptimize(chart->MyAuxBitmap->Image().constBits());
+  }
+}
+
+// The floor of any recomposition: the static picture copied into the overlay.
+void OneCopy(benchmark::State& state) {
+  auto chart = MakeChart();
+  const QImage& picture = chart->MyBitmap->Image();
+  QImage overlay = picture.copy();
+  for (auto _ : state) {
+    std::memcpy(overlay.bits(), picture.constBits(), static_cast<std::size_t>(picture.sizeInBytes()));
+    benchmark::DoNotOptimize(overlay.constBits());
+  }
+}
+
+void FullRedraw(benchmark::State& state) {
+  auto chart = MakeChart();
+  for (auto _ : state) {
+    chart->Paint2D();
+    benchmark::DoNotOptimize(chart->MyAuxBitmap->Image().constBits());
+  }
+}
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration) Times[r.run_name.function_name] = r.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    const double marker = Get("MarkerDrag"), zoom = Get("ZoomRectangle"), copies = Get("OneCopy"),
+                 full = Get("FullRedraw");
+    if (copies <= 0 || marker <= 0 || zoom <= 0) return;
+    std::printf("\n(CPU time) marker move / one copy %.2f, zoom move / one copy %.2f, full redraw / marker move %.1f\n",
+                marker / copies, zoom / copies, full / marker);
+  }
+
+private:
+  double Get(const std::string& name) const {
+    const auto it = Times.find(name);
+    return it == Times.end() ? 0 : it->second;
+  }
+  std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RegisterBenchmark("MarkerDrag", MarkerDrag)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("ZoomRectangle", ZoomRectangle)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("OneCopy", OneCopy)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("FullRedraw", FullRedraw)->Unit(benchmark::kMicrosecond);
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,168 @@
+#include "files/OpenSaveExport.h"
+
+#include "acquisition/Acquisition.h"
+#include "acquisition/AcquisitionRun.h"
+#include "chart/Chart2D.h"
+#include "global/Global.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// The channels go to and from the file in one block each, as they lie in memory.
+static_assert(std::endian::native == std::endian::little && std::numeric_limits<double>::is_iec559 &&
+              sizeof(double) == 8);
+
+constexpr std::int64_t HeaderSize = 28;
+const std::string Extension = ".qndr";
+
+class TTransfer {
+public:
+  TTransfer(TBinaryFile& F, bool Writing) : FFile(F), FWriting(Writing) {}
+
+  void Block(void* Buffer, std::size_t Size) {
+    if (FWriting)
+      FFile.BlockWrite(Buffer, Size);
+    else
+      FFile.BlockRead(Buffer, Size);
+  }
+  void Samples(TDataArray& Samples, std::int32_t Count) {
+    if (Count > 0) Block(Samples.data(), static_cast<std::size_t>(Count) * sizeof(double));
+  }
+
+private:
+  TBinaryFile& FFile;
+  bool FWriting;
+};
+
+// The channels read wait here until the whole file is in. Kept between opens, so that a
+// large run is read into memory already in use rather than into fresh pages.
+TDataArray& Staging(int channel) {
+  static TDataArray staging[2];
+  return staging[channel];
+}
+
+EInOutError Damaged(const std::string& why) { return EInOutError(100, "The file is damaged: " + why); }
+
+void WriteAcquisition(TBinaryFile& F, TSignal& Signal) {
+  TTransfer transfer(F, true);
+  std::int32_t version = AcqFileVersion;
+  transfer.Block(&version, 4);
+  std::int32_t n = Signal.NbPts();
+  transfer.Block(&n, 4);
+  double times[2] = {TimeStep, TotalTime};
+  transfer.Block(times, sizeof times);
+  std::int32_t serial = SerialNumber;
+  transfer.Block(&serial, 4);
+  Signal.SetNbPts(n);
+  const auto count = static_cast<std::size_t>(std::max(Signal.NbPts(), 0));
+  LineX1Data.resize(count, 0.0);
+  LineX20Data.resize(count, 0.0);
+  transfer.Samples(LineX1Data, n);
+  transfer.Samples(LineX20Data, n);
+}
+
+void ReadAcquisition(TBinaryFile& F, TSignal& Signal) {
+  TTransfer transfer(F, false);
+  std::int32_t version = 0;
+  transfer.Block(&version, 4);
+  if (version < AcqFileVersion) {
+    MessageDlg(Res::OldFileFormat, TMsgDlgType::Information,
+               {TMsgDlgBtn::Abort, TMsgDlgBtn::Retry, TMsgDlgBtn::Ignore});
+    return;
+  }
+  const std::int64_t size = F.FileSize();
+  if (size < HeaderSize)
+    throw Damaged("it holds " + std::to_string(size) + " bytes, fewer than its header of " +
+                  std::to_string(HeaderSize));
+  std::int32_t n = 0;
+  transfer.Block(&n, 4);
+  if (n < 0) throw Damaged("it announces " + std::to_string(n) + " samples");
+  const std::int64_t needed = HeaderSize + 16 * static_cast<std::int64_t>(n);
+  if (size < needed)
+    throw Damaged(std::to_string(n) + " samples need " + std::to_string(needed) + " bytes, it holds " +
+                  std::to_string(size));
+  double times[2] = {};
+  transfer.Block(times, sizeof times);
+  std::int32_t serial = 0;
+  transfer.Block(&serial, 4);
+  TDataArray& x1 = Staging(0);
+  TDataArray& x20 = Staging(1);
+  x1.resize(static_cast<std::size_t>(n));
+  x20.resize(static_cast<std::size_t>(n));
+  transfer.Samples(x1, n);
+  transfer.Samples(x20, n);
+
+  TimeStep = times[0];
+  TotalTime = times[1];
+  SerialNumber = serial;
+  Signal.SetNbPts(n);
+  LineX1Data.swap(x1);
+  LineX20Data.swap(x20);
+}
+
+void SetUpAcquisitionDialog(TFileDialog& Dialog) {
+  Dialog.Options = ofOverwritePrompt | ofHideReadOnly | ofCreatePrompt;
+  Dialog.DefaultExt = "qndr";
+  Dialog.Filter = "Quindral (*.qndr)|*.qndr";
+  Dialog.FileName = "*.qndr";
+  Dialog.FilterIndex = 1;
+}
+
+void ReadAndShow(const std::string& FileName, TChart2D& Chart, const TOpenActions& actions) {
+  if (!FileName.empty() && HasRequiredExtension(FileName, Extension, "read")) {
+    THourGlass hourGlass;
+    TBinaryFile F;
+    F.Reset(FileName);
+    ReadWriteAcquisition(F, Chart, false);
+    F.Close();
+  }
+  actions.ChangeXValues();
+  TotalTime = (Chart.Signal().NbPts() - 1) * TimeStep;
+  Chart.Signal().SetWidth(TotalTime);
+  actions.DisplayMainConfig();
+}
+
+} // namespace
+
+void ReadWriteAcquisition(TBinaryFile& F, TChart2D& Chart, bool Writing) {
+  SetDecimalSeparator('.');
+  if (Writing)
+    WriteAcquisition(F, Chart.Signal());
+  else
+    ReadAcquisition(F, Chart.Signal());
+}
+
+bool SaveAcquisitionFile(TFileDialog& SaveDialog, TChart2D& Chart) {
+  bAcquiring = false;
+  SetUpAcquisitionDialog(SaveDialog);
+  if (!SaveDialog.Execute()) return false;
+  if (!HasRequiredExtension(SaveDialog.FileName, Extension, "saved")) return false;
+  THourGlass hourGlass;
+  TBinaryFile F;
+  F.Rewrite(SaveDialog.FileName);
+  ReadWriteAcquisition(F, Chart, true);
+  F.Close();
+  return true;
+}
+
+void OpenAcquisitionFile(TFileDialog& OpenDialog, TChart2D& Chart, const TOpenActions& actions) {
+  bAcquiring = false;
+  SetUpAcquisitionDialog(OpenDialog);
+  const std::string chosen = OpenDialog.Execute() ? OpenDialog.FileName : std::string();
+  AfterRun([chosen, &Chart, actions] { Guarded([&] { ReadAndShow(chosen, Chart, actions); }); });
+}
+
+bool HasRequiredExtension(const std::string& FileName, const std::string& ext, const std::string& what) {
+  if (ExtractFileExt(FileName) == ext) return true;
+  MessageDlg("Nothing was " + what + ": the file name must end with \"" + ext + "\".", TMsgDlgType::Information,
+             {TMsgDlgBtn::OK});
+  return false;
+}

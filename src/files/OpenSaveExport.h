@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class TBinaryFile;
+class TChart2D;
+struct TFileDialog;
+
+// The run file: version 3, little-endian, 28 + 16 N bytes.
+inline constexpr int AcqFileVersion = 3;
+
+// One sequence of field transfers for both directions: Writing takes every field from
+// memory, reading puts it there. F is opened and closed by the caller. A file read is
+// checked and read whole before anything changes, so a damaged file changes nothing.
+void ReadWriteAcquisition(TBinaryFile& F, TChart2D& Chart, bool Writing);
+
+// What Open runs after reading, through the main window's actions.
+struct TOpenActions {
+  std::function<void()> ChangeXValues;
+  std::function<void()> DisplayMainConfig;
+};
+
+// The Save command: ends a run, asks for a name and writes the run file. True once the
+// file is written.
+bool SaveAcquisitionFile(TFileDialog& SaveDialog, TChart2D& Chart);
+// The Open command: ends a run, asks for a name, reads the run file and shows it. While a
+// run is on the stack, the reading waits until the run has ended, so the run cannot cut
+// or pad what was read.
+void OpenAcquisitionFile(TFileDialog& OpenDialog, TChart2D& Chart, const TOpenActions& actions);
+
+// Export kinds.
+enum TExportKind : int { ExportCsv = 0, ExportBitmap = 1, ExportRegressi = 2, ExportSynchronie = 3, ExportExcel = 4 };
+
+void PrepareExportDialog(TFileDialog& Dialog, int Kind);
+// Asks for a name and writes the chart's data or picture with the writer of the kind.
+void ExportChartData(TFileDialog& Dialog, int Kind, TChart2D& Chart);
+
+// The writers, each given a chosen name with the right extension.
+void WriteCsvFile(const std::string& FileName, const TChart2D& Chart);
+void WriteRegressiFile(const std::string& FileName, const TChart2D& Chart);
+void WriteSynchronieFile(const std::string& FileName, const TChart2D& Chart, int LastIndex);
+void WriteExcelWorkbook(const std::string& FileName, const TChart2D& Chart);
+
+// A chosen name must end with the extension exactly; otherwise the user is told that
+// nothing was done (what: "saved", "read", "exported") and which extension is needed.
+bool HasRequiredExtension(const std::string& FileName, const std::string& ext, const std::string& what);

@@ -1,0 +1,81 @@
+// The three text exports: CSV for spreadsheets, and the files of the two school programs.
+
+#include "files/OpenSaveExport.h"
+
+#include "chart/Chart2D.h"
+#include "files/ExportRows.h"
+#include "global/Global.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+
+namespace {
+
+// A CSV row writes its values with a decimal comma; "." comes back even when it fails.
+struct TCommaRow {
+  TCommaRow() { SetDecimalSeparator(','); }
+  ~TCommaRow() { SetDecimalSeparator('.'); }
+  TCommaRow(const TCommaRow&) = delete;
+  TCommaRow& operator=(const TCommaRow&) = delete;
+};
+
+const char* const SheetTitle = "Données QUINDRAL";
+
+} // namespace
+
+void WriteCsvFile(const std::string& FileName, const TChart2D& Chart) {
+  const TSignal& s = Chart.Signal();
+  const bool shown[2] = {Shown(s, 0), Shown(s, 1)};
+  TTextFile F;
+  F.Rewrite(FileName);
+  F.Write(std::string(Res::CsvAbsRank) + ";");
+  F.Write(std::string(Res::CsvZoomRank) + ";");
+  F.Write(std::string(Res::CsvTime) + ";");
+  if (shown[0]) F.Write(std::string(Res::CsvLineX1) + ";");
+  if (shown[1]) F.Write(std::string(Res::CsvLineX20) + ";");
+  F.Writeln();
+  const TExportRows rows = WindowRows(s);
+  std::string line;
+  for (int i = rows.First; i <= rows.Last; ++i) {
+    const double x = s.XData[0][i];
+    TCommaRow comma;
+    line = Format("%d;%d;%.2f;", {Arg(i), Arg(i - s.IndiceMin), Arg(x)});
+    for (int c = 0; c < 2; ++c)
+      if (shown[c]) line += Format("%.2f;", {Arg(s.YData[c][i])});
+    F.Writeln(line);
+  }
+  F.Close();
+}
+
+void WriteRegressiFile(const std::string& FileName, const TChart2D& Chart) {
+  const TSignal& s = Chart.Signal();
+  const TRules& r = Chart.Rules();
+  const std::string xName = r.HDUnitText(), xUnit = r.HUnitText(), yText = r.VUnitText();
+  SetDecimalSeparator('.');
+  TTextFile F;
+  F.Rewrite(FileName);
+  const TExportRows rows = WindowRows(s);
+  for (const std::string& line :
+       {std::string("EVARISTE REGRESSI WINDOWS 1.0"), std::string("£2 NOM VAR"), xName, yText,
+        std::string("£2 UNITE VAR"), xUnit, yText, std::string("£0 GRAPHE VAR"), std::string("&1 X"), xName,
+        std::string("&1 Y"), yText, std::string("£1 PAGE COMMENT"), std::string(SheetTitle),
+        Format("&%d VALEUR VAR", {Arg(rows.Count())})})
+    F.Writeln(line);
+  for (int i = rows.First; i <= rows.Last; ++i)
+    F.Writeln(Format("%.2f %.2f", {Arg(s.XData[0][i]), Arg(s.YData[0][i])}));
+  F.Close();
+}
+
+void WriteSynchronieFile(const std::string& FileName, const TChart2D& Chart, int LastIndex) {
+  const TSignal& s = Chart.Signal();
+  const TRules& r = Chart.Rules();
+  SetDecimalSeparator('.');
+  TTextFile F;
+  F.Rewrite(FileName);
+  F.Writeln(SheetTitle);
+  F.Writeln(r.HDUnitText() + ";" + r.VUnitText());
+  F.Writeln(r.HUnitText() + ";" + r.VUnitText());
+  // Every point but the last, from the first, whatever the window.
+  const int last = std::min(LastIndex, s.NbPts() - 1);
+  for (int i = 0; i < last; ++i) F.Writeln(Format("%.1f;%.1f", {Arg(s.XData[0][i]), Arg(s.YData[0][i])}));
+  F.Close();
+}

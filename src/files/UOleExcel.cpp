@@ -1,0 +1,100 @@
+#include "files/UOleExcel.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+#include <charconv>
+
+std::shared_ptr<TExcelApplication> ExcelApp;
+std::shared_ptr<TExcelWorkbook> ExcelWorkbook;
+std::shared_ptr<TExcelSheet> ExcelSheet;
+
+std::function<std::shared_ptr<TExcelApplication>()> CreateExcelApplication = [] {
+  return std::make_shared<TExcelApplication>();
+};
+
+namespace {
+
+template <class T> T& Referenced(const std::shared_ptr<T>& p, const char* what) {
+  if (!p) throw Exception(std::string("The spreadsheet has no ") + what);
+  return *p;
+}
+
+int CharacterCount(const std::string& utf8) {
+  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The version text as a number, read with the process-wide decimal separator.
+double VersionNumber(const std::string& text) {
+  std::string s = text;
+  for (char& c : s)
+    if (c == DecimalSeparator())
+      c = '.';
+    else if (c == '.')
+      c = ',';
+  double v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+    throw EConvertError("'" + text + "' is not a valid floating point value");
+  return v;
+}
+
+} // namespace
+
+int ExcelStart() {
+  try {
+    ExcelApp = CreateExcelApplication();
+    if (!ExcelApp) throw Exception("no application");
+    return 0;
+  } catch (...) {
+    ExcelApp.reset();
+    Dialogs().MessageBox(TMsgDlgType::Information, "", ExcelNotAvailable, {TMsgDlgBtn::OK});
+    return -1;
+  }
+}
+
+void ExcelNewWorkbook() {
+  TExcelApplication& app = Referenced(ExcelApp, "application");
+  auto book = std::make_shared<TExcelWorkbook>();
+  book->Sheets.push_back(std::make_shared<TExcelSheet>());
+  book->ActiveSheet = book->Sheets.front();
+  app.Workbooks.push_back(book);
+  app.ActiveWorkbook = book;
+  ExcelWorkbook = app.ActiveWorkbook;
+  ExcelSheet = Referenced(ExcelWorkbook, "workbook").ActiveSheet;
+}
+
+void ExcelSetSheetName(const std::string& Name) { Referenced(ExcelSheet, "sheet").Name = Name; }
+
+void ExcelWriteHeader(int Row, int Col, const std::string& Text) {
+  if (Row <= 0 || Col <= 0) return;
+  TExcelSheet& sheet = Referenced(ExcelSheet, "sheet");
+  // The columns of the application are those of its active sheet.
+  TExcelSheet& active = *Referenced(Referenced(ExcelApp, "application").ActiveWorkbook, "workbook").ActiveSheet;
+  active.ColumnWidths[Col] = std::max(CharacterCount(Text), 20);
+  sheet.Bold.insert({Row, Col});
+  sheet.Cells[{Row, Col}] = Text;
+}
+
+void ExcelWriteValue(int Row, int Col, double Value) {
+  if (Row <= 0 || Col <= 0) return;
+  Referenced(ExcelSheet, "sheet").Cells[{Row, Col}] = Value;
+}
+
+void ExcelSaveWorkbook(const std::string& FileName) {
+  TExcelWorkbook& book = Referenced(ExcelWorkbook, "workbook");
+  if (FileExists(FileName)) DeleteFile(FileName);
+  std::string name = FileName;
+  if (VersionNumber(Referenced(ExcelApp, "application").Version) >= 12) name = ChangeFileExt(FileName, ".xlsx");
+  // The dialog asked about the name typed, not about this one.
+  const bool write = name == FileName || !FileExists(name) ||
+                     MessageDlg(name + "\rThis file already exists.\rReplace it?", TMsgDlgType::Confirmation,
+                                {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TModalResult::Yes;
+  if (write) WriteXlsxFile(name, Referenced(book.ActiveSheet, "sheet"));
+  book.Closed = true;
+}
+
+void ExcelRelease() { ExcelApp.reset(); }

@@ -1,0 +1,77 @@
+#include "files/UOleExcel.h"
+
+#include "platform/Exceptions.h"
+#include "platform/IoError.h"
+
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A file beside the target that the library fills; removed unless it was put in place.
+class TTemporaryBeside {
+public:
+  explicit TTemporaryBeside(const std::string& target) : FTarget(target) {
+    std::string pattern = target + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) throw IoError(errno, "create", target);
+    ::close(fd);
+    FPath = pattern;
+  }
+  ~TTemporaryBeside() {
+    if (!FPath.empty()) ::unlink(FPath.c_str());
+  }
+  TTemporaryBeside(const TTemporaryBeside&) = delete;
+  TTemporaryBeside& operator=(const TTemporaryBeside&) = delete;
+
+  const std::string& Path() const { return FPath; }
+
+  void PutInPlace() {
+    const int fd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!synced) throw IoError(error, "write", FTarget);
+    if (::rename(FPath.c_str(), FTarget.c_str()) != 0) throw IoError(errno, "write", FTarget);
+    FPath.clear();
+  }
+
+private:
+  std::string FTarget, FPath;
+};
+
+void Check(lxw_error error, const std::string& target) {
+  if (error != LXW_NO_ERROR) throw Exception("Cannot write " + target + ": " + lxw_strerror(error));
+}
+
+} // namespace
+
+void WriteXlsxFile(const std::string& FileName, const TExcelSheet& Sheet) {
+  TTemporaryBeside temporary(FileName);
+  lxw_workbook* book = workbook_new(temporary.Path().c_str());
+  if (!book) throw Exception("Cannot write " + FileName + ": the workbook could not be created");
+  lxw_worksheet* sheet = workbook_add_worksheet(book, Sheet.Name.c_str());
+  if (!sheet) {
+    workbook_close(book);
+    throw Exception("Cannot write " + FileName + ": invalid sheet name \"" + Sheet.Name + "\"");
+  }
+  lxw_format* bold = workbook_add_format(book);
+  format_set_bold(bold);
+  for (const auto& [col, width] : Sheet.ColumnWidths)
+    worksheet_set_column(sheet, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), width, nullptr);
+  for (const auto& [pos, value] : Sheet.Cells) {
+    const auto row = static_cast<lxw_row_t>(pos.first - 1);
+    const auto col = static_cast<lxw_col_t>(pos.second - 1);
+    lxw_format* format = Sheet.Bold.count(pos) ? bold : nullptr;
+    if (const auto* text = std::get_if<std::string>(&value))
+      worksheet_write_string(sheet, row, col, text->c_str(), format);
+    else
+      worksheet_write_number(sheet, row, col, std::get<double>(value), format);
+  }
+  Check(workbook_close(book), FileName);
+  temporary.PutInPlace();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "acquisition/Acquisition.h"
+#include "chart/Chart2D.h"
+#include "fakes/ScriptedDialogs.h"
+#include "global/Global.h"
+#include "platform/Format.h"
+#include "support/WidgetApp.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline int OpenDescriptors() {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) n += entry.exists() ? 1 : 0;
+  return n;
+}
+
+inline std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A small file system of its own, mounted in a mount namespace private to this process,
+// so that nothing of it can outlive the test. Needs the right to mount (root).
+class TSmallFileSystem {
+public:
+  TSmallFileSystem(const std::string& folder, int kilobytes) : FFolder(folder) {
+    static const bool privateNamespace =
+        geteuid() == 0 && unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (!privateNamespace) return;
+    const std::string options = "size=" + std::to_string(kilobytes) + "k";
+    FMounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~TSmallFileSystem() {
+    if (FMounted) umount2(FFolder.c_str(), MNT_DETACH);
+  }
+  TSmallFileSystem(const TSmallFileSystem&) = delete;
+  TSmallFileSystem& operator=(const TSmallFileSystem&) = delete;
+
+  bool Mounted() const { return FMounted; }
+  bool MakeReadOnly() {
+    return FMounted && mount("tmpfs", FFolder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+private:
+  std::string FFolder;
+  bool FMounted = false;
+};
+
+// A bare chart of two curves and scripted dialogs; every global at its start value.
+class FilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureWidgetApp();
+    ResetGlobals();
+    ResetAcquisition();
+    SetDecimalSeparator('.');
+    Dialogs = std::make_unique<TScriptedDialogs>();
+    Chart = std::make_unique<TChart2D>();
+    Chart->Signal().SetNbCrv(2);
+    ASSERT_TRUE(Folder.isValid());
+  }
+  void TearDown() override {
+    Chart.reset();
+    Dialogs.reset();
+    SetDecimalSeparator('.');
+  }
+
+  std::string Path(const std::string& name) const {
+    return Folder.filePath(QString::fromStdString(name)).toStdString();
+  }
+
+  // A run of n samples in the channel arrays and the store, with distinct values.
+  void MakeRun(int n, double step = 0.01) {
+    TimeStep = step;
+    TotalTime = (n - 1) * step;
+    SerialNumber = 1234;
+    Chart->Signal().SetNbPts(n);
+    LineX1Data.resize(n);
+    LineX20Data.resize(n);
+    for (int i = 0; i < n; ++i) {
+      LineX1Data[i] = 100.0 * i / 4095.0;
+      LineX20Data[i] = 50.0 + i * 0.001;
+      Chart->Signal().XData[0][i] = Chart->Signal().XData[1][i] = i * step;
+      Chart->Signal().YData[0][i] = LineX1Data[i];
+      Chart->Signal().YData[1][i] = LineX20Data[i];
+    }
+  }
+
+  QTemporaryDir Folder;
+  std::unique_ptr<TScriptedDialogs> Dialogs;
+  std::unique_ptr<TChart2D> Chart;
+};

@@ -1,0 +1,145 @@
+// The main window's file commands and exports, on the recording fake board.
+
+#include "shell/MainWindowFixture.h"
+
+#include "files/OpenSaveExport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A run file of n samples whose channels count up from `first`.
+std::string RunFile(std::int32_t n, double first) {
+  std::string bytes;
+  const auto put = [&](const auto& v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  put(std::int32_t{3});
+  put(n);
+  put(0.01);
+  put(123.0);
+  put(std::int32_t{555});
+  for (int channel = 0; channel < 2; ++channel)
+    for (int i = 0; i < n; ++i) put(first + channel * 100 + i);
+  return bytes;
+}
+
+class WindowFiles : public MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    FakeBoard::Sample = [](std::int64_t i, std::uint16_t* w) {
+      w[0] = static_cast<std::uint16_t>(100 + i % 3000);
+      w[1] = static_cast<std::uint16_t>(4000 - i % 3000);
+    };
+  }
+  std::string Path(const char* name) { return Folder.filePath(name).toStdString(); }
+  void Record(double seconds) {
+    TotalTime = seconds;
+    Window->btnTpsReel->click();
+  }
+  std::string TotalTimeBox() { return Window->ebxTotalTime->text().toStdString(); }
+
+  QTemporaryDir Folder;
+};
+
+TEST_F(WindowFiles, ARunSavedAndOpenedAgainComesBackWithItsTotalTime) {
+  Start();
+  Record(0.5);
+  const int points = Graph().Signal().NbPts();
+  const TDataArray x1 = LineX1Data, x20 = LineX20Data;
+  Dialogs->AnswerFile(Path("run.qndr"));
+  Window->btnEnregistrer->click();
+  EXPECT_EQ(Slurp(Path("run.qndr")).size(), 28u + 16u * points);
+
+  Record(1.0);
+  ASSERT_NE(Graph().Signal().NbPts(), points);
+  Dialogs->AnswerFile(Path("run.qndr"));
+  Window->btnOuvrir->click();
+  EXPECT_TRUE(Dialogs->Messages().empty());
+  EXPECT_EQ(Graph().Signal().NbPts(), points);
+  ASSERT_EQ(LineX1Data.size(), x1.size());
+  EXPECT_EQ(std::memcmp(LineX1Data.data(), x1.data(), x1.size() * 8), 0);
+  EXPECT_EQ(std::memcmp(LineX20Data.data(), x20.data(), x20.size() * 8), 0);
+  EXPECT_EQ(Graph().Signal().YData[0][points - 1], x1[points - 1]); // the display was refreshed
+  EXPECT_EQ(TotalTimeBox(), FloatToStrF((points - 1) * 0.01, TFloatFormat::ffGeneral, 4, 0));
+  EXPECT_EQ(Window->ActionCount["ChangeXValues"], 1);
+}
+
+// Opened while a run waits in its refresh: the file is read once the run has ended, so
+// the run's last steps cannot cut, pad or overwrite it.
+TEST_F(WindowFiles, OpenDuringARunReadsTheFileAfterTheRunEnded) {
+  Start();
+  std::ofstream(Path("short.qndr"), std::ios::binary) << RunFile(10, 7.0);
+  FakeBoard::OnSample = [this](std::int64_t i) {
+    if (i != 45) return;
+    Dialogs->AnswerFile(Path("short.qndr"));
+    Window->Execute(Window->OpenCCDLine);
+    EXPECT_EQ(Graph().Signal().NbPts(), 46) << "nothing is read while the run is on the stack";
+  };
+  Record(2.0);
+  EXPECT_FALSE(Window->btnTpsReel->isChecked());
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 46);
+  ASSERT_EQ(Graph().Signal().NbPts(), 10);
+  ASSERT_EQ(LineX1Data.size(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(LineX1Data[i], 7.0 + i);
+    EXPECT_EQ(LineX20Data[i], 107.0 + i);
+    EXPECT_EQ(Graph().Signal().YData[1][i], 107.0 + i);
+  }
+  EXPECT_EQ(SerialNumber, 555);
+  EXPECT_EQ(TotalTimeBox(), "0.09");
+  EXPECT_TRUE(Dialogs->Messages().empty());
+}
+
+// No command of the program writes an empty run, but such a file is well formed.
+TEST_F(WindowFiles, AnEmptyRunFileOpensAndShows) {
+  Start();
+  std::ofstream(Path("empty.qndr"), std::ios::binary) << RunFile(0, 0.0);
+  Dialogs->AnswerFile(Path("empty.qndr"));
+  Window->btnOuvrir->click();
+  EXPECT_TRUE(Dialogs->Messages().empty());
+  EXPECT_EQ(Graph().Signal().NbPts(), 0);
+  EXPECT_TRUE(LineX1Data.empty());
+  Graph().Paint2D();
+}
+
+TEST_F(WindowFiles, ExportEntriesWriteTheirFiles) {
+  Start();
+  Record(0.3);
+  Graph().Paint2D();
+  const TSignal& s = Graph().Signal();
+  Dialogs->AnswerFile(Path("a.csv"));
+  Window->FichierText1->trigger();
+  const std::string csv = Slurp(Path("a.csv"));
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Abs Rank;Zoom Rank;Time (s);Line x1 (%);");
+  EXPECT_EQ(static_cast<int>(std::count(csv.begin(), csv.end(), '\n')), s.IndiceMax - s.IndiceMin + 2);
+
+  Dialogs->AnswerFile(Path("a.bmp"));
+  Window->ImageBitmap1->trigger();
+  const int w = Graph().MyAuxBitmap->Width(), h = Graph().MyAuxBitmap->Height();
+  EXPECT_EQ(Slurp(Path("a.bmp")).size(), 54u + static_cast<std::size_t>((w * 3 + 3) / 4 * 4 * h));
+
+  Dialogs->AnswerFile(Path("a.rw3"));
+  Window->Regressi1->trigger();
+  Dialogs->AnswerFile(Path("a.txt"));
+  Window->Synchronie1->trigger();
+  Dialogs->AnswerFile(Path("a.xls"));
+  Window->Excel1->trigger();
+  EXPECT_FALSE(Slurp(Path("a.rw3")).empty());
+  const std::string synchronie = Slurp(Path("a.txt"));
+  EXPECT_EQ(static_cast<int>(std::count(synchronie.begin(), synchronie.end(), '\n')), s.NbPts() + 2);
+  EXPECT_FALSE(Slurp(Path("a.xlsx")).empty());
+  EXPECT_TRUE(Dialogs->Messages().empty());
+}
+
+} // namespace
