@@ -61,7 +61,7 @@ std::vector<QPoint> ToolbarPictures(const QImage& shot, QPoint acquisition) {
   return centres;
 }
 
-// The chart's white work area: its top-left corner and width on the screen.
+// The chart's white work area: its top-left corner and size on the screen.
 std::optional<QRect> FindWorkArea(const QImage& shot, int fromY) {
   for (int y = fromY; y < shot.height(); ++y) {
     int run = 0;
@@ -73,7 +73,9 @@ std::optional<QRect> FindWorkArea(const QImage& shot, int fromY) {
         while (right + 1 < shot.width() && shot.pixel(right + 1, y) == 0xFFFFFFFF) ++right;
         int bottom = y;
         while (bottom + 1 < shot.height() && shot.pixel(left + 5, bottom + 1) == 0xFFFFFFFF) ++bottom;
-        return QRect(QPoint(left, y), QPoint(right, bottom));
+        // a group box's etched frame has a white line too
+        if (bottom - y >= 100) return QRect(QPoint(left, y), QPoint(right, bottom));
+        break;
       }
     }
   }

@@ -44,7 +44,7 @@ protected:
   }
   std::string Path(const char* name) { return Folder.filePath(name).toStdString(); }
   void Record(double seconds) {
-    TotalTime = seconds;
+    RequestedTotalTime = seconds;
     Window->btnTpsReel->click();
   }
   std::string TotalTimeBox() { return Window->ebxTotalTime->text().toStdString(); }
