@@ -238,10 +238,13 @@ TEST_F(JournaledRunTest, AStoppedRunEndsItsJournalAndTheNextRunStartsAfresh) {
 }
 
 TEST_F(JournaledRunTest, ARunGoesOnWithoutAJournalThatCannotBeWritten) {
-  Actions.JournalPath = (Folder / "missing" / "run.journal").string();
-  Run();
-  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004);
-  EXPECT_FALSE(Journal.IsOpen());
+  for (const std::string& path : {(Folder / "missing" / "run.journal").string(), std::string("/dev/full")}) {
+    FakeBoard::Reset();
+    Actions.JournalPath = path;
+    Run();
+    EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004) << path;
+    EXPECT_FALSE(Journal.IsOpen()) << path;
+  }
 }
 
 TEST_F(RunTest, ReleasingTheButtonOnlyClearsTheFlag) {

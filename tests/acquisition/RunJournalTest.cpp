@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -138,6 +139,29 @@ TEST_F(RunJournalTest, WhatIsNotAJournalIsRefused) {
     std::ofstream(Path, std::ios::binary | std::ios::trunc) << bytes;
     EXPECT_FALSE(ReadRunJournal(Path, content)) << bytes.size();
   }
+}
+
+std::size_t OpenDescriptors() {
+  return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+}
+
+// A full disk: the header cannot be written, the cause is named and nothing stays open.
+TEST_F(RunJournalTest, AFullDiskIsReportedAndClosesTheJournal) {
+  const std::size_t before = OpenDescriptors();
+  TRunJournal journal;
+  try {
+    journal.Begin("/dev/full", Header);
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot write the run journal: No space left on device");
+  }
+  journal.Close();
+  EXPECT_EQ(OpenDescriptors(), before);
+  Record(journal, 30);
+  journal.Finish();
+  TJournalContent content;
+  ASSERT_TRUE(ReadRunJournal(Path, content));
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_F(RunJournalTest, AFolderThatCannotBeWrittenIsReportedWithItsCause) {
