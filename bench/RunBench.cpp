@@ -1,9 +1,12 @@
 // A whole acquisition run on the simulated board without pacing, the refreshes
 // included: both channels into a 785 x 453 chart and its full repaint. Reports the total time and the cost of one
 // sample over the last 1000 samples, where the store is largest: that cost must stay well below the 10 ms step.
+// The second argument journals the run as the window does; the journal alone is measured
+// per sample beside it.
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
+#include "acquisition/RunJournal.h"
 #include "chart/Chart2D.h"
 #include "global/Global.h"
 
@@ -12,14 +15,21 @@
 #include <QApplication>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::string BenchJournalPath() { return "/tmp/quindral_bench_" + std::to_string(getpid()) + ".journal"; }
+
 void BM_WholeRun(benchmark::State& state) {
   const int samples = static_cast<int>(state.range(0));
+  const bool journaled = state.range(1) != 0;
+  TRunJournal journal;
   double lastThousandUs = 0;
   double totalMs = 0;
   for (auto _ : state) {
@@ -50,6 +60,10 @@ void BM_WholeRun(benchmark::State& state) {
     };
     actions.StartRealTime = [&] { StartRealTime(signal, actions); };
     actions.SetTpsReelDown = [](bool) {};
+    if (journaled) {
+      actions.Journal = &journal;
+      actions.JournalPath = BenchJournalPath();
+    }
     const auto start = Clock::now();
     TpsReelClick(true, actions);
     const auto end = Clock::now();
@@ -57,13 +71,38 @@ void BM_WholeRun(benchmark::State& state) {
     lastThousandUs = std::chrono::duration<double, std::micro>(end - markStart).count() / (samples - markAt);
     BoardClose();
   }
+  std::remove(BenchJournalPath().c_str());
   state.counters["total_ms"] = totalMs;
   state.counters["us_per_sample_last_1000"] = lastThousandUs;
 }
 
+// The journal's own work per sample, as the run does it: one record, handed to the
+// system every 20 samples.
+void BM_JournalPerSample(benchmark::State& state) {
+  TRunJournal journal;
+  journal.Begin(BenchJournalPath(), TJournalHeader{0.01, 1, 0});
+  int i = 0;
+  for (auto _ : state) {
+    journal.Append(i * 0.001, 100.0 - i * 0.001);
+    if (i % 20 == 0) journal.Flush();
+    // A run is 250004 samples at most: start afresh as the next run would.
+    if (++i == 250004) {
+      journal.Begin(BenchJournalPath(), TJournalHeader{0.01, 1, 0});
+      i = 0;
+    }
+  }
+  journal.Finish();
+  std::remove(BenchJournalPath().c_str());
+}
+
 } // namespace
 
-BENCHMARK(BM_WholeRun)->Arg(1004)->Arg(25004)->Arg(250004)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WholeRun)
+    ->ArgNames({"samples", "journal"})
+    ->ArgsProduct({{1004, 25004, 250004}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_JournalPerSample)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv) {
   setenv("QUINDRAL_SIM_NO_PACING", "1", 1);

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libqcustomplot-dev libxlsxwriter-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool openbox unzip poppler-utils
 )
 

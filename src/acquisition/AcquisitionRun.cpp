@@ -2,8 +2,12 @@
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/QuindralUSB.h"
+#include "acquisition/RunJournal.h"
 #include "chart/Signal.h"
 #include "global/Global.h"
+#include "platform/Exceptions.h"
+
+#include <chrono>
 
 #include <vector>
 
@@ -37,6 +41,28 @@ void SizeRun(TSignal& Signal, int nbPts) {
   LineX20Data.resize(static_cast<std::size_t>(Signal.NbPts()), 0.0);
 }
 
+// The journal only guards the run: when it cannot be written the run goes on without it.
+template <typename Step> void Journaling(TRunJournal* journal, Step step) {
+  if (!journal || !journal->IsOpen()) return;
+  try {
+    step(*journal);
+  } catch (const Exception&) {
+    journal->Close();
+  }
+}
+
+void BeginJournal(const TRunActions& actions) {
+  if (!actions.Journal || actions.JournalPath.empty()) return;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const TJournalHeader header{TimeStep, SerialNumber,
+                              std::chrono::duration_cast<std::chrono::milliseconds>(now).count()};
+  try {
+    actions.Journal->Begin(actions.JournalPath, header);
+  } catch (const Exception&) {
+    actions.Journal->Close();
+  }
+}
+
 } // namespace
 
 bool RunInProgress() { return bRunOnStack; }
@@ -59,6 +85,7 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
   Signal.SetWidth(TotalTime);
   Signal.SetOffsetX(0.0);
   BoardStart();
+  BeginJournal(actions);
   actions.RefreshMainDisplay();
 
   int i = 0;
@@ -69,7 +96,12 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
     Signal.XData[1][i] = x;
     LineX1Data[i] = PercentValues[0];
     LineX20Data[i] = PercentValues[1];
-    if (i % 20 == 0) actions.RefreshMainDisplay();
+    Journaling(actions.Journal, [i](TRunJournal& j) { j.Append(LineX1Data[i], LineX20Data[i]); });
+    if (i % 20 == 0) {
+      // Before the refresh: any handler may run inside it.
+      Journaling(actions.Journal, [](TRunJournal& j) { j.Flush(); });
+      actions.RefreshMainDisplay();
+    }
     ++i;
     SizeRun(Signal, i + 1);
     if (i >= AcqNbPoints) bAcquiring = false;
@@ -86,14 +118,17 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
     TotalTime = (i - 1) * TimeStep;
     Signal.SetWidth(TotalTime);
   }
+  Journaling(actions.Journal, [](TRunJournal& j) { j.Finish(); });
   BoardStop();
   actions.RefreshMainDisplay();
   actions.SetTpsReelDown(bAcquiring);
 }
 
 void TpsReelClick(bool bDown, const TRunActions& actions) {
-  if (bDown) actions.StartRealTime();
-  else bAcquiring = false;
+  if (bDown)
+    actions.StartRealTime();
+  else
+    bAcquiring = false;
 }
 
 // Points beyond an array's length (a store sized before its arrays) show 0.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class TSignal;
+class TRunJournal;
 
 // What a run reaches of the main window: its actions and its toggle button. The run
 // calls the window only through these, so a test can drive it without one.
@@ -11,10 +13,15 @@ struct TRunActions {
   std::function<void()> RefreshMainDisplay; // channels into the chart, repaint, pending messages
   std::function<void()> StartRealTime;      // one whole run
   std::function<void(bool)> SetTpsReelDown; // down state of the acquisition button
+  // Where the samples are journaled as they come; none without a journal.
+  TRunJournal* Journal = nullptr;
+  std::string JournalPath;
 };
 
-// One run: returns when it has ended. A run asked for while another is still on the
-// stack (pressed again during the last refresh of an ending run) is refused.
+// One run: returns when it has ended. The journal, when given, starts afresh with the
+// run, takes each sample, is handed to the system before every refresh and gets its end
+// record when the run ends; a journal that fails is dropped and the run goes on. A run asked for while another is still
+// on the stack (pressed again during the last refresh of an ending run) is refused.
 void StartRealTime(TSignal& Signal, const TRunActions& actions);
 
 // The acquisition button was clicked and is now down or up.

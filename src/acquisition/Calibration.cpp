@@ -7,6 +7,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,10 +32,19 @@ std::string CalibFileName() { return AppPath + std::to_string(SerialNumber) + ".
 void ReadCalibrationFile(TBinaryFile& F) {
   const auto count = static_cast<std::int32_t>(ReadLittleEndian32(F));
   if (count < 0) throw ECalibrationError("negative value count");
+  if (count > MaxCalibrationValues)
+    throw ECalibrationError("more than " + std::to_string(MaxCalibrationValues) + " values");
   // A damaged count must not size the table beyond what the file holds.
   if (F.FileSize() - 4 < std::int64_t{count} * 4) throw EInOutError(100, "Read beyond end of file");
-  CalibTable.assign(static_cast<std::size_t>(count), 0.0f);
-  for (float& value : CalibTable) value = std::bit_cast<float>(ReadLittleEndian32(F));
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * 4);
+  F.BlockRead(bytes.data(), bytes.size());
+  std::vector<float> table(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const unsigned char* b = &bytes[4 * i];
+    table[i] = std::bit_cast<float>(std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+                                    std::uint32_t{b[3]} << 24);
+  }
+  CalibTable = std::move(table);
 }
 
 void LoadCalibration(const TCalibrationErrorReport& ReportError) {

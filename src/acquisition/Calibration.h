@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,8 +17,13 @@ public:
 // AppPath, the serial number in decimal, ".ETA".
 std::string CalibFileName();
 
+// A board's table has one value per level of each channel at most a few times over;
+// a count far beyond that is a damaged file, not a table.
+constexpr std::int32_t MaxCalibrationValues = 1 << 20;
+
 // Reads the count and the values, bit for bit, into CalibTable; F is at its start. A
-// short file raises EInOutError, a negative count ECalibrationError.
+// short file raises EInOutError, a negative count or one beyond MaxCalibrationValues
+// ECalibrationError.
 void ReadCalibrationFile(TBinaryFile& F);
 
 // What the user is told of a damaged calibration file: which file, why, and that the

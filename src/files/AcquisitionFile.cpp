@@ -140,16 +140,17 @@ void ReadWriteAcquisition(TBinaryFile& F, TChart2D& Chart, bool Writing) {
     ReadAcquisition(F, Chart.Signal());
 }
 
-void SaveAcquisitionFile(TFileDialog& SaveDialog, TChart2D& Chart) {
+bool SaveAcquisitionFile(TFileDialog& SaveDialog, TChart2D& Chart) {
   bAcquiring = false;
   SetUpAcquisitionDialog(SaveDialog);
-  if (!SaveDialog.Execute()) return;
-  if (!HasRequiredExtension(SaveDialog.FileName, Extension, "saved")) return;
+  if (!SaveDialog.Execute()) return false;
+  if (!HasRequiredExtension(SaveDialog.FileName, Extension, "saved")) return false;
   THourGlass hourGlass;
   TBinaryFile F;
   F.Rewrite(SaveDialog.FileName);
   ReadWriteAcquisition(F, Chart, true);
   F.Close();
+  return true;
 }
 
 void OpenAcquisitionFile(TFileDialog& OpenDialog, TChart2D& Chart, const TOpenActions& actions) {

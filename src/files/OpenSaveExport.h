@@ -21,8 +21,9 @@ struct TOpenActions {
   std::function<void()> DisplayMainConfig;
 };
 
-// The Save command: ends a run, asks for a name and writes the run file.
-void SaveAcquisitionFile(TFileDialog& SaveDialog, TChart2D& Chart);
+// The Save command: ends a run, asks for a name and writes the run file. True once the
+// file is written.
+bool SaveAcquisitionFile(TFileDialog& SaveDialog, TChart2D& Chart);
 // The Open command: ends a run, asks for a name, reads the run file and shows it. While a
 // run is on the stack, the reading waits until the run has ended, so the run cannot cut
 // or pad what was read.

@@ -17,8 +17,10 @@ TFormatSettings FromLocale() {
   const QString dp = locale.decimalPoint();
   const QString gs = locale.groupSeparator();
   if (dp.size() == 1 && dp[0].unicode() < 0x80) s.DecimalSeparator = static_cast<char>(dp[0].unicode());
-  if (gs.size() == 1 && gs[0].unicode() < 0x80) s.ThousandSeparator = static_cast<char>(gs[0].unicode());
-  else s.ThousandSeparator = s.DecimalSeparator == ',' ? '.' : ',';
+  if (gs.size() == 1 && gs[0].unicode() < 0x80)
+    s.ThousandSeparator = static_cast<char>(gs[0].unicode());
+  else
+    s.ThousandSeparator = s.DecimalSeparator == ',' ? '.' : ',';
   const QString symbol = locale.currencySymbol();
   if (!symbol.isEmpty()) {
     s.CurrencyString = symbol.toStdString();
@@ -26,6 +28,9 @@ TFormatSettings FromLocale() {
   }
   return s;
 }
+
+// Fixed never shows more decimals than this.
+constexpr int MaxFormatDecimals = 18;
 
 // A finite value as decimal digits d1 d2 ... with value = 0.d1d2... x 10^Exponent.
 struct TDecimal {
@@ -64,7 +69,8 @@ void KeepDigits(TDecimal& d, int count) {
   if (up) {
     int i = count - 1;
     while (i >= 0 && d.Digits[i] == '9') d.Digits[i--] = '0';
-    if (i >= 0) ++d.Digits[i];
+    if (i >= 0)
+      ++d.Digits[i];
     else {
       d.Digits = "1";
       d.Exponent += 1;
@@ -77,16 +83,19 @@ char DigitAt(const TDecimal& d, int k) { return k >= 0 && k < static_cast<int>(d
 
 std::string ExponentText(int exponent, int minDigits, bool plusSign) {
   std::string digits = std::to_string(std::abs(exponent));
-  while (static_cast<int>(digits.size()) < minDigits) digits.insert(digits.begin(), '0');
+  if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, minDigits - digits.size(), '0');
   std::string s = "E";
-  if (exponent < 0) s += '-';
-  else if (plusSign) s += '+';
+  if (exponent < 0)
+    s += '-';
+  else if (plusSign)
+    s += '+';
   return s + digits;
 }
 
 std::string Scientific(const TDecimal& d, int mantissaDigits, bool trimZeros, int expDigits, bool plusSign) {
   std::string s;
-  if (d.Negative) s += '-';
+  // Zero prints unsigned, as in the other kinds: -0.0 is not a reading anyone made.
+  if (d.Negative && !d.Digits.empty()) s += '-';
   s += DigitAt(d, 0);
   std::string frac;
   for (int k = 1; k < mantissaDigits; ++k) frac += DigitAt(d, k);
@@ -174,9 +183,9 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
   case TFloatFormat::ffFixed:
   case TFloatFormat::ffNumber:
   case TFloatFormat::ffCurrency:
-    return FixedLike(d, format, precision, std::clamp(digits, 0, 18));
+    return FixedLike(d, format, precision, std::clamp(digits, 0, MaxFormatDecimals));
   }
-  return General(d, precision, digits);
+  return General(d, precision, std::clamp(digits, 0, 4));
 }
 
 std::string FloatToStr(double value) { return FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0); }
@@ -186,7 +195,9 @@ std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 std::string Format(std::string_view pattern, std::initializer_list<FormatArg> args) {
   std::string out;
   auto next = args.begin();
-  const auto bad = [&] { return EConvertError("Format '" + std::string(pattern) + "' invalid or incompatible with argument"); };
+  const auto bad = [&] {
+    return EConvertError("Format '" + std::string(pattern) + "' invalid or incompatible with argument");
+  };
   auto take = [&]() -> const FormatArg& {
     if (next == args.end()) throw bad();
     return *next++;
@@ -206,7 +217,9 @@ std::string Format(std::string_view pattern, std::initializer_list<FormatArg> ar
     std::size_t j = k + 1;
     if (j < pattern.size() && pattern[j] == '.') {
       decimals = 0;
-      for (++j; j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9'; ++j) decimals = decimals * 10 + (pattern[j] - '0');
+      // Capped while reading: a long digit run must not overflow the count.
+      for (++j; j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9'; ++j)
+        decimals = std::min(decimals * 10 + (pattern[j] - '0'), MaxFormatDecimals);
     }
     if (j >= pattern.size()) throw bad();
     const FormatArg& a = take();
@@ -221,9 +234,12 @@ std::string Format(std::string_view pattern, std::initializer_list<FormatArg> ar
       break;
     case 'f': {
       double v = 0;
-      if (std::holds_alternative<double>(a)) v = std::get<double>(a);
-      else if (std::holds_alternative<std::int64_t>(a)) v = static_cast<double>(std::get<std::int64_t>(a));
-      else throw bad();
+      if (std::holds_alternative<double>(a))
+        v = std::get<double>(a);
+      else if (std::holds_alternative<std::int64_t>(a))
+        v = static_cast<double>(std::get<std::int64_t>(a));
+      else
+        throw bad();
       out += FloatToStrF(v, TFloatFormat::ffFixed, 18, decimals < 0 ? 2 : decimals);
       break;
     }

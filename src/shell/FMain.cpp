@@ -1,5 +1,6 @@
 #include "shell/FMain.h"
 
+#include "acquisition/RunJournal.h"
 #include "chart/Chart2D.h"
 #include "platform/Application.h"
 #include "shell/StoredChartSettings.h"
@@ -74,7 +75,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   ebxTotalTime->setFocus();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() = default; // here, where TRunJournal is complete
 
 QAction* TfrmMain::NewAction(const char* name, const char* category, void (TfrmMain::*handler)()) {
   auto* action = new QAction(name, this);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -17,6 +18,7 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TRunJournal;
 struct TRunActions;
 
 // The main window: toolbar, marker readouts, total-time entry, the chart, the menus and
@@ -73,6 +75,11 @@ public:
   bool StartupDone() const { return FStartupDone; }
   void setVisible(bool visible) override;
 
+  // Where runs are journaled, so that a crash loses none; empty: no journal. After
+  // start-up an unfinished run found there is offered for recovery.
+  void SetJournalPath(const std::string& path) { FJournalPath = path; }
+  void OfferRunRecovery();
+
   // Components, named as the window's designer named them.
   QToolBar* MainToolBar = nullptr;
   QToolButton *btnOuvrir = nullptr, *btnEnregistrer = nullptr, *btnImprimer = nullptr, *btnTpsReel = nullptr;
@@ -121,4 +128,6 @@ private:
   bool FStartupStarted = false;
   bool FStartupDone = false;
   bool FAborted = false;
+  std::string FJournalPath;
+  std::unique_ptr<TRunJournal> FJournal;
 };

@@ -4,6 +4,7 @@
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
+#include "acquisition/RunJournal.h"
 #include "chart/Chart2D.h"
 #include "global/Global.h"
 #include "platform/Exceptions.h"
@@ -19,6 +20,11 @@ TRunActions TfrmMain::RunActions() {
   actions.RefreshMainDisplay = [this] { Execute(RefreshMainDisplay); };
   actions.StartRealTime = [this] { Execute(StartRealTime); };
   actions.SetTpsReelDown = [this](bool down) { btnTpsReel->setChecked(down); };
+  if (!FJournalPath.empty()) {
+    if (!FJournal) FJournal = std::make_unique<TRunJournal>();
+    actions.Journal = FJournal.get();
+    actions.JournalPath = FJournalPath;
+  }
   return actions;
 }
 

@@ -2,10 +2,17 @@
 
 #include "shell/FMain.h"
 
+#include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
 #include "files/OpenSaveExport.h"
 
-void TfrmMain::SaveCCDLineExecute() { SaveAcquisitionFile(SaveDialog, *MainGraph); }
+#include <cstdio>
+
+void TfrmMain::SaveCCDLineExecute() {
+  // A saved run needs its journal no more; a run still on the stack keeps writing it.
+  if (SaveAcquisitionFile(SaveDialog, *MainGraph) && !FJournalPath.empty() && !RunInProgress())
+    std::remove(FJournalPath.c_str());
+}
 
 void TfrmMain::OpenCCDLineExecute() {
   OpenAcquisitionFile(OpenDialog, *MainGraph,

@@ -44,6 +44,7 @@ void TfrmMain::FormShow() {
   BoardSetTimeStep(Round(TimeStep * 625000.0));
   Execute(SetAcqNbPoints);
   FStartupDone = true;
+  OfferRunRecovery();
 }
 
 void TfrmMain::FormClose() {

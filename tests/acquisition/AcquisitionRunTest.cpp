@@ -1,5 +1,6 @@
 #include "acquisition/AcquisitionRun.h"
 #include "acquisition/Acquisition.h"
+#include "acquisition/RunJournal.h"
 #include "chart/Signal.h"
 #include "chart/Zoom.h"
 #include "fakes/FakeBoard.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <filesystem>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -178,6 +182,69 @@ TEST_F(RunTest, ASecondRunIsRefusedWhileOneIsOnTheStack) {
   EXPECT_FALSE(RunInProgress());
   Run();
   EXPECT_EQ(FakeBoard::Count("StartAcquisition"), 2);
+}
+
+class JournaledRunTest : public RunTest {
+protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Folder = std::filesystem::temp_directory_path() /
+             ("quindral_run_journal_" + std::to_string(getpid()) + "_" + info->name());
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder);
+    Actions.Journal = &Journal;
+    Actions.JournalPath = (Folder / "run.journal").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(Folder); }
+
+  TJournalContent Read() {
+    TJournalContent content;
+    EXPECT_TRUE(ReadRunJournal(Actions.JournalPath, content));
+    return content;
+  }
+
+  std::filesystem::path Folder;
+  TRunJournal Journal;
+};
+
+// At every refresh the file already holds each sample taken, as the channels have it.
+TEST_F(JournaledRunTest, EverySampleIsInTheFileBeforeEachRefresh) {
+  SerialNumber = 4321;
+  std::vector<std::size_t> journaled;
+  OnRefresh = [&] { journaled.push_back(Read().LineX1.size()); };
+  Run();
+  ASSERT_EQ(journaled.size(), RefreshedAfter.size());
+  for (std::size_t k = 0; k < journaled.size(); ++k) EXPECT_EQ(journaled[k], std::size_t(RefreshedAfter[k])) << k;
+  const TJournalContent content = Read();
+  EXPECT_TRUE(content.Finished);
+  EXPECT_EQ(content.Header.SerialNumber, 4321);
+  EXPECT_EQ(content.Header.Step, 0.01);
+  ASSERT_EQ(content.LineX1.size(), 1004u);
+  for (std::size_t i = 0; i < 1004; ++i) {
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(content.LineX1[i]), std::bit_cast<std::uint64_t>(LineX1Data[i])) << i;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(content.LineX20[i]), std::bit_cast<std::uint64_t>(LineX20Data[i])) << i;
+  }
+}
+
+TEST_F(JournaledRunTest, AStoppedRunEndsItsJournalAndTheNextRunStartsAfresh) {
+  StopWhenTaken = 41;
+  Run();
+  EXPECT_TRUE(Read().Finished);
+  EXPECT_EQ(Read().LineX1.size(), 41u);
+  StopWhenTaken = 41 + 21; // the board counts across runs
+  Run();
+  EXPECT_EQ(Read().LineX1.size(), 21u);
+}
+
+TEST_F(JournaledRunTest, ARunGoesOnWithoutAJournalThatCannotBeWritten) {
+  for (const std::string& path : {(Folder / "missing" / "run.journal").string(), std::string("/dev/full")}) {
+    FakeBoard::Reset();
+    Actions.JournalPath = path;
+    Run();
+    EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004) << path;
+    EXPECT_FALSE(Journal.IsOpen()) << path;
+  }
 }
 
 TEST_F(RunTest, ReleasingTheButtonOnlyClearsTheFlag) {

@@ -120,6 +120,32 @@ TEST_F(CalibrationTest, DamagedFilesFallBackToTwoZerosAndAreReported) {
   EXPECT_NE(Reports[0].find("The calibration table was not loaded."), std::string::npos);
 }
 
+// Found by fuzzing: a sparse file whose size matched a count of 2^26 took seconds and
+// hundreds of megabytes to load. The table is read in one block, up to a limit.
+TEST_F(CalibrationTest, CountsBeyondTheLimitAreRefusedAndTheLimitLoads) {
+  const auto sized = [&](std::int32_t count) {
+    WriteFile("1234.ETA", count, {Bits(0.5f)});
+    fs::resize_file(Folder / "1234.ETA", 4 + std::uintmax_t(count) * 4);
+    std::fstream last(Folder / "1234.ETA", std::ios::binary | std::ios::in | std::ios::out);
+    last.seekp(4 + std::streamoff(count - 1) * 4);
+    const std::uint32_t bits = Bits(-2.25f);
+    last.write(reinterpret_cast<const char*>(&bits), 4);
+  };
+  sized(std::int32_t{1} << 26);
+  LoadCalibration(Record());
+  EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
+  EXPECT_EQ(Reports, std::vector<std::string>{DamagedFileReport(CalibFileName(), "more than 1048576 values")});
+
+  Reports.clear();
+  sized(MaxCalibrationValues);
+  LoadCalibration(Record());
+  ASSERT_EQ(CalibTable.size(), std::size_t(MaxCalibrationValues));
+  EXPECT_EQ(CalibTable.front(), 0.5f);
+  EXPECT_EQ(CalibTable[1], 0.0f);
+  EXPECT_EQ(CalibTable.back(), -2.25f);
+  EXPECT_TRUE(Reports.empty());
+}
+
 TEST_F(CalibrationTest, DamagedFileReachesTheGeneralErrorReport) {
   TScriptedDialogs scripted;
   Application.SetTitle("QUINDRAL");

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -62,6 +63,9 @@ protected:
     Env.insert("DISPLAY", ":" + Display);
     Env.remove("QT_QPA_PLATFORM");
     Env.insert("QUINDRAL_SIM_WAVEFORM", "sine");
+    // The run journal of each test in a folder of its own: a program ended by the test
+    // leaves a journal that would otherwise be offered to the next one.
+    Env.insert("XDG_DATA_HOME", DataHome.path());
     if (Have("openbox")) {
       WindowManager.setProcessEnvironment(Env);
       WindowManager.start("openbox", {});
@@ -116,6 +120,7 @@ protected:
     return QImage(path);
   }
 
+  QTemporaryDir DataHome;
   QProcess Server, WindowManager, Program;
   QString Display, Pictures;
   QProcessEnvironment Env;

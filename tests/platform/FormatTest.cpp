@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 
 namespace {
 
@@ -87,6 +88,27 @@ TEST_F(FormatTest, FormatForms) {
   EXPECT_EQ(Format("%.2f %.2f", {Arg(10.03), Arg(50.0119)}), "10.03 50.01");
   EXPECT_EQ(Format("%.1f;%.1f", {Arg(0.05), Arg(99.95)}), "0.1;100.0");
   EXPECT_EQ(Format("%s=%d%%", {Arg(std::string("SN")), Arg(7)}), "SN=7%");
+}
+
+// Found by fuzzing: a ten-digit precision overflowed the count, and an unknown kind
+// passed a huge digits count on to the exponent padding.
+TEST_F(FormatTest, HugeCountsAreCapped) {
+  EXPECT_EQ(Format("%.2555555555f", {Arg(1.5)}), "1.500000000000000000");
+  EXPECT_EQ(Format("%.99999999999999999999f", {Arg(2.0)}), "2.000000000000000000");
+  const auto unknown = static_cast<TFloatFormat>(7);
+  EXPECT_EQ(FloatToStrF(12345.0, unknown, 4, std::numeric_limits<int>::max()), "1.235E0004");
+  EXPECT_EQ(FloatToStrF(12345.0, E, 4, 100000), "1.235E+0004");
+  EXPECT_EQ(FloatToStrF(1.0, F, 4, std::numeric_limits<int>::min()), "1");
+}
+
+// Negative zero prints as zero in every kind, the exponent kind included.
+TEST_F(FormatTest, NegativeZeroHasNoSign) {
+  EXPECT_EQ(FloatToStrF(-0.0, G, 4, 2), "0");
+  EXPECT_EQ(FloatToStrF(-0.0, E, 4, 2), "0.000E+00");
+  EXPECT_EQ(FloatToStrF(0.0, E, 4, 2), "0.000E+00");
+  EXPECT_EQ(FloatToStrF(-0.0, F, 15, 2), "0.00");
+  EXPECT_EQ(FloatToStrF(-0.0, N, 15, 2), "0.00");
+  EXPECT_EQ(FloatToStrF(-1e-300, E, 2, 0), "-1.0E-300");
 }
 
 TEST_F(FormatTest, FormatRejectsMissingOrWrongArguments) {

@@ -1,0 +1,138 @@
+// Writes the seed corpora with the program's own writers: one folder per fuzz target
+// under the folder given.
+#include "acquisition/Acquisition.h"
+#include "chart/Chart2D.h"
+#include "files/OpenSaveExport.h"
+#include "global/Global.h"
+#include "platform/BmpFile.h"
+#include "platform/Files.h"
+#include "platform/Format.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Folder(const fs::path& root, const char* target) {
+  fs::create_directories(root / target);
+  return root / target;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  TBinaryFile F;
+  F.Rewrite(path.string());
+  if (!bytes.empty()) F.BlockWrite(bytes.data(), bytes.size());
+  F.Close();
+}
+
+void CalibrationSeeds(const fs::path& dir) {
+  const std::vector<std::vector<float>> tables = {
+      {}, {0.0f, 0.0f}, {1.5f, -2.25f, 1e-3f}, std::vector<float>(64, 0.5f)};
+  int k = 0;
+  for (const auto& table : tables) {
+    TBinaryFile F;
+    F.Rewrite((dir / ("table" + std::to_string(k++))).string());
+    F.Write(static_cast<std::int32_t>(table.size()));
+    for (float v : table) F.Write(v);
+    F.Close();
+  }
+}
+
+void TextSeeds(const fs::path& dir) {
+  // What the total-time box shows, and what users type into it.
+  const double times[] = {10.0, 10.03, 1.03, 2500.03, 0.5};
+  int k = 0;
+  for (double t : times) {
+    WriteBytes(dir / ("shown" + std::to_string(k++)), FloatToStrF(t, TFloatFormat::ffGeneral, 4, 0));
+  }
+  const char* typed[] = {"0,5", "-.5", "5.", "1.123456789", "+12", "1,2.", "2147483647"};
+  for (const char* t : typed) WriteBytes(dir / ("typed" + std::to_string(k++)), t);
+}
+
+void FormatSeeds(const fs::path& dir) {
+  struct Seed {
+    double Value;
+    std::uint8_t Kind;
+    std::int32_t Precision, Digits;
+    const char* Pattern;
+  };
+  const Seed seeds[] = {
+      {10.03, 0, 4, 0, "&%d VALEUR VAR"}, {1.5, 2, 20, 2, "%d;%d;%.2f;"},  {1234567.891, 3, 15, 2, "%.2f %.2f"},
+      {1234.5, 1, 4, 2, "%s=%d%%"},       {-0.001, 4, 15, 2, "%.1f;%.1f"}, {1e-5, 0, 15, 0, "%f"},
+  };
+  int k = 0;
+  for (const auto& s : seeds) {
+    std::string bytes(sizeof s.Value + 1 + 8 + 1, '\0');
+    std::memcpy(bytes.data(), &s.Value, 8);
+    bytes[8] = static_cast<char>(s.Kind);
+    std::memcpy(bytes.data() + 9, &s.Precision, 4);
+    std::memcpy(bytes.data() + 13, &s.Digits, 4);
+    bytes[17] = static_cast<char>(k & 1);
+    WriteBytes(dir / ("seed" + std::to_string(k++)), bytes + s.Pattern);
+  }
+}
+
+void BmpSeeds(const fs::path& dir) {
+  const int sizes[][2] = {{1, 1}, {3, 2}, {16, 8}, {64, 1}};
+  int k = 0;
+  for (const auto& size : sizes) {
+    QImage image(size[0], size[1], QImage::Format_RGB32);
+    for (int y = 0; y < size[1]; ++y)
+      for (int x = 0; x < size[0]; ++x) image.setPixel(x, y, qRgb(x * 37 % 256, y * 59 % 256, (x + y) * 13 % 256));
+    WriteBmpFile((dir / ("picture" + std::to_string(k++) + ".bmp")).string(), image);
+  }
+}
+
+// Runs as the Save command writes them, and one in the old format.
+void RunFileSeeds(const fs::path& dir) {
+  TChart2D chart;
+  chart.Signal().SetNbCrv(2);
+  int k = 0;
+  for (int n : {0, 1, 5, 41}) {
+    chart.Signal().SetNbPts(n);
+    LineX1Data.assign(static_cast<std::size_t>(n), 0.0);
+    LineX20Data.assign(static_cast<std::size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+      LineX1Data[i] = i * 100.0 / 4095;
+      LineX20Data[i] = 100.0 - i;
+    }
+    TimeStep = 0.01;
+    TotalTime = (n - 1) * TimeStep;
+    SerialNumber = 1234 + n;
+    TBinaryFile F;
+    F.Rewrite((dir / ("run" + std::to_string(k++) + ".qndr")).string());
+    ReadWriteAcquisition(F, chart, true);
+    F.Close();
+  }
+  std::string old(28, '\0');
+  old[0] = 2;
+  WriteBytes(dir / "old.qndr", old);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s corpus-folder\n", argv[0]);
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  const fs::path root = argv[1];
+  CalibrationSeeds(Folder(root, "calibration"));
+  TextSeeds(Folder(root, "text_to_float"));
+  FormatSeeds(Folder(root, "number_format"));
+  BmpSeeds(Folder(root, "bmp"));
+  RunFileSeeds(Folder(root, "run_file"));
+  return 0;
+}

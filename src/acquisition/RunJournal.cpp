@@ -1,0 +1,164 @@
+#include "acquisition/RunJournal.h"
+
+#include "platform/Exceptions.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+static_assert(std::endian::native == std::endian::little, "the journal is written in the host's byte order");
+
+namespace {
+
+constexpr char Magic[4] = {'Q', 'N', 'D', 'J'};
+constexpr std::uint32_t JournalVersion = 1;
+constexpr std::uint32_t EndIndex = 0xFFFFFFFFu;
+
+// FNV-1a from a salt, so that a record of zeros (a file grown but never written) fails.
+std::uint32_t Check(const unsigned char* record) {
+  std::uint32_t h = 0x811C9DC5u ^ 0x5A17C0DEu;
+  for (std::size_t k = 0; k < JournalRecordSize; ++k) {
+    if (k >= 4 && k < 8) continue; // the check itself
+    h = (h ^ record[k]) * 0x01000193u;
+  }
+  return h;
+}
+
+template <typename T> void Put(unsigned char* at, T value) { std::memcpy(at, &value, sizeof value); }
+template <typename T> T Get(const unsigned char* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+EInOutError SystemError(const char* what) {
+  const int code = errno;
+  return EInOutError(code, std::string(what) + ": " + std::strerror(code));
+}
+
+} // namespace
+
+TRunJournal::~TRunJournal() { Close(); }
+
+void TRunJournal::Begin(const std::string& path, const TJournalHeader& header) {
+  Close();
+  FHandle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (FHandle < 0) throw SystemError("Cannot create the run journal");
+  FNext = 0;
+  unsigned char head[JournalHeaderSize] = {};
+  std::memcpy(head, Magic, 4);
+  Put(head + 4, JournalVersion);
+  Put(head + 8, header.SerialNumber);
+  Put(head + 12, static_cast<std::uint32_t>(JournalRecordSize));
+  Put(head + 16, header.Step);
+  Put(head + 24, header.StartTimeMs);
+  FPending.assign(head, head + sizeof head);
+  Flush();
+}
+
+void TRunJournal::PutRecord(std::uint32_t index, double x1, double x20) {
+  unsigned char record[JournalRecordSize];
+  Put(record, index);
+  Put(record + 8, x1);
+  Put(record + 16, x20);
+  Put(record + 4, Check(record));
+  FPending.insert(FPending.end(), record, record + sizeof record);
+}
+
+void TRunJournal::Append(double x1, double x20) {
+  if (IsOpen()) PutRecord(FNext++, x1, x20);
+}
+
+void TRunJournal::Flush() {
+  if (!IsOpen() || FPending.empty()) return;
+  WriteAll(FPending.data(), FPending.size());
+  FPending.clear();
+}
+
+void TRunJournal::WriteAll(const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(FHandle, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw SystemError("Cannot write the run journal");
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void TRunJournal::Finish() {
+  if (!IsOpen()) return;
+  PutRecord(EndIndex, static_cast<double>(FNext), 0.0);
+  Flush();
+  Close();
+}
+
+void TRunJournal::Close() {
+  if (FHandle >= 0) ::close(FHandle);
+  FHandle = -1;
+  FPending.clear();
+}
+
+bool ReadRunJournal(const std::string& path, TJournalContent& content) {
+  content = TJournalContent{};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Read in chunks, so that what is kept never exceeds what the file holds.
+  std::vector<unsigned char> chunk(JournalRecordSize * 4096);
+  std::size_t have = 0;
+  bool eof = false;
+  const auto fill = [&] {
+    while (!eof && have < chunk.size()) {
+      const ssize_t n = ::read(fd, chunk.data() + have, chunk.size() - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        eof = true;
+      else
+        have += static_cast<std::size_t>(n);
+    }
+  };
+  fill();
+  const bool isJournal = have >= JournalHeaderSize && std::memcmp(chunk.data(), Magic, 4) == 0 &&
+                         Get<std::uint32_t>(chunk.data() + 4) == JournalVersion &&
+                         Get<std::uint32_t>(chunk.data() + 12) == JournalRecordSize;
+  if (!isJournal) {
+    ::close(fd);
+    return false;
+  }
+  content.Header.SerialNumber = Get<std::int32_t>(chunk.data() + 8);
+  content.Header.Step = Get<double>(chunk.data() + 16);
+  content.Header.StartTimeMs = Get<std::int64_t>(chunk.data() + 24);
+  std::size_t at = JournalHeaderSize;
+  for (;;) {
+    if (have - at < JournalRecordSize) {
+      std::memmove(chunk.data(), chunk.data() + at, have - at);
+      have -= at;
+      at = 0;
+      fill();
+      if (have < JournalRecordSize) break; // the end, or a torn last record
+    }
+    const unsigned char* record = chunk.data() + at;
+    if (Get<std::uint32_t>(record + 4) != Check(record)) break;
+    const auto index = Get<std::uint32_t>(record);
+    if (index == EndIndex) {
+      content.Finished = Get<double>(record + 8) == static_cast<double>(content.LineX1.size());
+      break;
+    }
+    if (index != content.LineX1.size() || content.LineX1.size() >= MaxJournalRecords) break;
+    content.LineX1.push_back(Get<double>(record + 8));
+    content.LineX20.push_back(Get<double>(record + 16));
+    at += JournalRecordSize;
+  }
+  ::close(fd);
+  return true;
+}
+
+std::string RunJournalPath() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QDir().mkpath(folder);
+  return (folder + "/run.journal").toStdString();
+}

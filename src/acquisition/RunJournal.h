@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The journal of a run: a small header, then one fixed record per sample, appended as
+// the run goes and handed to the system at every refresh, so that the samples taken
+// survive a crash of the program. A run that ends normally appends an end record.
+struct TJournalHeader {
+  double Step = 0.0;
+  std::int32_t SerialNumber = 0;
+  std::int64_t StartTimeMs = 0; // since the epoch, UTC
+};
+
+struct TJournalContent {
+  TJournalHeader Header;
+  std::vector<double> LineX1, LineX20;
+  bool Finished = false; // the end record was found after the last sample
+};
+
+inline constexpr std::size_t JournalHeaderSize = 32;
+inline constexpr std::size_t JournalRecordSize = 24;
+// Beyond the longest run (250004 samples); a longer journal is read up to here.
+inline constexpr std::size_t MaxJournalRecords = 1 << 20;
+
+class TRunJournal {
+public:
+  TRunJournal() = default;
+  TRunJournal(const TRunJournal&) = delete;
+  TRunJournal& operator=(const TRunJournal&) = delete;
+  ~TRunJournal();
+
+  // Creates or truncates the journal at path and writes the header; raises EInOutError.
+  void Begin(const std::string& path, const TJournalHeader& header);
+  void Append(double x1, double x20); // kept in memory until the next Flush
+  void Flush();                       // raises EInOutError
+  void Finish();                      // end record, flush, close
+  void Close();                       // as a crash leaves it: no end record
+  bool IsOpen() const { return FHandle >= 0; }
+
+private:
+  void WriteAll(const unsigned char* data, std::size_t size);
+  void PutRecord(std::uint32_t index, double x1, double x20);
+
+  int FHandle = -1;
+  std::uint32_t FNext = 0;
+  std::vector<unsigned char> FPending;
+};
+
+// Reads a journal up to the first record that is torn or fails its check. False when the
+// file is missing or does not begin with a journal's header.
+bool ReadRunJournal(const std::string& path, TJournalContent& content);
+
+// run.journal in the user's data folder.
+std::string RunJournalPath();

@@ -1,0 +1,49 @@
+// The offer, after a crash, to get back the run that was being recorded.
+
+#include "shell/FMain.h"
+
+#include "acquisition/Acquisition.h"
+#include "acquisition/RunJournal.h"
+#include "chart/Chart2D.h"
+#include "global/Global.h"
+#include "platform/Dialogs.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string RecoveryQuestion(const TJournalContent& run) {
+  const QString start = QDateTime::fromMSecsSinceEpoch(run.Header.StartTimeMs).toString("yyyy-MM-dd HH:mm:ss");
+  return "The recording started " + start.toStdString() + " did not end (" + std::to_string(run.LineX1.size()) +
+         " samples were kept).\rRecover it?";
+}
+
+} // namespace
+
+void TfrmMain::OfferRunRecovery() {
+  if (FJournalPath.empty()) return;
+  TJournalContent run;
+  // A run that ended keeps its journal only until the next one; it is not offered.
+  if (!ReadRunJournal(FJournalPath, run) || run.Finished || run.LineX1.empty()) return;
+  if (!(std::isfinite(run.Header.Step) && run.Header.Step > 0.0)) return;
+  if (MessageDlg(RecoveryQuestion(run), TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) !=
+      TModalResult::Yes) {
+    std::remove(FJournalPath.c_str());
+    return;
+  }
+  // As if the run had been opened from a file: its samples, step and board, then the
+  // open command's last steps.
+  TimeStep = run.Header.Step;
+  SerialNumber = run.Header.SerialNumber;
+  TSignal& signal = MainGraph->Signal();
+  signal.SetNbPts(static_cast<int>(run.LineX1.size()));
+  LineX1Data = std::move(run.LineX1);
+  LineX20Data = std::move(run.LineX20);
+  Execute(ChangeXValues);
+  TotalTime = (signal.NbPts() - 1) * TimeStep;
+  signal.SetWidth(TotalTime);
+  Execute(DisplayMainConfig);
+}

@@ -1,0 +1,180 @@
+#include "acquisition/RunJournal.h"
+#include "platform/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunJournalTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Folder = fs::temp_directory_path() / ("quindral_journal_" + std::to_string(getpid()) + "_" + info->name());
+    fs::remove_all(Folder);
+    fs::create_directories(Folder);
+    Path = (Folder / "run.journal").string();
+  }
+  void TearDown() override { fs::remove_all(Folder); }
+
+  static double X1(int i) { return i * 0.125 - 3.0; }
+  // NaN payloads and negative zero come back only from an exact copy.
+  static double X20(int i) { return i % 7 == 0 ? std::bit_cast<double>(0x7FF4000000000000ull + i) : -0.0 - i; }
+
+  // Writes `count` samples, handed to the system every 20 as the run does.
+  void Record(TRunJournal& journal, int count) {
+    journal.Begin(Path, Header);
+    for (int i = 0; i < count; ++i) {
+      journal.Append(X1(i), X20(i));
+      if (i % 20 == 0) journal.Flush();
+    }
+  }
+
+  void ExpectSamples(const TJournalContent& content, std::size_t count) {
+    ASSERT_EQ(content.LineX1.size(), count);
+    ASSERT_EQ(content.LineX20.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(content.LineX1[i]), std::bit_cast<std::uint64_t>(X1(int(i)))) << i;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(content.LineX20[i]), std::bit_cast<std::uint64_t>(X20(int(i)))) << i;
+    }
+  }
+
+  fs::path Folder;
+  std::string Path;
+  TJournalHeader Header{0.01, 1234, 1765843200123};
+};
+
+TEST_F(RunJournalTest, FinishedRunReadsBackBitForBit) {
+  TRunJournal journal;
+  Record(journal, 1004);
+  journal.Finish();
+  EXPECT_FALSE(journal.IsOpen());
+  EXPECT_EQ(fs::file_size(Path), JournalHeaderSize + 1005 * JournalRecordSize);
+  TJournalContent content;
+  ASSERT_TRUE(ReadRunJournal(Path, content));
+  EXPECT_TRUE(content.Finished);
+  EXPECT_EQ(content.Header.Step, 0.01);
+  EXPECT_EQ(content.Header.SerialNumber, 1234);
+  EXPECT_EQ(content.Header.StartTimeMs, 1765843200123);
+  ExpectSamples(content, 1004);
+}
+
+TEST_F(RunJournalTest, SamplesReachTheFileAtEveryFlush) {
+  TRunJournal journal;
+  Record(journal, 41); // the last flush came after sample 40
+  TJournalContent content;
+  ASSERT_TRUE(ReadRunJournal(Path, content));
+  EXPECT_FALSE(content.Finished);
+  ExpectSamples(content, 41);
+  journal.Append(1.0, 2.0);
+  ASSERT_TRUE(ReadRunJournal(Path, content));
+  EXPECT_EQ(content.LineX1.size(), 41u); // not yet handed over
+}
+
+// A crash can cut the file anywhere: every cut reads the whole records before it.
+TEST_F(RunJournalTest, TornFileReadsUpToTheLastWholeRecord) {
+  {
+    TRunJournal journal;
+    Record(journal, 5);
+    journal.Finish();
+  }
+  const auto full = fs::file_size(Path);
+  std::string bytes(full, '\0');
+  std::ifstream(Path, std::ios::binary).read(bytes.data(), std::streamsize(full));
+  for (std::size_t size = JournalHeaderSize; size < full; ++size) {
+    std::ofstream(Path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(size));
+    TJournalContent content;
+    ASSERT_TRUE(ReadRunJournal(Path, content)) << size;
+    EXPECT_FALSE(content.Finished) << size;
+    ExpectSamples(content, (size - JournalHeaderSize) / JournalRecordSize);
+  }
+}
+
+TEST_F(RunJournalTest, ReadingStopsAtTheFirstDamagedRecord) {
+  {
+    TRunJournal journal;
+    Record(journal, 10);
+    journal.Flush();
+    journal.Close();
+  }
+  const struct {
+    const char* what;
+    std::size_t offset; // from the start of record 6
+    std::string bytes;
+  } cases[] = {
+      {"a flipped value bit", 9, "\x01"},
+      {"a record index out of order", 0, std::string("\x07", 1)},
+      {"zeros where the system grew the file", 0, std::string(JournalRecordSize * 4, '\0')},
+  };
+  std::string original(fs::file_size(Path), '\0');
+  std::ifstream(Path, std::ios::binary).read(original.data(), std::streamsize(original.size()));
+  for (const auto& c : cases) {
+    std::string bytes = original;
+    const std::size_t at = JournalHeaderSize + 6 * JournalRecordSize + c.offset;
+    if (at + c.bytes.size() > bytes.size()) bytes.resize(at + c.bytes.size());
+    for (std::size_t k = 0; k < c.bytes.size(); ++k) bytes[at + k] ^= c.bytes[k];
+    if (c.bytes.size() > 1) std::fill(bytes.begin() + long(at), bytes.end(), '\0');
+    std::ofstream(Path, std::ios::binary | std::ios::trunc) << bytes;
+    TJournalContent content;
+    ASSERT_TRUE(ReadRunJournal(Path, content)) << c.what;
+    ExpectSamples(content, 6);
+    EXPECT_FALSE(content.Finished) << c.what;
+  }
+}
+
+TEST_F(RunJournalTest, WhatIsNotAJournalIsRefused) {
+  TJournalContent content;
+  EXPECT_FALSE(ReadRunJournal(Path, content)); // missing
+  for (const std::string& bytes : {std::string(), std::string("QNDJ"), std::string(64, 'x'),
+                                   std::string("QNDJ\x02\0\0\0", 8) + std::string(24, '\0')}) {
+    std::ofstream(Path, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_FALSE(ReadRunJournal(Path, content)) << bytes.size();
+  }
+}
+
+std::size_t OpenDescriptors() {
+  return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+}
+
+// A full disk: the header cannot be written, the cause is named and nothing stays open.
+TEST_F(RunJournalTest, AFullDiskIsReportedAndClosesTheJournal) {
+  const std::size_t before = OpenDescriptors();
+  TRunJournal journal;
+  try {
+    journal.Begin("/dev/full", Header);
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot write the run journal: No space left on device");
+  }
+  journal.Close();
+  EXPECT_EQ(OpenDescriptors(), before);
+  Record(journal, 30);
+  journal.Finish();
+  TJournalContent content;
+  ASSERT_TRUE(ReadRunJournal(Path, content));
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(RunJournalTest, AFolderThatCannotBeWrittenIsReportedWithItsCause) {
+  TRunJournal journal;
+  try {
+    journal.Begin((Folder / "missing" / "run.journal").string(), Header);
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create the run journal: No such file or directory");
+  }
+  EXPECT_FALSE(journal.IsOpen());
+  journal.Append(1.0, 2.0); // a journal that could not begin takes nothing
+  journal.Finish();
+}
+
+} // namespace
