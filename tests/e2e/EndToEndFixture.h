@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -63,6 +63,8 @@ protected:
     Env.insert("DISPLAY", ":" + Display);
     Env.remove("QT_QPA_PLATFORM");
     Env.insert("QUINDRAL_SIM_WAVEFORM", "sine");
+    const QString lsan = Env.value("LSAN_OPTIONS");
+    Env.insert("LSAN_OPTIONS", (lsan.isEmpty() ? "" : lsan + ":") + "suppressions=" QUINDRAL_LSAN_SUPPRESSIONS);
     // The run journal of each test in a folder of its own: a program ended by the test
     // leaves a journal that would otherwise be offered to the next one.
     Env.insert("XDG_DATA_HOME", DataHome.path());

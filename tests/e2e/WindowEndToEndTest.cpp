@@ -84,9 +84,16 @@ TEST_F(WindowEndToEnd, TypedTimeRunsForItsLengthAndEveryRunIsTheSame) {
     GTEST_SKIP() << "the window is maximised by a window manager (scripts/setup.sh installs openbox)";
   const QString window = StartNow();
   ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-  const QImage start = Screenshot("window_start.png");
+  QImage start = Screenshot("window_start.png");
   ASSERT_FALSE(start.isNull());
-  const auto found = Place(start, window);
+  auto found = Place(start, window);
+#ifdef QUINDRAL_SANITIZED
+  for (int k = 0; k < 50 && !found; ++k) {
+    QThread::msleep(200);
+    start = Screenshot("window_start.png");
+    found = Place(start, window);
+  }
+#endif
   ASSERT_TRUE(found.has_value()) << "no white work area in the window";
   const TChartPlace place = *found;
 
