@@ -1,0 +1,29 @@
+#include "shell/RecentRuns.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+const QString Key = QStringLiteral("RecentRuns");
+
+} // namespace
+
+QStringList RecentRuns::List() {
+  QSettings settings;
+  const QStringList stored = settings.value(Key).toStringList();
+  QStringList existing;
+  for (const QString& path : stored)
+    if (QFileInfo(path).isFile() && existing.size() < MaxCount) existing << path;
+  if (existing != stored) settings.setValue(Key, existing);
+  return existing;
+}
+
+void RecentRuns::Add(const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  QStringList list = List();
+  list.removeAll(absolute);
+  list.prepend(absolute);
+  while (list.size() > MaxCount) list.removeLast();
+  QSettings().setValue(Key, list);
+}
