@@ -1,9 +1,9 @@
 #include "chart/Chart2D.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FileWriter.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageWriter>
 #include <QSvgGenerator>
 
@@ -11,6 +11,13 @@ namespace {
 
 EInOutError PictureError(const std::string& path, const QString& why) {
   return EInOutError(101, "The picture could not be written to " + path + ": " + why.toStdString());
+}
+
+// Like every export, the file is replaced only once the whole picture is in it.
+void WriteWhole(const std::string& path, const QByteArray& bytes) {
+  TFileWriter file(path);
+  file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  file.Commit();
 }
 
 } // namespace
@@ -27,8 +34,11 @@ void TChart2D::ExportToBMP(const std::string& szFileName) const {
 void TChart2D::ExportToPNG(const std::string& szFileName) const {
   const QImage& picture = MyAuxBitmap->Image();
   if (picture.isNull()) throw PictureError(szFileName, "the chart has not been drawn yet");
-  QImageWriter writer(QString::fromStdString(szFileName), "png");
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  QImageWriter writer(&png, "png");
   if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) throw PictureError(szFileName, writer.errorString());
+  WriteWhole(szFileName, png.data());
 }
 
 // The drawing steps of the screen once more, on an SVG page of the composed picture's
@@ -36,7 +46,6 @@ void TChart2D::ExportToPNG(const std::string& szFileName) const {
 void TChart2D::ExportToSVG(const std::string& szFileName) {
   const int w = MyAuxBitmap->Width(), h = MyAuxBitmap->Height();
   if (w <= 0 || h <= 0) throw PictureError(szFileName, "the chart has not been drawn yet");
-  // Written to memory first, so a file that cannot be written leaves no half picture.
   QBuffer svg;
   svg.open(QIODevice::WriteOnly);
   QSvgGenerator generator;
@@ -59,8 +68,5 @@ void TChart2D::ExportToSVG(const std::string& szFileName) {
     DrawCursors(page);
     page.Release();
   }
-  QFile file(QString::fromStdString(szFileName));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(svg.data()) != svg.data().size() ||
-      !file.flush())
-    throw PictureError(szFileName, file.errorString());
+  WriteWhole(szFileName, svg.data());
 }

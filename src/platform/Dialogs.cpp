@@ -1,9 +1,9 @@
 #include "platform/Dialogs.h"
 
 #include "platform/QtDialogs.h"
+#include "platform/Settings.h"
 
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
@@ -49,11 +49,11 @@ bool TFileDialog::Execute() {
   // file that uses this dialog opens in a folder of its own.
   TFileDialog shown = *this;
   const QString key = FolderKey(DefaultExt);
-  if (shown.InitialDir.empty()) shown.InitialDir = QSettings().value(key).toString().toStdString();
+  if (shown.InitialDir.empty()) shown.InitialDir = ApplicationSettings()->value(key).toString().toStdString();
   std::string chosen = Dialogs().FileDialog(shown);
   if (chosen.empty()) return false;
   FileName = std::move(chosen);
-  QSettings().setValue(key, QFileInfo(QString::fromStdString(FileName)).absolutePath());
+  ApplicationSettings()->setValue(key, QFileInfo(QString::fromStdString(FileName)).absolutePath());
   return true;
 }
 

@@ -1,7 +1,8 @@
 #include "shell/RecentRuns.h"
 
+#include "platform/Settings.h"
+
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
@@ -10,12 +11,12 @@ const QString Key = QStringLiteral("RecentRuns");
 } // namespace
 
 QStringList RecentRuns::List() {
-  QSettings settings;
-  const QStringList stored = settings.value(Key).toStringList();
+  const auto settings = ApplicationSettings();
+  const QStringList stored = settings->value(Key).toStringList();
   QStringList existing;
   for (const QString& path : stored)
     if (QFileInfo(path).isFile() && existing.size() < MaxCount) existing << path;
-  if (existing != stored) settings.setValue(Key, existing);
+  if (existing != stored) settings->setValue(Key, existing);
   return existing;
 }
 
@@ -25,5 +26,5 @@ void RecentRuns::Add(const QString& path) {
   list.removeAll(absolute);
   list.prepend(absolute);
   while (list.size() > MaxCount) list.removeLast();
-  QSettings().setValue(Key, list);
+  ApplicationSettings()->setValue(Key, list);
 }

@@ -7,9 +7,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  // Where the settings live: the recent runs and the dialogs' folders.
-  QCoreApplication::setOrganizationName("Quindral");
-  QCoreApplication::setApplicationName("quindral");
+  // The title is the application's name, under which its data and settings live.
   Application.SetTitle("QUINDRAL");
   TfrmMain frmMain;
   frmMain.SetJournalPath(RunJournalPath());

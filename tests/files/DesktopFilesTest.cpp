@@ -4,6 +4,7 @@
 #include "shell/MainWindowFixture.h"
 
 #include "files/FilesFixture.h"
+#include "platform/Settings.h"
 #include "shell/RecentRuns.h"
 
 #include <QAction>
@@ -20,17 +21,22 @@
 
 namespace {
 
+void SetSettingsPath(const QString& folder) {
+  for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, folder);
+}
+
 // A window whose settings live in a folder of the test's own.
 class DesktopFiles : public MainWindowTest {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     ASSERT_TRUE(Settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Settings.path());
+    SetSettingsPath(Settings.path());
   }
   void TearDown() override {
     MainWindowTest::TearDown();
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qEnvironmentVariable("QUINDRAL_TEST_SETTINGS"));
+    SetSettingsPath(qEnvironmentVariable("QUINDRAL_TEST_SETTINGS"));
   }
   std::string Path(const std::string& name) { return Folder.filePath(QString::fromStdString(name)).toStdString(); }
   std::string Write(const std::string& name, const std::string& bytes) {
@@ -123,7 +129,7 @@ TEST_F(DesktopFiles, AFileThatCannotBeReadIsReportedAndChangesNothing) {
     for (const char* how : {"command line", "drop", "recent runs"}) {
       const std::string name = f.Bytes.empty() ? Path("missing.qndr") : Write(std::to_string(path++) + ".qndr", f.Bytes);
       if (how == std::string("recent runs")) {
-        QSettings().setValue("RecentRuns", QStringList{QString::fromStdString(name)});
+        ApplicationSettings()->setValue("RecentRuns", QStringList{QString::fromStdString(name)});
         if (RecentEntries().empty()) {
           EXPECT_TRUE(f.Bytes.empty()) << "only a file that is gone leaves the list";
           continue;
@@ -173,7 +179,7 @@ TEST_F(DesktopFiles, RecentRunsSurviveARestartAndDropFilesThatAreGone) {
   std::filesystem::remove(Path("a.qndr"));
   Restart();
   EXPECT_EQ(RecentEntries(), (std::vector<std::string>{Path("b.qndr")}));
-  EXPECT_EQ(QSettings().value("RecentRuns").toStringList(), QStringList{QString::fromStdString(Path("b.qndr"))});
+  EXPECT_EQ(ApplicationSettings()->value("RecentRuns").toStringList(), QStringList{QString::fromStdString(Path("b.qndr"))});
 
   for (int i = 0; i < 9; ++i) RecentRuns::Add(QString::fromStdString(Write("r" + std::to_string(i) + ".qndr", "x")));
   const auto kept = RecentEntries();

@@ -91,7 +91,7 @@ TEST_F(PictureExport, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
   }
   const auto boxes = Dialogs->Messages();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_NE(boxes[0].Text.find("could not be written"), std::string::npos) << boxes[0].Text;
+  for (const auto& box : boxes) EXPECT_NE(box.Text.find("no/such/folder"), std::string::npos) << box.Text;
   EXPECT_TRUE(FolderEntries(Folder.path().toStdString()).empty());
 }
 

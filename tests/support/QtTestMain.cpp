@@ -15,9 +15,8 @@ int main(int argc, char** argv) {
   // The settings the program keeps (recent runs, dialog folders) go to a folder that
   // goes with the test run, never into the user's own.
   QTemporaryDir settings;
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, settings.path());
   qputenv("QUINDRAL_TEST_SETTINGS", settings.path().toLocal8Bit()); // for tests that borrow the path
-  QCoreApplication::setOrganizationName("Quindral");
-  QCoreApplication::setApplicationName("quindral_tests");
   return RUN_ALL_TESTS();
 }
