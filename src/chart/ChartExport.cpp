@@ -37,7 +37,8 @@ void TChart2D::ExportToPNG(const std::string& szFileName) const {
   QBuffer png;
   png.open(QIODevice::WriteOnly);
   QImageWriter writer(&png, "png");
-  if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) throw PictureError(szFileName, writer.errorString());
+  if (!writer.write(picture.convertToFormat(QImage::Format_RGB32)))
+    throw PictureError(szFileName, writer.errorString());
   WriteWhole(szFileName, png.data());
 }
 

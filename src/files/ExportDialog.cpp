@@ -16,7 +16,7 @@ struct TExportSettings {
 constexpr TExportSettings Settings[] = {
     {"csv", "*.csv", "CSV (Text file) (*.csv)|*.csv", ".csv"}, {"bmp", "*.bmp", "Bitmap (*.bmp)|*.bmp", ".bmp"},
     {"rw3", "*.rw3", "Regressi (*.rw3)|*.rw3", ".rw3"},        {"txt", "*.txt", "Synchronie (*.txt)|*.txt", ".txt"},
-    {"xls", "*.xls", "Excel (*.xls)|*.xls", ".xls"},          {"png", "*.png", "PNG image (*.png)|*.png", ".png"},
+    {"xls", "*.xls", "Excel (*.xls)|*.xls", ".xls"},           {"png", "*.png", "PNG image (*.png)|*.png", ".png"},
     {"svg", "*.svg", "SVG drawing (*.svg)|*.svg", ".svg"},
 };
 

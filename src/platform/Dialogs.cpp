@@ -10,7 +10,8 @@ namespace {
 IDialogs* Current = nullptr;
 
 QString FolderKey(const std::string& defaultExt) {
-  return QStringLiteral("LastFolder/") + (defaultExt.empty() ? QStringLiteral("any") : QString::fromStdString(defaultExt));
+  return QStringLiteral("LastFolder/") +
+         (defaultExt.empty() ? QStringLiteral("any") : QString::fromStdString(defaultExt));
 }
 
 IDialogs& QtDialogs() {

@@ -135,15 +135,18 @@ protected:
   }
 
   // Quit through its shortcut; the question about an unsaved run is answered Discard.
-  void QuitDiscarding(const QString& window = {}) {
+  // True once the program has ended.
+  bool QuitDiscarding(const QString& window = {}) {
     Xdotool(window.isEmpty() ? QStringList{"key", "ctrl+q"} : QStringList{"key", "--window", window, "ctrl+q"});
-    for (int k = 0; k < 50 && !Program.waitForFinished(100); ++k) {
+    for (int k = 0; k < 150; ++k) {
+      if (Program.waitForFinished(100)) return true;
       const QString question = Xdotool({"search", "--onlyvisible", "--name", "^Confirm$"}).section('\n', 0, 0);
       if (question.isEmpty()) continue;
       QThread::msleep(300);
       DiscardAtQuestion(question);
-      return;
+      return Program.waitForFinished(15000);
     }
+    return false;
   }
 
   QTemporaryDir DataHome, ConfigHome;

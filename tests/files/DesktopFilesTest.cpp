@@ -93,7 +93,8 @@ TEST_F(DesktopFiles, TheCommandLineAndADropOpenASavedRun) {
   Restart();
   Window->OpenFromArguments({QString::fromStdString(Path("saved.qndr"))});
   ExpectRunOf(saved, "command line");
-  EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), FloatToStrF((LineX1Data.size() - 1) * 0.01, TFloatFormat::ffGeneral, 4, 0));
+  EXPECT_EQ(Window->ebxTotalTime->text().toStdString(),
+            FloatToStrF((LineX1Data.size() - 1) * 0.01, TFloatFormat::ffGeneral, 4, 0));
 
   const std::string other = RunFile(30, 3.0);
   Write("other.qndr", other);
@@ -127,7 +128,8 @@ TEST_F(DesktopFiles, AFileThatCannotBeReadIsReportedAndChangesNothing) {
   int path = 0;
   for (const auto& f : files)
     for (const char* how : {"command line", "drop", "recent runs"}) {
-      const std::string name = f.Bytes.empty() ? Path("missing.qndr") : Write(std::to_string(path++) + ".qndr", f.Bytes);
+      const std::string name =
+          f.Bytes.empty() ? Path("missing.qndr") : Write(std::to_string(path++) + ".qndr", f.Bytes);
       if (how == std::string("recent runs")) {
         ApplicationSettings()->setValue("RecentRuns", QStringList{QString::fromStdString(name)});
         if (RecentEntries().empty()) {
@@ -147,7 +149,8 @@ TEST_F(DesktopFiles, AFileThatCannotBeReadIsReportedAndChangesNothing) {
       const auto boxes = Dialogs->Messages();
       ASSERT_EQ(boxes.size(), asked + 2) << f.Case << ", " << how;
       EXPECT_EQ(boxes[asked].Text, "Save the recorded run before closing?");
-      EXPECT_NE(boxes.back().Text.find(f.Reported), std::string::npos) << f.Case << ", " << how << ": " << boxes.back().Text;
+      EXPECT_NE(boxes.back().Text.find(f.Reported), std::string::npos)
+          << f.Case << ", " << how << ": " << boxes.back().Text;
       EXPECT_EQ(LineX1Data, x1) << f.Case << ", " << how;
       EXPECT_EQ(Graph().Signal().NbPts(), static_cast<int>(x1.size())) << f.Case << ", " << how;
       EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), box) << f.Case << ", " << how;
@@ -171,7 +174,8 @@ TEST_F(DesktopFiles, RecentRunsSurviveARestartAndDropFilesThatAreGone) {
   Restart();
   EXPECT_TRUE(Window->RecentRuns1->menuAction()->isEnabled());
   ASSERT_EQ(RecentEntries(), (std::vector<std::string>{Path("a.qndr"), Path("b.qndr")}));
-  EXPECT_EQ(Window->RecentRuns1->actions()[1]->text().toStdString(), "&2 b.qndr  (" + Folder.path().toStdString() + ")");
+  EXPECT_EQ(Window->RecentRuns1->actions()[1]->text().toStdString(),
+            "&2 b.qndr  (" + Folder.path().toStdString() + ")");
   Window->RecentRuns1->actions()[1]->trigger();
   ExpectRunOf(Slurp(Path("b.qndr")), "recent runs");
   EXPECT_EQ(RecentEntries().front(), Path("b.qndr"));
@@ -179,7 +183,8 @@ TEST_F(DesktopFiles, RecentRunsSurviveARestartAndDropFilesThatAreGone) {
   std::filesystem::remove(Path("a.qndr"));
   Restart();
   EXPECT_EQ(RecentEntries(), (std::vector<std::string>{Path("b.qndr")}));
-  EXPECT_EQ(ApplicationSettings()->value("RecentRuns").toStringList(), QStringList{QString::fromStdString(Path("b.qndr"))});
+  EXPECT_EQ(ApplicationSettings()->value("RecentRuns").toStringList(),
+            QStringList{QString::fromStdString(Path("b.qndr"))});
 
   for (int i = 0; i < 9; ++i) RecentRuns::Add(QString::fromStdString(Write("r" + std::to_string(i) + ".qndr", "x")));
   const auto kept = RecentEntries();

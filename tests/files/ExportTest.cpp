@@ -43,13 +43,12 @@ TEST_F(Export, DialogSettingsOfEachKind) {
   const struct {
     int Kind;
     const char *DefaultExt, *FileName, *Filter;
-  } kinds[] = {{0, "csv", "*.csv", "CSV (Text file) (*.csv)|*.csv"},
-               {1, "bmp", "*.bmp", "Bitmap (*.bmp)|*.bmp"},
-               {2, "rw3", "*.rw3", "Regressi (*.rw3)|*.rw3"},
-               {3, "txt", "*.txt", "Synchronie (*.txt)|*.txt"},
-               {4, "xls", "*.xls", "Excel (*.xls)|*.xls"},
-               {5, "png", "*.png", "PNG image (*.png)|*.png"},
-               {6, "svg", "*.svg", "SVG drawing (*.svg)|*.svg"}};
+  } kinds[] = {
+      {0, "csv", "*.csv", "CSV (Text file) (*.csv)|*.csv"}, {1, "bmp", "*.bmp", "Bitmap (*.bmp)|*.bmp"},
+      {2, "rw3", "*.rw3", "Regressi (*.rw3)|*.rw3"},        {3, "txt", "*.txt", "Synchronie (*.txt)|*.txt"},
+      {4, "xls", "*.xls", "Excel (*.xls)|*.xls"},           {5, "png", "*.png", "PNG image (*.png)|*.png"},
+      {6, "svg", "*.svg", "SVG drawing (*.svg)|*.svg"},
+  };
   for (const auto& k : kinds) {
     TFileDialog d;
     d.FilterIndex = 3;
@@ -166,13 +165,11 @@ TEST_F(Export, ANameOfAnotherExtensionWritesNothingAndSaysWhichIsNeeded) {
     int Kind;
     const char* Name;
     const char* Needed;
-  } cases[] = {{ExportCsv, "a.CSV", ".csv"},
-               {ExportBitmap, "a.csv", ".bmp"},
-               {ExportRegressi, "a.txt", ".rw3"},
-               {ExportSynchronie, "a", ".txt"},
-               {ExportExcel, "a.xlsx", ".xls"},
-               {ExportPng, "a.PNG", ".png"},
-               {ExportSvg, "a.svgz", ".svg"}};
+  } cases[] = {
+      {ExportCsv, "a.CSV", ".csv"},    {ExportBitmap, "a.csv", ".bmp"}, {ExportRegressi, "a.txt", ".rw3"},
+      {ExportSynchronie, "a", ".txt"}, {ExportExcel, "a.xlsx", ".xls"}, {ExportPng, "a.PNG", ".png"},
+      {ExportSvg, "a.svgz", ".svg"},
+  };
   for (const auto& c : cases) Run(c.Kind, Path(c.Name));
   const auto boxes = Dialogs->Messages();
   ASSERT_EQ(boxes.size(), std::size(cases));
