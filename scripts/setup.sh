@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6printsupport6 libgl-dev
+  qt6-base-dev libqt6printsupport6 libqt6svg6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libqcustomplot-dev libxlsxwriter-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool openbox unzip poppler-utils
+  desktop-file-utils xdg-utils shared-mime-info
 )
 
 missing=()

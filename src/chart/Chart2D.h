@@ -160,6 +160,10 @@ public:
 
   // The picture last composed for the screen, as a 24-bit Windows bitmap file.
   void ExportToBMP(const std::string& szFileName) const;
+  // The same picture, lossless, as a PNG file.
+  void ExportToPNG(const std::string& szFileName) const;
+  // The chart drawn again at that picture's size as an SVG drawing.
+  void ExportToSVG(const std::string& szFileName);
 
   // Rules.
   void DrawXRules();

@@ -69,14 +69,15 @@ void WriteAcquisition(TBinaryFile& F, TSignal& Signal) {
   transfer.Samples(LineX20Data, n);
 }
 
-void ReadAcquisition(TBinaryFile& F, TSignal& Signal) {
+// False when the file was refused for its old format and nothing was read.
+bool ReadAcquisition(TBinaryFile& F, TSignal& Signal) {
   TTransfer transfer(F, false);
   std::int32_t version = 0;
   transfer.Block(&version, 4);
   if (version < AcqFileVersion) {
     MessageDlg(Res::OldFileFormat, TMsgDlgType::Information,
                {TMsgDlgBtn::Abort, TMsgDlgBtn::Retry, TMsgDlgBtn::Ignore});
-    return;
+    return false;
   }
   const std::int64_t size = F.FileSize();
   if (size < HeaderSize)
@@ -106,6 +107,7 @@ void ReadAcquisition(TBinaryFile& F, TSignal& Signal) {
   Signal.SetNbPts(n);
   LineX1Data.swap(x1);
   LineX20Data.swap(x20);
+  return true;
 }
 
 void SetUpAcquisitionDialog(TFileDialog& Dialog) {
@@ -116,28 +118,43 @@ void SetUpAcquisitionDialog(TFileDialog& Dialog) {
   Dialog.FilterIndex = 1;
 }
 
-void ReadAndShow(const std::string& FileName, TChart2D& Chart, const TOpenActions& actions) {
-  if (!FileName.empty() && HasRequiredExtension(FileName, Extension, "read")) {
-    THourGlass hourGlass;
-    TBinaryFile F;
-    F.Reset(FileName);
-    ReadWriteAcquisition(F, Chart, false);
-    F.Close();
-  }
+bool ReadRunFile(const std::string& FileName, TChart2D& Chart) {
+  THourGlass hourGlass;
+  TBinaryFile F;
+  F.Reset(FileName);
+  const bool read = ReadWriteAcquisition(F, Chart, false);
+  F.Close();
+  return read;
+}
+
+void ShowOpenedRun(TChart2D& Chart, const TOpenActions& actions) {
   actions.ChangeXValues();
   TotalTime = (Chart.Signal().NbPts() - 1) * TimeStep;
   Chart.Signal().SetWidth(TotalTime);
   actions.DisplayMainConfig();
 }
 
+void ReadAndShow(const std::string& FileName, TChart2D& Chart, const TOpenActions& actions) {
+  const bool read =
+      !FileName.empty() && HasRequiredExtension(FileName, Extension, "read") && ReadRunFile(FileName, Chart);
+  ShowOpenedRun(Chart, actions);
+  if (read && actions.Opened) actions.Opened(FileName);
+}
+
+// Nothing is re-derived unless a run came in, so a refused file leaves the display alone.
+void ReadAndShowNamed(const std::string& FileName, TChart2D& Chart, const TOpenActions& actions) {
+  if (!HasRequiredExtension(FileName, Extension, "read") || !ReadRunFile(FileName, Chart)) return;
+  ShowOpenedRun(Chart, actions);
+  if (actions.Opened) actions.Opened(FileName);
+}
+
 } // namespace
 
-void ReadWriteAcquisition(TBinaryFile& F, TChart2D& Chart, bool Writing) {
+bool ReadWriteAcquisition(TBinaryFile& F, TChart2D& Chart, bool Writing) {
   SetDecimalSeparator('.');
-  if (Writing)
-    WriteAcquisition(F, Chart.Signal());
-  else
-    ReadAcquisition(F, Chart.Signal());
+  if (!Writing) return ReadAcquisition(F, Chart.Signal());
+  WriteAcquisition(F, Chart.Signal());
+  return true;
 }
 
 bool SaveAcquisitionFile(TFileDialog& SaveDialog, TChart2D& Chart) {
@@ -158,6 +175,11 @@ void OpenAcquisitionFile(TFileDialog& OpenDialog, TChart2D& Chart, const TOpenAc
   SetUpAcquisitionDialog(OpenDialog);
   const std::string chosen = OpenDialog.Execute() ? OpenDialog.FileName : std::string();
   AfterRun([chosen, &Chart, actions] { Guarded([&] { ReadAndShow(chosen, Chart, actions); }); });
+}
+
+void OpenNamedAcquisitionFile(const std::string& FileName, TChart2D& Chart, const TOpenActions& actions) {
+  bAcquiring = false;
+  AfterRun([FileName, &Chart, actions] { Guarded([&] { ReadAndShowNamed(FileName, Chart, actions); }); });
 }
 
 bool HasRequiredExtension(const std::string& FileName, const std::string& ext, const std::string& what) {

@@ -16,10 +16,11 @@ struct TExportSettings {
 constexpr TExportSettings Settings[] = {
     {"csv", "*.csv", "CSV (Text file) (*.csv)|*.csv", ".csv"}, {"bmp", "*.bmp", "Bitmap (*.bmp)|*.bmp", ".bmp"},
     {"rw3", "*.rw3", "Regressi (*.rw3)|*.rw3", ".rw3"},        {"txt", "*.txt", "Synchronie (*.txt)|*.txt", ".txt"},
-    {"xls", "*.xls", "Excel (*.xls)|*.xls", ".xls"},
+    {"xls", "*.xls", "Excel (*.xls)|*.xls", ".xls"},           {"png", "*.png", "PNG image (*.png)|*.png", ".png"},
+    {"svg", "*.svg", "SVG drawing (*.svg)|*.svg", ".svg"},
 };
 
-bool KnownKind(int Kind) { return Kind >= ExportCsv && Kind <= ExportExcel; }
+bool KnownKind(int Kind) { return Kind >= ExportCsv && Kind <= ExportSvg; }
 
 } // namespace
 
@@ -55,6 +56,12 @@ void ExportChartData(TFileDialog& Dialog, int Kind, TChart2D& Chart) {
     break;
   case ExportExcel:
     WriteExcelWorkbook(name, Chart);
+    break;
+  case ExportPng:
+    Chart.ExportToPNG(name);
+    break;
+  case ExportSvg:
+    Chart.ExportToSVG(name);
     break;
   default:
     break;

@@ -13,12 +13,15 @@ inline constexpr int AcqFileVersion = 3;
 // One sequence of field transfers for both directions: Writing takes every field from
 // memory, reading puts it there. F is opened and closed by the caller. A file read is
 // checked and read whole before anything changes, so a damaged file changes nothing.
-void ReadWriteAcquisition(TBinaryFile& F, TChart2D& Chart, bool Writing);
+// False when a file read was refused for its old format.
+bool ReadWriteAcquisition(TBinaryFile& F, TChart2D& Chart, bool Writing);
 
 // What Open runs after reading, through the main window's actions.
 struct TOpenActions {
   std::function<void()> ChangeXValues;
   std::function<void()> DisplayMainConfig;
+  // Told the name of a file once its run is in memory; may be empty.
+  std::function<void(const std::string&)> Opened = {};
 };
 
 // The Save command: ends a run, asks for a name and writes the run file. True once the
@@ -28,9 +31,21 @@ bool SaveAcquisitionFile(TFileDialog& SaveDialog, TChart2D& Chart);
 // run is on the stack, the reading waits until the run has ended, so the run cannot cut
 // or pad what was read.
 void OpenAcquisitionFile(TFileDialog& OpenDialog, TChart2D& Chart, const TOpenActions& actions);
+// A run file named from outside the dialog (the command line, a drop, the recent runs):
+// ends a run and reads the file as Open does once the run has ended. A file that cannot
+// be read is reported, and then nothing changes: the run in memory and its display stay.
+void OpenNamedAcquisitionFile(const std::string& FileName, TChart2D& Chart, const TOpenActions& actions);
 
 // Export kinds.
-enum TExportKind : int { ExportCsv = 0, ExportBitmap = 1, ExportRegressi = 2, ExportSynchronie = 3, ExportExcel = 4 };
+enum TExportKind : int {
+  ExportCsv = 0,
+  ExportBitmap = 1,
+  ExportRegressi = 2,
+  ExportSynchronie = 3,
+  ExportExcel = 4,
+  ExportPng = 5,
+  ExportSvg = 6
+};
 
 void PrepareExportDialog(TFileDialog& Dialog, int Kind);
 // Asks for a name and writes the chart's data or picture with the writer of the kind.

@@ -1,10 +1,18 @@
 #include "platform/Dialogs.h"
 
 #include "platform/QtDialogs.h"
+#include "platform/Settings.h"
+
+#include <QFileInfo>
 
 namespace {
 
 IDialogs* Current = nullptr;
+
+QString FolderKey(const std::string& defaultExt) {
+  return QStringLiteral("LastFolder/") +
+         (defaultExt.empty() ? QStringLiteral("any") : QString::fromStdString(defaultExt));
+}
 
 IDialogs& QtDialogs() {
   static TQtDialogs dialogs;
@@ -29,14 +37,24 @@ TModalResult ResultOf(TMsgDlgBtn button) {
     return TModalResult::Retry;
   case TMsgDlgBtn::Ignore:
     return TModalResult::Ignore;
+  case TMsgDlgBtn::Save:
+    return TModalResult::Save;
+  case TMsgDlgBtn::Discard:
+    return TModalResult::Discard;
   }
   return TModalResult::None;
 }
 
 bool TFileDialog::Execute() {
-  std::string chosen = Dialogs().FileDialog(*this);
+  // The folder goes to the dialog shown, not into the settings kept: the next kind of
+  // file that uses this dialog opens in a folder of its own.
+  TFileDialog shown = *this;
+  const QString key = FolderKey(DefaultExt);
+  if (shown.InitialDir.empty()) shown.InitialDir = ApplicationSettings()->value(key).toString().toStdString();
+  std::string chosen = Dialogs().FileDialog(shown);
   if (chosen.empty()) return false;
   FileName = std::move(chosen);
+  ApplicationSettings()->setValue(key, QFileInfo(QString::fromStdString(FileName)).absolutePath());
   return true;
 }
 

@@ -9,9 +9,9 @@ class QPrinter;
 enum class TMsgDlgType { Warning, Error, Information, Confirmation, None };
 
 // Buttons of a message box, and the answers it gives.
-enum class TMsgDlgBtn { Yes, No, OK, Cancel, Abort, Retry, Ignore };
+enum class TMsgDlgBtn { Yes, No, OK, Cancel, Abort, Retry, Ignore, Save, Discard };
 using TMsgDlgButtons = std::vector<TMsgDlgBtn>;
-enum class TModalResult { None, OK, Cancel, Abort, Retry, Ignore, Yes, No };
+enum class TModalResult { None, OK, Cancel, Abort, Retry, Ignore, Yes, No, Save, Discard };
 
 TModalResult ResultOf(TMsgDlgBtn button);
 
@@ -41,6 +41,8 @@ struct TFileDialog {
   std::string InitialDir;
 
   // Shows the dialog through Dialogs(); true when a name was chosen, now in FileName.
+  // Without an InitialDir of its own, the dialog opens in the folder last chosen for its
+  // DefaultExt, remembered in the application's settings.
   bool Execute();
 };
 

@@ -44,6 +44,10 @@ QMessageBox::StandardButton StandardOf(TMsgDlgBtn button) {
     return QMessageBox::Retry;
   case TMsgDlgBtn::Ignore:
     return QMessageBox::Ignore;
+  case TMsgDlgBtn::Save:
+    return QMessageBox::Save;
+  case TMsgDlgBtn::Discard:
+    return QMessageBox::Discard;
   }
   return QMessageBox::NoButton;
 }

@@ -71,6 +71,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
   CreateMenus();
   CreateCurveMenu();
+  setAcceptDrops(true);
   // "Type a time, press Enter" works from the first moment.
   ebxTotalTime->setFocus();
 }
@@ -217,10 +218,17 @@ void TfrmMain::CreateMenus() {
   Ouvrir1->setShortcut(QKeySequence::Open);
   Enregistrersous1 = entry(Fichier1, "Enregistrersous1", "&Save ...", &TfrmMain::SaveCCDLineExecute);
   Enregistrersous1->setShortcut(QKeySequence::Save);
+  RecentRuns1 = Fichier1->addMenu("Recent runs");
+  RecentRuns1->setObjectName("RecentRuns1");
+  // Files deleted meanwhile leave the list when it is next shown.
+  connect(RecentRuns1, &QMenu::aboutToShow, this, [this] { FillRecentRuns(); });
+  FillRecentRuns();
   Exporter1 = Fichier1->addMenu("&Export ...");
   Exporter1->setObjectName("Exporter1");
   FichierText1 = entry(Exporter1, "FichierText1", "CSV (Excel-Text file)", &TfrmMain::FichierText1Click);
   ImageBitmap1 = entry(Exporter1, "ImageBitmap1", "Image Bitmap", &TfrmMain::ImageBitmap1Click);
+  ImagePNG1 = entry(Exporter1, "ImagePNG1", "Image PNG", &TfrmMain::ImagePNG1Click);
+  ImageSVG1 = entry(Exporter1, "ImageSVG1", "Image SVG", &TfrmMain::ImageSVG1Click);
   Regressi1 = entry(Exporter1, "Regressi1", "Regressi", &TfrmMain::Regressi1Click);
   Synchronie1 = entry(Exporter1, "Synchronie1", "Synchronie", &TfrmMain::Synchronie1Click);
   Excel1 = entry(Exporter1, "Excel1", "Excel", &TfrmMain::Excel1Click);
@@ -291,7 +299,11 @@ void TfrmMain::showEvent(QShowEvent* event) {
   KeepOuterMinimumSize();
 }
 
+// An unsaved run is not lost unasked; Cancel keeps the window, and a run in progress goes on.
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  bool mayClose = FAborted;
+  if (!mayClose) Guarded([&] { mayClose = MayReplaceRun(); });
+  if (!mayClose) return event->ignore();
   Guarded([this] { FormClose(); });
   event->accept();
 }

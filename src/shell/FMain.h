@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -11,6 +12,8 @@
 #include <string>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -19,6 +22,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class TRunJournal;
+struct TOpenActions;
 struct TRunActions;
 
 // The main window: toolbar, marker readouts, total-time entry, the chart, the menus and
@@ -54,6 +58,8 @@ public:
   void btnUnZoomClick();
   void FichierText1Click();
   void ImageBitmap1Click();
+  void ImagePNG1Click();
+  void ImageSVG1Click();
   void Regressi1Click();
   void Synchronie1Click();
   void Excel1Click();
@@ -80,6 +86,14 @@ public:
   void SetJournalPath(const std::string& path) { FJournalPath = path; }
   void OfferRunRecovery();
 
+  // True while the run in memory was recorded or recovered and not saved since.
+  bool RunUnsaved() const { return FRunUnsaved; }
+  // Opens a run file named from outside the Open dialog: the command line, a drop, the
+  // recent runs. Asks first when that would lose an unsaved run.
+  void OpenRunFile(const std::string& path);
+  // The program's arguments, without its own name: the first names a run to open.
+  void OpenFromArguments(const QStringList& arguments);
+
   // Components, named as the window's designer named them.
   QToolBar* MainToolBar = nullptr;
   QToolButton *btnOuvrir = nullptr, *btnEnregistrer = nullptr, *btnImprimer = nullptr, *btnTpsReel = nullptr;
@@ -96,6 +110,8 @@ public:
 
   QMenu *Fichier1 = nullptr, *Exporter1 = nullptr, *N3 = nullptr;
   QAction *Ouvrir1 = nullptr, *Enregistrersous1 = nullptr, *FichierText1 = nullptr, *ImageBitmap1 = nullptr;
+  QAction *ImagePNG1 = nullptr, *ImageSVG1 = nullptr;
+  QMenu* RecentRuns1 = nullptr;
   QAction *Regressi1 = nullptr, *Synchronie1 = nullptr, *Excel1 = nullptr, *Imprimer1 = nullptr, *Quitter1 = nullptr;
   QAction *MenuSN = nullptr, *Releasev611 = nullptr;
   QMenu* popDisplayCurves = nullptr;
@@ -111,6 +127,8 @@ protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void KeepOuterMinimumSize();
@@ -124,10 +142,16 @@ private:
   void ShowTotalTime();
   QSize OuterSize() const;
   void SetMarkerPair(int first, QToolButton* button, QLabel* a, QLabel* b, QLabel* delta);
+  // Asks whether to save an unsaved run before it is closed or replaced; true to go on.
+  bool MayReplaceRun();
+  TOpenActions OpenActions();
+  void RunFileInMemory(const std::string& path, bool saved);
+  void FillRecentRuns();
 
   bool FStartupStarted = false;
   bool FStartupDone = false;
   bool FAborted = false;
+  bool FRunUnsaved = false;
   std::string FJournalPath;
   std::unique_ptr<TRunJournal> FJournal;
 };

@@ -41,6 +41,8 @@ void TfrmMain::StartRealTimeExecute() {
       throw;
     }
   }
+  // From its first sample on, the run in memory is one that no file holds.
+  if (!RunInProgress()) FRunUnsaved = true;
   ::StartRealTime(MainGraph->Signal(), RunActions());
 }
 

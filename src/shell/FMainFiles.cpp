@@ -5,22 +5,110 @@
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
 #include "files/OpenSaveExport.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "shell/RecentRuns.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 
 #include <cstdio>
 
-void TfrmMain::SaveCCDLineExecute() {
+namespace {
+
+const char* const SaveBeforeClosing = "Save the recorded run before closing?";
+
+// The first local file dropped whose name ends exactly with the run file's extension.
+QString DroppedRunFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".qndr"))) return url.toLocalFile();
+  return {};
+}
+
+} // namespace
+
+bool TfrmMain::MayReplaceRun() {
+  if (!FRunUnsaved) return true;
+  switch (MessageDlg(SaveBeforeClosing, TMsgDlgType::Confirmation,
+                     {TMsgDlgBtn::Save, TMsgDlgBtn::Discard, TMsgDlgBtn::Cancel})) {
+  case TModalResult::Save:
+    Execute(SaveCCDLine);
+    return !FRunUnsaved; // a cancelled or refused save keeps the window and the run
+  case TModalResult::Discard:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TfrmMain::RunFileInMemory(const std::string& path, bool saved) {
+  FRunUnsaved = false;
+  RecentRuns::Add(QString::fromStdString(path));
+  FillRecentRuns();
   // A saved run needs its journal no more; a run still on the stack keeps writing it.
-  if (SaveAcquisitionFile(SaveDialog, *MainGraph) && !FJournalPath.empty() && !RunInProgress())
-    std::remove(FJournalPath.c_str());
+  if (saved && !FJournalPath.empty() && !RunInProgress()) std::remove(FJournalPath.c_str());
+}
+
+TOpenActions TfrmMain::OpenActions() {
+  return {[this] { Execute(ChangeXValues); }, [this] { Execute(DisplayMainConfig); },
+          [this](const std::string& path) { RunFileInMemory(path, false); }};
+}
+
+void TfrmMain::SaveCCDLineExecute() {
+  if (SaveAcquisitionFile(SaveDialog, *MainGraph)) RunFileInMemory(SaveDialog.FileName, true);
 }
 
 void TfrmMain::OpenCCDLineExecute() {
-  OpenAcquisitionFile(OpenDialog, *MainGraph,
-                      {[this] { Execute(ChangeXValues); }, [this] { Execute(DisplayMainConfig); }});
+  if (!MayReplaceRun()) return;
+  OpenAcquisitionFile(OpenDialog, *MainGraph, OpenActions());
+}
+
+void TfrmMain::OpenRunFile(const std::string& path) {
+  if (!MayReplaceRun()) return;
+  OpenNamedAcquisitionFile(path, *MainGraph, OpenActions());
+}
+
+void TfrmMain::OpenFromArguments(const QStringList& arguments) {
+  if (arguments.isEmpty() || FAborted) return;
+  OpenRunFile(QDir::fromNativeSeparators(arguments.front()).toStdString());
+}
+
+void TfrmMain::FillRecentRuns() {
+  RecentRuns1->clear();
+  const QStringList runs = RecentRuns::List();
+  for (int i = 0; i < runs.size(); ++i) {
+    const QFileInfo file(runs[i]);
+    QAction* entry = RecentRuns1->addAction(
+        QStringLiteral("&%1 %2  (%3)").arg(i + 1).arg(file.fileName(), QDir::toNativeSeparators(file.path())));
+    entry->setData(runs[i]);
+    const std::string path = runs[i].toStdString();
+    connect(entry, &QAction::triggered, this, [this, path] { Guarded([&] { OpenRunFile(path); }); });
+  }
+  RecentRuns1->menuAction()->setEnabled(!runs.isEmpty());
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedRunFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+  const QString file = DroppedRunFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  const std::string path = file.toStdString();
+  Guarded([&] { OpenRunFile(path); });
 }
 
 void TfrmMain::FichierText1Click() { ExportChartData(SaveDialog, ExportCsv, *MainGraph); }
 void TfrmMain::ImageBitmap1Click() { ExportChartData(SaveDialog, ExportBitmap, *MainGraph); }
+void TfrmMain::ImagePNG1Click() { ExportChartData(SaveDialog, ExportPng, *MainGraph); }
+void TfrmMain::ImageSVG1Click() { ExportChartData(SaveDialog, ExportSvg, *MainGraph); }
 void TfrmMain::Regressi1Click() { ExportChartData(SaveDialog, ExportRegressi, *MainGraph); }
 void TfrmMain::Synchronie1Click() { ExportChartData(SaveDialog, ExportSynchronie, *MainGraph); }
 void TfrmMain::Excel1Click() { ExportChartData(SaveDialog, ExportExcel, *MainGraph); }

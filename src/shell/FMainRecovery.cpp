@@ -46,4 +46,5 @@ void TfrmMain::OfferRunRecovery() {
   TotalTime = (signal.NbPts() - 1) * TimeStep;
   signal.SetWidth(TotalTime);
   Execute(DisplayMainConfig);
+  FRunUnsaved = true; // no file holds it yet
 }

@@ -68,6 +68,8 @@ protected:
     // The run journal of each test in a folder of its own: a program ended by the test
     // leaves a journal that would otherwise be offered to the next one.
     Env.insert("XDG_DATA_HOME", DataHome.path());
+    // Its settings (recent runs, dialog folders) likewise, and never the user's own.
+    Env.insert("XDG_CONFIG_HOME", ConfigHome.path());
     if (Have("openbox")) {
       WindowManager.setProcessEnvironment(Env);
       WindowManager.start("openbox", {});
@@ -122,7 +124,32 @@ protected:
     return QImage(path);
   }
 
-  QTemporaryDir DataHome;
+  // The question before an unsaved run is lost: Discard, reached from the focused Save
+  // with the keyboard, as the standard buttons have no mnemonics.
+  void DiscardAtQuestion(const QString& question) {
+    Xdotool({"windowactivate", "--sync", question});
+    for (const char* key : {"Tab", "space"}) {
+      Xdotool({"key", key});
+      QThread::msleep(150);
+    }
+  }
+
+  // Quit through its shortcut; the question about an unsaved run is answered Discard.
+  // True once the program has ended.
+  bool QuitDiscarding(const QString& window = {}) {
+    Xdotool(window.isEmpty() ? QStringList{"key", "ctrl+q"} : QStringList{"key", "--window", window, "ctrl+q"});
+    for (int k = 0; k < 150; ++k) {
+      if (Program.waitForFinished(100)) return true;
+      const QString question = Xdotool({"search", "--onlyvisible", "--name", "^Confirm$"}).section('\n', 0, 0);
+      if (question.isEmpty()) continue;
+      QThread::msleep(300);
+      DiscardAtQuestion(question);
+      return Program.waitForFinished(15000);
+    }
+    return false;
+  }
+
+  QTemporaryDir DataHome, ConfigHome;
   QProcess Server, WindowManager, Program;
   QString Display, Pictures;
   QProcessEnvironment Env;

@@ -24,8 +24,7 @@ TEST_F(EndToEnd, AcquisitionButtonDrawsTheRedCurveLive) {
   EXPECT_GT(grown, 60) << "the red curve did not grow; see " << Pictures.toStdString() << "/e2e_window.png";
   EXPECT_EQ(Program.state(), QProcess::Running) << "the program ended during the run";
 
-  Xdotool({"key", "--window", window, "ctrl+q"});
-  EXPECT_TRUE(Program.waitForFinished(15000)) << "Quit did not end the program during a run";
+  EXPECT_TRUE(QuitDiscarding(window)) << "Quit did not end the program during a run";
 }
 
 } // namespace

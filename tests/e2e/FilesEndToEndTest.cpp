@@ -123,8 +123,7 @@ TEST_F(FilesEndToEnd, RecordSaveOpenAndExportThroughTheRealDialogs) {
   EXPECT_EQ(QFileInfo(bmp).size(), 54 + (picture.width() * 3 + 3) / 4 * 4 * picture.height());
   EXPECT_EQ(Program.state(), QProcess::Running);
 
-  Xdotool({"key", "--window", MainWindow, "ctrl+q"});
-  EXPECT_TRUE(Program.waitForFinished(15000));
+  EXPECT_TRUE(QuitDiscarding(MainWindow));
 }
 
 } // namespace

@@ -260,8 +260,7 @@ TEST_F(ViewEndToEnd, MarkersZoomCurveMenuAndPrintToPdf) {
   EXPECT_GT(CountIn(printed, kCurveRed), 200) << "the printed page shows no red curve";
   EXPECT_GT(CountIn(printed, kCurveGreen), 200) << "the printed page shows no green curve";
 
-  Xdotool({"key", "--window", window, "ctrl+q"});
-  ASSERT_TRUE(Program.waitForFinished(15000));
+  ASSERT_TRUE(QuitDiscarding(window));
   EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit) << "the program crashed on the way out";
   EXPECT_EQ(Program.exitCode(), 0);
 }

@@ -138,8 +138,7 @@ TEST_F(WindowEndToEnd, TypedTimeRunsForItsLengthAndEveryRunIsTheSame) {
   EXPECT_EQ(second.copy(place.TimeAxis), after.copy(place.TimeAxis)) << "the second run's length differs";
   EXPECT_EQ(Program.state(), QProcess::Running);
 
-  Xdotool({"key", "ctrl+q"});
-  EXPECT_TRUE(Program.waitForFinished(15000)) << "Quit did not end the program";
+  EXPECT_TRUE(QuitDiscarding()) << "Quit did not end the program";
 }
 
 } // namespace

@@ -43,11 +43,12 @@ TEST_F(Export, DialogSettingsOfEachKind) {
   const struct {
     int Kind;
     const char *DefaultExt, *FileName, *Filter;
-  } kinds[] = {{0, "csv", "*.csv", "CSV (Text file) (*.csv)|*.csv"},
-               {1, "bmp", "*.bmp", "Bitmap (*.bmp)|*.bmp"},
-               {2, "rw3", "*.rw3", "Regressi (*.rw3)|*.rw3"},
-               {3, "txt", "*.txt", "Synchronie (*.txt)|*.txt"},
-               {4, "xls", "*.xls", "Excel (*.xls)|*.xls"}};
+  } kinds[] = {
+      {0, "csv", "*.csv", "CSV (Text file) (*.csv)|*.csv"}, {1, "bmp", "*.bmp", "Bitmap (*.bmp)|*.bmp"},
+      {2, "rw3", "*.rw3", "Regressi (*.rw3)|*.rw3"},        {3, "txt", "*.txt", "Synchronie (*.txt)|*.txt"},
+      {4, "xls", "*.xls", "Excel (*.xls)|*.xls"},           {5, "png", "*.png", "PNG image (*.png)|*.png"},
+      {6, "svg", "*.svg", "SVG drawing (*.svg)|*.svg"},
+  };
   for (const auto& k : kinds) {
     TFileDialog d;
     d.FilterIndex = 3;
@@ -60,7 +61,7 @@ TEST_F(Export, DialogSettingsOfEachKind) {
   }
   TFileDialog other;
   other.DefaultExt = "keep";
-  PrepareExportDialog(other, 5);
+  PrepareExportDialog(other, 7);
   EXPECT_EQ(other.Options, 1030u);
   EXPECT_EQ(other.DefaultExt, "keep");
 }
@@ -164,20 +165,20 @@ TEST_F(Export, ANameOfAnotherExtensionWritesNothingAndSaysWhichIsNeeded) {
     int Kind;
     const char* Name;
     const char* Needed;
-  } cases[] = {{ExportCsv, "a.CSV", ".csv"},
-               {ExportBitmap, "a.csv", ".bmp"},
-               {ExportRegressi, "a.txt", ".rw3"},
-               {ExportSynchronie, "a", ".txt"},
-               {ExportExcel, "a.xlsx", ".xls"}};
+  } cases[] = {
+      {ExportCsv, "a.CSV", ".csv"},    {ExportBitmap, "a.csv", ".bmp"}, {ExportRegressi, "a.txt", ".rw3"},
+      {ExportSynchronie, "a", ".txt"}, {ExportExcel, "a.xlsx", ".xls"}, {ExportPng, "a.PNG", ".png"},
+      {ExportSvg, "a.svgz", ".svg"},
+  };
   for (const auto& c : cases) Run(c.Kind, Path(c.Name));
   const auto boxes = Dialogs->Messages();
-  ASSERT_EQ(boxes.size(), 5u);
+  ASSERT_EQ(boxes.size(), std::size(cases));
   for (std::size_t k = 0; k < boxes.size(); ++k)
     EXPECT_EQ(boxes[k].Text,
               std::string("Nothing was exported: the file name must end with \"") + cases[k].Needed + "\".");
   EXPECT_TRUE(FolderEntries(Folder.path().toStdString()).empty());
   Run(ExportCsv, ""); // cancelled: nothing more is asked
-  EXPECT_EQ(Dialogs->Messages().size(), 5u);
+  EXPECT_EQ(Dialogs->Messages().size(), std::size(cases));
 }
 
 TEST_F(Export, BitmapIsTheLastComposedPictureIn24Bits) {

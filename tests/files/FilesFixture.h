@@ -30,6 +30,20 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A run file of n samples whose channels count up from `first`.
+inline std::string RunFile(std::int32_t n, double first) {
+  std::string bytes;
+  const auto put = [&](const auto& v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  put(std::int32_t{3});
+  put(n);
+  put(0.01);
+  put(123.0);
+  put(std::int32_t{555});
+  for (int channel = 0; channel < 2; ++channel)
+    for (int i = 0; i < n; ++i) put(first + channel * 100 + i);
+  return bytes;
+}
+
 inline int OpenDescriptors() {
   int n = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) n += entry.exists() ? 1 : 0;

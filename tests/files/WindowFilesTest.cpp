@@ -2,6 +2,7 @@
 
 #include "shell/MainWindowFixture.h"
 
+#include "files/FilesFixture.h"
 #include "files/OpenSaveExport.h"
 
 #include <QAction>
@@ -10,28 +11,8 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// A run file of n samples whose channels count up from `first`.
-std::string RunFile(std::int32_t n, double first) {
-  std::string bytes;
-  const auto put = [&](const auto& v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); };
-  put(std::int32_t{3});
-  put(n);
-  put(0.01);
-  put(123.0);
-  put(std::int32_t{555});
-  for (int channel = 0; channel < 2; ++channel)
-    for (int i = 0; i < n; ++i) put(first + channel * 100 + i);
-  return bytes;
-}
 
 class WindowFiles : public MainWindowTest {
 protected:
@@ -63,9 +44,10 @@ TEST_F(WindowFiles, ARunSavedAndOpenedAgainComesBackWithItsTotalTime) {
 
   Record(1.0);
   ASSERT_NE(Graph().Signal().NbPts(), points);
+  Dialogs->Answer(TModalResult::Discard); // the second run is not saved
   Dialogs->AnswerFile(Path("run.qndr"));
   Window->btnOuvrir->click();
-  EXPECT_TRUE(Dialogs->Messages().empty());
+  EXPECT_EQ(Dialogs->Messages().size(), 1u);
   EXPECT_EQ(Graph().Signal().NbPts(), points);
   ASSERT_EQ(LineX1Data.size(), x1.size());
   EXPECT_EQ(std::memcmp(LineX1Data.data(), x1.data(), x1.size() * 8), 0);
@@ -82,6 +64,7 @@ TEST_F(WindowFiles, OpenDuringARunReadsTheFileAfterTheRunEnded) {
   std::ofstream(Path("short.qndr"), std::ios::binary) << RunFile(10, 7.0);
   FakeBoard::OnSample = [this](std::int64_t i) {
     if (i != 45) return;
+    Dialogs->Answer(TModalResult::Discard);
     Dialogs->AnswerFile(Path("short.qndr"));
     Window->Execute(Window->OpenCCDLine);
     EXPECT_EQ(Graph().Signal().NbPts(), 46) << "nothing is read while the run is on the stack";
@@ -98,7 +81,7 @@ TEST_F(WindowFiles, OpenDuringARunReadsTheFileAfterTheRunEnded) {
   }
   EXPECT_EQ(SerialNumber, 555);
   EXPECT_EQ(TotalTimeBox(), "0.09");
-  EXPECT_TRUE(Dialogs->Messages().empty());
+  EXPECT_EQ(Dialogs->Messages().size(), 1u); // the question about the run being recorded
 }
 
 // No command of the program writes an empty run, but such a file is well formed.

@@ -161,6 +161,7 @@ TEST_F(MainWindowTest, ClosingDuringARunClosesTheBoardThenStopsIt) {
   FakeBoard::OnSample = [this](std::int64_t i) {
     if (i == 20) QTimer::singleShot(0, Window.get(), [this] { Window->close(); });
   };
+  Dialogs->Answer(TModalResult::Discard); // the run is not saved
   Window->btnTpsReel->click();
   const auto names = FakeBoard::Names();
   const auto close = std::find(names.begin(), names.end(), "CloseBoard");

@@ -70,6 +70,15 @@ TEST_F(RunRecoveryTest, AnUnfinishedRunIsRecoveredAsIfOpenedFromAFile) {
   EXPECT_DOUBLE_EQ(TotalTime, 44 * 0.02);
   EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), "0.88");
   EXPECT_TRUE(fs::exists(Path)); // kept until the next run or a save
+
+  // No file holds the recovered run: closing asks, and saving it forgets the journal.
+  EXPECT_TRUE(Window->RunUnsaved());
+  Dialogs->Answer(TModalResult::Save);
+  Dialogs->AnswerFile((Folder / "recovered.qndr").string());
+  EXPECT_TRUE(Window->close());
+  EXPECT_EQ(Dialogs->Messages().back().Text, "Save the recorded run before closing?");
+  EXPECT_EQ(fs::file_size(Folder / "recovered.qndr"), 28u + 16u * 45u);
+  EXPECT_FALSE(fs::exists(Path));
 }
 
 TEST_F(RunRecoveryTest, DeclinedRecoveryForgetsTheJournal) {

@@ -119,8 +119,8 @@ TEST_F(MainWindowTest, WindowLayout) {
   Names captions;
   for (QAction* a : Window->Exporter1->actions())
     captions.push_back(a->text().toStdString() + (a->isVisible() ? "" : " (hidden)"));
-  EXPECT_EQ(captions, (Names{"CSV (Excel-Text file)", "Image Bitmap", "Regressi (hidden)", "Synchronie (hidden)",
-                             "Excel (hidden)"}));
+  EXPECT_EQ(captions, (Names{"CSV (Excel-Text file)", "Image Bitmap", "Image PNG", "Image SVG", "Regressi (hidden)",
+                             "Synchronie (hidden)", "Excel (hidden)"}));
   EXPECT_EQ(Window->Releasev611->text().toStdString(), "Release v1.4");
   EXPECT_TRUE(Window->menL1->isChecked());
   EXPECT_FALSE(Window->menL2->isChecked());
