@@ -71,8 +71,8 @@ struct TChartSetup {
     s.SetNbCrv(2);
     s.SetNbPts(n);
     for (int c = 0; c < 2; ++c) {
-      s.XData[static_cast<std::size_t>(c)] = d.X[c];
-      s.YData[static_cast<std::size_t>(c)] = d.Y[c];
+      s.WriteX(c, 0, d.X[c]);
+      s.WriteY(c, 0, d.Y[c]);
     }
     s.SetCurveState(1, true);
     s.Color[0] = 200;
