@@ -311,3 +311,81 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+// Data changed: every point of both curves counts as written before each repaint, so the
+// visible ranges and column tables are built again in full, as after a zoom or an Open. The
+// redraw's own fixed part (a 2,048-point repaint of unchanged data) and the bare column reduction
+// of the same points are measured beside it, so that each size reports
+// (changed − fixed) ÷ reduction from one run.
+#include <chrono>
+
+namespace {
+
+using TChangedClock = std::chrono::steady_clock;
+
+template <typename Step> double MedianMs(int repeats, Step step) {
+  std::vector<double> times;
+  for (int r = 0; r < repeats; ++r) {
+    const auto start = TChangedClock::now();
+    step();
+    times.push_back(std::chrono::duration<double, std::milli>(TChangedClock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void MarkAllChanged(TSignal& s) {
+  for (int c = 0; c < 2; ++c) s.SetXData(c, 0, s.XData[static_cast<std::size_t>(c)][0]);
+}
+
+void Paint2DChanged(benchmark::State& state, int n) {
+  const TCurves d = MakeCurves(0, n);
+  TChartSetup setup(d);
+  TChart2D& ch = *setup.Chart;
+  std::vector<double> changed;
+  for (auto _ : state) {
+    MarkAllChanged(ch.Signal());
+    const auto start = TChangedClock::now();
+    ch.Paint2D();
+    benchmark::DoNotOptimize(ch.MyAuxBitmap->Image().constBits());
+    changed.push_back(std::chrono::duration<double, std::milli>(TChangedClock::now() - start).count());
+  }
+  std::sort(changed.begin(), changed.end());
+  const int repeats = n > 300000 ? 15 : 41;
+  const TCurves small = MakeCurves(0, 2048);
+  TChartSetup fixed(small);
+  const double fixedMs = MedianMs(repeats, [&] { fixed.Chart->Paint2D(); });
+  TColumnMapping m;
+  m.OriginX = 40;
+  m.RatioX = (730 - 1) / ((n - 1) * kStep);
+  m.LastRow = 25 + 378 - 1;
+  m.RatioY = 377 / 100.0;
+  m.Top = 25;
+  m.Bottom = 25 + 378;
+  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+  std::vector<CHART2D_TColumn> table;
+  table.reserve(1024);
+  std::vector<double> reduction;
+  for (int r = 0; r < repeats; ++r) {
+    picture.fill(Qt::white);
+    reduction.push_back(MedianMs(1, [&] {
+      for (int c = 0; c < 2; ++c) BuildColumnTable(d.X[c].data(), d.Y[c].data(), 0, n - 1, m, table);
+    }));
+  }
+  std::sort(reduction.begin(), reduction.end());
+  const double reductionMs = reduction[reduction.size() / 2];
+  const double changedMs = changed.empty() ? 0 : changed[changed.size() / 2];
+  state.counters["changed_ms"] = changedMs;
+  state.counters["fixed_ms"] = fixedMs;
+  state.counters["reduction_ms"] = reductionMs;
+  state.counters["changed_minus_fixed_over_reduction"] = (changedMs - fixedMs) / reductionMs;
+}
+
+const bool kChangedRegistered = [] {
+  for (int n : {2048, 250005, 2000000})
+    benchmark::RegisterBenchmark(("Paint2D_changed/thin/" + std::to_string(n)).c_str(), Paint2DChanged, n)
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+} // namespace
