@@ -315,20 +315,25 @@ int main(int argc, char** argv) {
 // Data changed: every point of both curves counts as written before each repaint, so the
 // visible ranges and column tables are built again in full, as after a zoom or an Open. The
 // redraw's own fixed part (a 2,048-point repaint of unchanged data) and the bare column reduction
-// of the same points are measured beside it, so that each size reports
+// of the same points are measured beside it, in processor time, so that each size reports
 // (changed − fixed) ÷ reduction from one run.
-#include <chrono>
+#include <ctime>
 
 namespace {
 
-using TChangedClock = std::chrono::steady_clock;
+// This thread's processor time, so that the other programs on the machine do not weigh in.
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 template <typename Step> double MedianMs(int repeats, Step step) {
   std::vector<double> times;
   for (int r = 0; r < repeats; ++r) {
-    const auto start = TChangedClock::now();
+    const double start = ThreadMs();
     step();
-    times.push_back(std::chrono::duration<double, std::milli>(TChangedClock::now() - start).count());
+    times.push_back(ThreadMs() - start);
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -345,10 +350,10 @@ void Paint2DChanged(benchmark::State& state, int n) {
   std::vector<double> changed;
   for (auto _ : state) {
     MarkAllChanged(ch.Signal());
-    const auto start = TChangedClock::now();
+    const double start = ThreadMs();
     ch.Paint2D();
     benchmark::DoNotOptimize(ch.MyAuxBitmap->Image().constBits());
-    changed.push_back(std::chrono::duration<double, std::milli>(TChangedClock::now() - start).count());
+    changed.push_back(ThreadMs() - start);
   }
   std::sort(changed.begin(), changed.end());
   const int repeats = n > 300000 ? 15 : 41;

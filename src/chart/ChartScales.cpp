@@ -34,6 +34,18 @@ template <typename Write> void RebuildFromCopies(const TCurveData& copies, bool 
   }
 }
 
+// The first j from `from` on, below `last`, with x[j] >= v; `last` when there is none. The first
+// `rising` values never decrease, so there the points below v all come before the others.
+int FirstAtOrAboveFrom(const double* x, int from, int last, double v, int rising) {
+  const int sortedEnd = std::min(rising, last);
+  if (from < sortedEnd) {
+    const double* hit = std::partition_point(x + from, x + sortedEnd, [v](double d) { return !(d >= v); });
+    if (hit != x + sortedEnd) return static_cast<int>(hit - x);
+    from = sortedEnd;
+  }
+  return FirstAtOrAbove(x, from, last, v);
+}
+
 } // namespace
 
 void TChart2D::ComputeRatios() {
@@ -96,10 +108,11 @@ void TChart2D::ComputeVisibleRange(int nCurve) {
   k.Left = left;
   k.Right = right;
   k.RangeFrom = INT_MAX;
-  k.LeftStop = FirstAtOrAbove(x.data(), std::min(k.LeftStop, n - 1), n - 1, left);
+  const int rising = s.RisingX(nCurve);
+  k.LeftStop = FirstAtOrAboveFrom(x.data(), std::min(k.LeftStop, n - 1), n - 1, left, rising);
   // One point before the left edge, so the first segment enters the work area.
   if (k.LeftStop != 0) s.IndiceMin = k.LeftStop - 1;
-  k.RightStop = FirstAtOrAbove(x.data(), std::min(k.RightStop, n - 1), n - 1, right);
+  k.RightStop = FirstAtOrAboveFrom(x.data(), std::min(k.RightStop, n - 1), n - 1, right, rising);
   s.IndiceMax = k.RightStop;
 }
 

@@ -57,7 +57,11 @@ void TSignal::SetOffsetY2(double v) {
 void TSignal::ResizeData() {
   const auto curves = static_cast<std::size_t>(std::max(FNbCrv, 0));
   const auto points = static_cast<std::size_t>(std::max(FNbPts, 0));
-  if (FXData.size() != curves) Changed(0);
+  if (FXData.size() != curves) {
+    Changed(0);
+    FRisingX.assign(curves, 0);
+  }
+  for (int& rising : FRisingX) rising = std::min(rising, static_cast<int>(points));
   for (TCurveData* data : {&FXData, &FYData}) {
     data->resize(curves);
     for (auto& row : *data) {
@@ -146,10 +150,35 @@ void TSignal::WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<co
   Changed(nFrom);
 }
 
-void TSignal::SetXData(int nCurve, int nIndice, double dValue) { StoreChecked(FXData, nCurve, nIndice, dValue); }
+void TSignal::SetXData(int nCurve, int nIndice, double dValue) {
+  StoreChecked(FXData, nCurve, nIndice, dValue);
+  const auto c = static_cast<std::size_t>(CheckedCurve(nCurve));
+  int& rising = FRisingX[c];
+  const std::vector<double>& x = FXData[c];
+  const auto j = static_cast<std::size_t>(nIndice);
+  // a value between its neighbours keeps the rising run as it was
+  if (nIndice < rising &&
+      !(dValue == dValue && (j == 0 || x[j - 1] <= dValue) && (nIndice + 1 >= rising || dValue <= x[j + 1])))
+    rising = nIndice;
+}
 void TSignal::SetYData(int nCurve, int nIndice, double dValue) { StoreChecked(FYData, nCurve, nIndice, dValue); }
 void TSignal::WriteX(int nCurve, int nFrom, std::span<const double> values) {
   WriteChecked(FXData, nCurve, nFrom, values);
+  int& rising = FRisingX[static_cast<std::size_t>(CheckedCurve(nCurve))];
+  if (!values.empty()) rising = std::min(rising, nFrom);
+}
+
+int TSignal::RisingX(int nCurve) {
+  if (nCurve < 0 || static_cast<std::size_t>(nCurve) >= FRisingX.size()) return 0;
+  const std::vector<double>& x = FXData[static_cast<std::size_t>(nCurve)];
+  int& rising = FRisingX[static_cast<std::size_t>(nCurve)];
+  const int n = static_cast<int>(x.size());
+  while (rising < n) {
+    const double v = x[static_cast<std::size_t>(rising)];
+    if (!(v == v) || (rising > 0 && !(x[static_cast<std::size_t>(rising) - 1] <= v))) break;
+    ++rising;
+  }
+  return rising;
 }
 void TSignal::WriteY(int nCurve, int nFrom, std::span<const double> values) {
   WriteChecked(FYData, nCurve, nFrom, values);

@@ -70,6 +70,9 @@ public:
   // would do them one by one; values that would not fit raise and store nothing.
   void WriteX(int nCurve, int nFrom, std::span<const double> values);
   void WriteY(int nCurve, int nFrom, std::span<const double> values);
+  // How many leading X values of a curve are numbers that never decrease: over those, the first
+  // point at or beyond a value can be searched for by halving.
+  int RisingX(int nCurve);
   // Room for nbPts points in every array, so that a store growing up to it never moves.
   void Reserve(int nbPts);
   // The lowest point index written or added since the reader last caught up; NbPts when none.
@@ -107,6 +110,7 @@ private:
 
   TCurveData FXData, FYData, FXCopy, FYCopy;
   std::array<int, srReaderCount> FChangedFrom{};
+  std::vector<int> FRisingX; // per curve, at most the count RisingX answers; extended when asked
 
   TZoom* FOwner;
   double FixedOffsetX = 0, FixedOffsetY = 0, FixedOffsetY2 = 0;

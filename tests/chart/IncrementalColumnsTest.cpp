@@ -87,6 +87,7 @@ TEST_F(IncrementalColumnsTest, WritesWithTheViewUnchangedGiveWhatAFreshChartDraw
          s.WriteX(0, 1000, x);
          s.WriteY(0, 1000, y);
        }},
+      {"x not a number in the middle", [&] { s.SetXData(0, 900, std::nan("")); }},
       {"points taken away", [&] { s.SetNbPts(2500); }},
       {"points added", [&] { s.SetNbPts(2800); }},
       {"a hidden curve written, then shown",
