@@ -41,7 +41,7 @@ const char* const kChildFlag = "--whole-run=";
 std::string BenchJournalPath() { return "/tmp/quindral_bench_" + std::to_string(getpid()) + ".journal"; }
 
 struct TRunResult {
-  double TotalMs = 0, CpuMs = 0, LastThousandUs = 0, PeakRssMiB = 0;
+  double TotalMs = 0, CpuMs = 0, LastThousandUs = 0, LastThousandCpuUs = 0, PeakRssMiB = 0;
 };
 
 double CpuMs() {
@@ -73,6 +73,7 @@ TRunResult WholeRun(int samples, bool journaled) {
   signal.SetNbCrv(2);
   signal.SetHeight(100);
   Clock::time_point markStart{};
+  double markCpu = 0;
   int markAt = -1;
   int refreshes = 0;
   TRunActions actions;
@@ -86,6 +87,7 @@ TRunResult WholeRun(int samples, bool journaled) {
     if (markAt < 0 && taken >= samples - 1000) {
       markAt = taken;
       markStart = Clock::now();
+      markCpu = CpuMs();
     }
   };
   actions.StartRealTime = [&] { StartRealTime(signal, actions); };
@@ -102,6 +104,7 @@ TRunResult WholeRun(int samples, bool journaled) {
   r.CpuMs = CpuMs() - cpuStart;
   r.TotalMs = std::chrono::duration<double, std::milli>(end - start).count();
   r.LastThousandUs = std::chrono::duration<double, std::micro>(end - markStart).count() / (samples - markAt);
+  r.LastThousandCpuUs = (CpuMs() - markCpu) * 1e3 / (samples - markAt);
   BoardClose();
   std::remove(BenchJournalPath().c_str());
   r.PeakRssMiB = PeakRssMiB();
@@ -133,8 +136,8 @@ bool WholeRunInChild(int samples, bool journaled, TRunResult& r) {
   waitpid(child, &status, 0);
   const std::size_t at = text.rfind("RESULT ");
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos &&
-         std::sscanf(text.c_str() + at, "RESULT %lf %lf %lf %lf", &r.TotalMs, &r.CpuMs, &r.LastThousandUs,
-                     &r.PeakRssMiB) == 4;
+         std::sscanf(text.c_str() + at, "RESULT %lf %lf %lf %lf %lf", &r.TotalMs, &r.CpuMs, &r.LastThousandUs,
+                     &r.LastThousandCpuUs, &r.PeakRssMiB) == 5;
 }
 
 std::map<std::pair<int, bool>, std::vector<TRunResult>>& Results() {
@@ -157,6 +160,7 @@ void BM_WholeRun(benchmark::State& state) {
   state.counters["total_ms"] = r.TotalMs;
   state.counters["cpu_ms"] = r.CpuMs;
   state.counters["us_per_sample_last_1000"] = r.LastThousandUs;
+  state.counters["cpu_us_per_sample_last_1000"] = r.LastThousandCpuUs;
   state.counters["peak_rss_mib"] = r.PeakRssMiB;
 }
 
@@ -195,19 +199,20 @@ void PrintSummary() {
       return Median(v);
     };
     m[key] = {of(&TRunResult::TotalMs), of(&TRunResult::CpuMs), of(&TRunResult::LastThousandUs),
-              of(&TRunResult::PeakRssMiB)};
+              of(&TRunResult::LastThousandCpuUs), of(&TRunResult::PeakRssMiB)};
   }
-  std::printf("\n%8s %8s %12s %12s %16s %14s\n", "samples", "journal", "total_ms", "cpu_ms", "us/sample(last1k)",
-              "peak_rss_mib");
+  std::printf("\n%8s %8s %12s %12s %18s %18s %14s\n", "samples", "journal", "total_ms", "cpu_ms", "us/sample(last1k)",
+              "cpu_us/sample", "peak_rss_mib");
   for (const auto& [key, r] : m)
-    std::printf("%8d %8d %12.1f %12.1f %16.2f %14.2f\n", key.first, key.second ? 1 : 0, r.TotalMs, r.CpuMs,
-                r.LastThousandUs, r.PeakRssMiB);
+    std::printf("%8d %8d %12.1f %12.1f %18.2f %18.2f %14.2f\n", key.first, key.second ? 1 : 0, r.TotalMs, r.CpuMs,
+                r.LastThousandUs, r.LastThousandCpuUs, r.PeakRssMiB);
   for (bool journaled : {false, true}) {
     const auto small = m.find({1004, journaled}), mid = m.find({25004, journaled}), big = m.find({250004, journaled});
     if (small == m.end() || mid == m.end() || big == m.end()) continue;
-    std::printf("journal %d: per sample 250004/1004 %.2f; total 250004/25004 %.2f (cpu %.2f); "
+    std::printf("journal %d: per sample 250004/1004 %.2f (cpu %.2f); total 250004/25004 %.2f (cpu %.2f); "
                 "peak RSS 250004 - 1004 %.2f MiB\n",
                 journaled ? 1 : 0, big->second.LastThousandUs / small->second.LastThousandUs,
+                big->second.LastThousandCpuUs / small->second.LastThousandCpuUs,
                 big->second.TotalMs / mid->second.TotalMs, big->second.CpuMs / mid->second.CpuMs,
                 big->second.PeakRssMiB - small->second.PeakRssMiB);
   }
@@ -231,7 +236,8 @@ int main(int argc, char** argv) {
     if (std::sscanf(argv[1] + std::strlen(kChildFlag), "%d,%d", &samples, &journaled) != 2 || samples < 1004) return 2;
     QApplication app(argc, argv);
     const TRunResult r = WholeRun(samples, journaled != 0);
-    std::printf("RESULT %.6f %.6f %.6f %.6f\n", r.TotalMs, r.CpuMs, r.LastThousandUs, r.PeakRssMiB);
+    std::printf("RESULT %.6f %.6f %.6f %.6f %.6f\n", r.TotalMs, r.CpuMs, r.LastThousandUs, r.LastThousandCpuUs,
+                r.PeakRssMiB);
     return 0;
   }
   benchmark::Initialize(&argc, argv);

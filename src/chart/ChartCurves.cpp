@@ -211,7 +211,7 @@ void TChart2D::DrawCurve(int nCurve) {
   const bool linked = s.Link() != NOT_LINKED;
 
   const std::vector<CHART2D_TColumn>& t = aPixels[ci];
-  TColumnStroke stroke(cv);
+  TColumnStrokes stroke(cv);
   for (std::size_t q = 0; q < t.size(); ++q) {
     const CHART2D_TColumn& col = t[q];
     const int x = ox + col.Abscisse;

@@ -161,11 +161,17 @@ void TSignal::SetXData(int nCurve, int nIndice, double dValue) {
       !(dValue == dValue && (j == 0 || x[j - 1] <= dValue) && (nIndice + 1 >= rising || dValue <= x[j + 1])))
     rising = nIndice;
 }
+
 void TSignal::SetYData(int nCurve, int nIndice, double dValue) { StoreChecked(FYData, nCurve, nIndice, dValue); }
+
 void TSignal::WriteX(int nCurve, int nFrom, std::span<const double> values) {
   WriteChecked(FXData, nCurve, nFrom, values);
   int& rising = FRisingX[static_cast<std::size_t>(CheckedCurve(nCurve))];
   if (!values.empty()) rising = std::min(rising, nFrom);
+}
+
+void TSignal::WriteY(int nCurve, int nFrom, std::span<const double> values) {
+  WriteChecked(FYData, nCurve, nFrom, values);
 }
 
 int TSignal::RisingX(int nCurve) {
@@ -179,7 +185,4 @@ int TSignal::RisingX(int nCurve) {
     ++rising;
   }
   return rising;
-}
-void TSignal::WriteY(int nCurve, int nFrom, std::span<const double> values) {
-  WriteChecked(FYData, nCurve, nFrom, values);
 }
