@@ -83,11 +83,11 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
   TRunGuard guard;
 
   actions.SetAcqNbPoints();
-  SizeRun(Signal, AcqNbPoints);
   // the store and the arrays grow to one element more than planned, and never move
   Signal.Reserve(AcqNbPoints + 1);
   LineX1Data.reserve(static_cast<std::size_t>(AcqNbPoints) + 1);
   LineX20Data.reserve(static_cast<std::size_t>(AcqNbPoints) + 1);
+  SizeRun(Signal, AcqNbPoints);
   bAcquiring = true;
   TotalTime = (AcqNbPoints - 1) * TimeStep;
   Signal.SetWidth(TotalTime);
