@@ -36,9 +36,10 @@ struct TBenchRun {
     for (int i = 0; i < Points; ++i) {
       LineX1Data[i] = 100.0 * (i % 4096) / 4095.0;
       LineX20Data[i] = 100.0 * ((i * 7) % 4096) / 4095.0;
-      chart.Signal().XData[0][i] = chart.Signal().XData[1][i] = i * 0.01;
-      chart.Signal().YData[0][i] = LineX1Data[i];
-      chart.Signal().YData[1][i] = LineX20Data[i];
+      chart.Signal().SetXData(0, i, i * 0.01);
+      chart.Signal().SetXData(1, i, i * 0.01);
+      chart.Signal().SetYData(0, i, LineX1Data[i]);
+      chart.Signal().SetYData(1, i, LineX20Data[i]);
     }
     chart.Signal().IndiceMin = 0;
     chart.Signal().IndiceMax = Points - 1;

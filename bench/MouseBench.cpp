@@ -29,8 +29,8 @@ std::unique_ptr<TChart2D> MakeChart() {
   s.SetNbPts(kPoints);
   for (int c = 0; c < 2; ++c)
     for (int i = 0; i < kPoints; ++i) {
-      s.XData[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = i * 0.01;
-      s.YData[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = 50 + 40 * std::sin(i * (0.9 + 0.2 * c));
+      s.SetXData(c, i, i * 0.01);
+      s.SetYData(c, i, 50 + 40 * std::sin(i * (0.9 + 0.2 * c)));
     }
   s.SetCurveState(1, true);
   s.SetWidth((kPoints - 1) * 0.01);

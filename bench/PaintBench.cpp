@@ -71,8 +71,8 @@ struct TChartSetup {
     s.SetNbCrv(2);
     s.SetNbPts(n);
     for (int c = 0; c < 2; ++c) {
-      s.XData[static_cast<std::size_t>(c)] = d.X[c];
-      s.YData[static_cast<std::size_t>(c)] = d.Y[c];
+      s.WriteX(c, 0, d.X[c]);
+      s.WriteY(c, 0, d.Y[c]);
     }
     s.SetCurveState(1, true);
     s.Color[0] = 200;
@@ -311,3 +311,86 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+// Data changed: every point of both curves counts as written before each repaint, so the
+// visible ranges and column tables are built again in full, as after a zoom or an Open. The
+// redraw's own fixed part (a 2,048-point repaint of unchanged data) and the bare column reduction
+// of the same points are measured beside it, in processor time, so that each size reports
+// (changed − fixed) ÷ reduction from one run.
+#include <ctime>
+
+namespace {
+
+// This thread's processor time, so that the other programs on the machine do not weigh in.
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+template <typename Step> double MedianMs(int repeats, Step step) {
+  std::vector<double> times;
+  for (int r = 0; r < repeats; ++r) {
+    const double start = ThreadMs();
+    step();
+    times.push_back(ThreadMs() - start);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void MarkAllChanged(TSignal& s) {
+  for (int c = 0; c < 2; ++c) s.SetXData(c, 0, s.XData[static_cast<std::size_t>(c)][0]);
+}
+
+void Paint2DChanged(benchmark::State& state, int n) {
+  const TCurves d = MakeCurves(0, n);
+  TChartSetup setup(d);
+  TChart2D& ch = *setup.Chart;
+  std::vector<double> changed;
+  for (auto _ : state) {
+    MarkAllChanged(ch.Signal());
+    const double start = ThreadMs();
+    ch.Paint2D();
+    benchmark::DoNotOptimize(ch.MyAuxBitmap->Image().constBits());
+    changed.push_back(ThreadMs() - start);
+  }
+  std::sort(changed.begin(), changed.end());
+  const int repeats = n > 300000 ? 15 : 41;
+  const TCurves small = MakeCurves(0, 2048);
+  TChartSetup fixed(small);
+  const double fixedMs = MedianMs(repeats, [&] { fixed.Chart->Paint2D(); });
+  TColumnMapping m;
+  m.OriginX = 40;
+  m.RatioX = (730 - 1) / ((n - 1) * kStep);
+  m.LastRow = 25 + 378 - 1;
+  m.RatioY = 377 / 100.0;
+  m.Top = 25;
+  m.Bottom = 25 + 378;
+  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+  std::vector<CHART2D_TColumn> table;
+  table.reserve(1024);
+  std::vector<double> reduction;
+  for (int r = 0; r < repeats; ++r) {
+    picture.fill(Qt::white);
+    reduction.push_back(MedianMs(1, [&] {
+      for (int c = 0; c < 2; ++c) BuildColumnTable(d.X[c].data(), d.Y[c].data(), 0, n - 1, m, table);
+    }));
+  }
+  std::sort(reduction.begin(), reduction.end());
+  const double reductionMs = reduction[reduction.size() / 2];
+  const double changedMs = changed.empty() ? 0 : changed[changed.size() / 2];
+  state.counters["changed_ms"] = changedMs;
+  state.counters["fixed_ms"] = fixedMs;
+  state.counters["reduction_ms"] = reductionMs;
+  state.counters["changed_minus_fixed_over_reduction"] = (changedMs - fixedMs) / reductionMs;
+}
+
+const bool kChangedRegistered = [] {
+  for (int n : {2048, 250005, 2000000})
+    benchmark::RegisterBenchmark(("Paint2D_changed/thin/" + std::to_string(n)).c_str(), Paint2DChanged, n)
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+} // namespace

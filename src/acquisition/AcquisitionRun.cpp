@@ -7,14 +7,17 @@
 #include "global/Global.h"
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <chrono>
-
 #include <vector>
 
 namespace {
 
 bool bRunOnStack = false;
 std::vector<std::function<void()>> CommandsAfterRun;
+// The run's word, for the next copy into the chart, that the channel arrays are unchanged
+// below this index since the copy before; 0 says nothing is known.
+int ChannelsUnchangedBelow = 0;
 
 // Commands that must not run beside a run (reading a file into its arrays) wait here
 // until it has ended. They report their own errors.
@@ -28,6 +31,7 @@ struct TRunGuard {
   TRunGuard() { bRunOnStack = true; }
   ~TRunGuard() {
     bRunOnStack = false;
+    ChannelsUnchangedBelow = 0;
     RunCommandsAfterRun();
   }
   TRunGuard(const TRunGuard&) = delete;
@@ -79,6 +83,10 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
   TRunGuard guard;
 
   actions.SetAcqNbPoints();
+  // the store and the arrays grow to one element more than planned, and never move
+  Signal.Reserve(AcqNbPoints + 1);
+  LineX1Data.reserve(static_cast<std::size_t>(AcqNbPoints) + 1);
+  LineX20Data.reserve(static_cast<std::size_t>(AcqNbPoints) + 1);
   SizeRun(Signal, AcqNbPoints);
   bAcquiring = true;
   TotalTime = (AcqNbPoints - 1) * TimeStep;
@@ -89,18 +97,22 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
   actions.RefreshMainDisplay();
 
   int i = 0;
+  // the samples up to this one were in the arrays at the last refresh
+  int refreshedSample = -1;
   while (bAcquiring) {
     BoardReadSample();
     const double x = i * TimeStep;
-    Signal.XData[0][i] = x;
-    Signal.XData[1][i] = x;
+    Signal.SetXData(0, i, x);
+    Signal.SetXData(1, i, x);
     LineX1Data[i] = PercentValues[0];
     LineX20Data[i] = PercentValues[1];
     Journaling(actions.Journal, [i](TRunJournal& j) { j.Append(LineX1Data[i], LineX20Data[i]); });
     if (i % 20 == 0) {
       // Before the refresh: any handler may run inside it.
       Journaling(actions.Journal, [](TRunJournal& j) { j.Flush(); });
+      ChannelsUnchangedBelow = refreshedSample + 1;
       actions.RefreshMainDisplay();
+      refreshedSample = i;
     }
     ++i;
     SizeRun(Signal, i + 1);
@@ -111,7 +123,8 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
     // Stopped before the first sample: no time was recorded, and the width of 0 is
     // ignored by the store, so the chart keeps its previous extent.
     SizeRun(Signal, 1);
-    Signal.XData[0][0] = Signal.XData[1][0] = 0.0;
+    Signal.SetXData(0, 0, 0.0);
+    Signal.SetXData(1, 0, 0.0);
     LineX1Data[0] = LineX20Data[0] = 0.0;
     TotalTime = 0.0;
   } else if (i < AcqNbPoints) {
@@ -120,6 +133,7 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
   }
   Journaling(actions.Journal, [](TRunJournal& j) { j.Finish(); });
   BoardStop();
+  if (i > 0) ChannelsUnchangedBelow = refreshedSample + 1;
   actions.RefreshMainDisplay();
   actions.SetTpsReelDown(bAcquiring);
 }
@@ -131,11 +145,15 @@ void TpsReelClick(bool bDown, const TRunActions& actions) {
     bAcquiring = false;
 }
 
-// Points beyond an array's length (a store sized before its arrays) show 0.
+// Points beyond an array's length (a store sized before its arrays) show 0. During a run only
+// the points since the last refresh are new, in the arrays and in the store alike.
 void CopyChannelsToSignal(TSignal& Signal) {
   const auto at = [](const TDataArray& a, int i) { return static_cast<std::size_t>(i) < a.size() ? a[i] : 0.0; };
-  for (int i = 0; i < Signal.NbPts(); ++i) {
+  const int from = std::min(ChannelsUnchangedBelow, Signal.ChangedFrom(srChannels));
+  ChannelsUnchangedBelow = 0;
+  for (int i = from; i < Signal.NbPts(); ++i) {
     Signal.SetYData(0, i, at(LineX1Data, i));
     Signal.SetYData(1, i, at(LineX20Data, i));
   }
+  Signal.CaughtUp(srChannels);
 }

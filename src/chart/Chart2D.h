@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/Appearance.h"
+#include "chart/ColumnTable.h"
 #include "chart/Cursor.h"
 #include "chart/Grid.h"
 #include "chart/Rules.h"
@@ -181,11 +182,12 @@ public:
   // Draws the chart on the page of the job begun on Printer().
   void Print();
 
-  // Read-only views of private state, for the drawing steps' tests.
-  const std::vector<std::vector<CHART2D_TColumn>>& ColumnTables() const { return aPixels; }
+  // Read-only views of private state, for the drawing steps' tests. The tables of hidden
+  // curves are built here when they were left for later.
+  const std::vector<std::vector<CHART2D_TColumn>>& ColumnTables();
   const std::vector<std::vector<TColor>>& ColumnColors() const { return aColors; }
   const std::vector<CHART2D_TPoints>& MarkedPointList() const { return MarkedPoints; }
-  bool IsSpectralLineMode() const { return SpectralLineMode; }
+  bool IsSpectralLineMode();
   bool IsFirstShow() const { return FirstShow; }
   bool IsLeftButtonPushed() const { return LeftButtonPushed; }
   int NearestCursorIndex() const { return NearestCursor; }
@@ -209,6 +211,25 @@ private:
     double Height2 = 0, LogHeight2 = 0;
   };
 
+  // What one curve's visible range and column table were last computed from, so that an
+  // unchanged view redoes only the points written since.
+  struct TCurveState {
+    double Left = 0, Right = 0;      // the view's edges of the last range scans
+    int LeftStop = 0, RightStop = 0; // where those scans stopped
+    int RangeFrom = 0;               // lowest point written since the scans
+    bool Built = false;              // the table holds the columns of Mapping and I0
+    TColumnMapping Mapping;
+    int I0 = 0;
+    int TableFrom = 0;     // lowest point written since the table was built
+    bool Deferred = false; // a hidden curve: built from these when first read
+    TColumnMapping DeferredMapping;
+    int DeferredI0 = 0, DeferredI1 = 0;
+  };
+
+  void TakeStoreChanges();
+  TColumnMapping CurveMapping(int nCurve) const;
+  void UpdateColumnTable(int nCurve, const TColumnMapping& m, int i0, int i1);
+  void BuildDeferredColumns(int nCurve);
   void ResetView();
   bool LineMode(const std::vector<CHART2D_TColumn>& table) const;
   void DrawStrips(const std::vector<CHART2D_TColumn>& table, const std::function<TColor(std::size_t)>& colour,
@@ -235,6 +256,8 @@ private:
   std::string MySpectrumPath;
   std::vector<std::vector<CHART2D_TColumn>> aPixels;
   std::vector<std::vector<TColor>> aColors;
+  std::vector<TCurveState> CurveStates;
+  int SpectralLineCurve = -1; // the curve SpectralLineMode waits on, when its table was deferred
   CHART2D_TSave AuxData;
   std::vector<CHART2D_TPoints> MarkedPoints;
   TCursorMoveEvent FOnCursorMove;

@@ -6,6 +6,7 @@
 #include "platform/Rounding.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -30,30 +31,54 @@ void Stroke(TCanvas& c, int x0, int y0, int x1, int y1) {
 
 } // namespace
 
+void TChart2D::TakeStoreChanges() {
+  TSignal& s = *MySignal;
+  CurveStates.resize(static_cast<std::size_t>(std::max(s.NbCrv(), 0)));
+  const int from = s.ChangedFrom(srChart);
+  for (TCurveState& k : CurveStates) {
+    k.RangeFrom = std::min(k.RangeFrom, from);
+    k.TableFrom = std::min(k.TableFrom, from);
+  }
+  s.CaughtUp(srChart);
+}
+
 void TChart2D::ComputeColumns() {
   const TSignal& s = *MySignal;
   const auto curves = static_cast<std::size_t>(std::max(s.NbCrv(), 0));
   aPixels.resize(curves);
   aColors.resize(curves);
+  TakeStoreChanges();
   // the visible range's scans are scalar loops too
   ClearUpperVectorState();
+  SpectralLineCurve = -1;
+  // the spectral colours read every curve's columns
+  const bool everyCurve = MyDrawingMode != CHART2D_NORMAL && MySpectrumPath != "None";
   for (int c = 0; c < static_cast<int>(curves); ++c) {
+    TCurveState& k = CurveStates[static_cast<std::size_t>(c)];
+    k.Deferred = false;
     if (PointCount(s, c) < 1) {
       aPixels[static_cast<std::size_t>(c)].clear();
+      k.Built = false;
       continue;
     }
     ComputeVisibleRange(c);
-    BuildColumns(c);
-    if (MyDrawingMode != CHART2D_NORMAL && MySpectrumPath != "None") ComputeColumnColors(c);
+    if (everyCurve || s.GetCurveState(c)) {
+      BuildColumns(c);
+    } else {
+      k.Deferred = true;
+      k.DeferredMapping = CurveMapping(c);
+      k.DeferredI0 = s.IndiceMin;
+      k.DeferredI1 = s.IndiceMax;
+      SpectralLineCurve = c;
+    }
+    if (everyCurve) ComputeColumnColors(c);
   }
 }
 
-bool TChart2D::BuildColumns(int nCurve) {
+TColumnMapping TChart2D::CurveMapping(int nCurve) const {
   const TSignal& s = *MySignal;
   const TZoom& z = *MyZoom;
   const TAppearance& a = *MyAppearance;
-  if (nCurve < 0 || static_cast<std::size_t>(nCurve) >= aPixels.size()) return SpectralLineMode;
-  std::vector<CHART2D_TColumn>& table = aPixels[static_cast<std::size_t>(nCurve)];
   const bool second = MyTriAxisEnabled && nCurve == 1;
   TColumnMapping m;
   m.OriginX = a.WorkOrigin.X;
@@ -64,16 +89,86 @@ bool TChart2D::BuildColumns(int nCurve) {
   m.RatioY = second ? s.RatioY2 : s.RatioY;
   m.Top = a.WorkOrigin.Y;
   m.Bottom = a.WorkOrigin.Y + a.WorkHeight;
+  return m;
+}
+
+bool TChart2D::BuildColumns(int nCurve) {
+  const TSignal& s = *MySignal;
+  const TAppearance& a = *MyAppearance;
+  if (nCurve < 0 || static_cast<std::size_t>(nCurve) >= aPixels.size()) return SpectralLineMode;
+  TakeStoreChanges();
+  const auto ci = static_cast<std::size_t>(nCurve);
+  std::vector<CHART2D_TColumn>& table = aPixels[ci];
+  TCurveState& k = CurveStates[ci];
+  k.Deferred = false;
+  SpectralLineCurve = -1;
   const int n = PointCount(s, nCurve);
   if (s.IndiceMin < 0 || s.IndiceMax < 0 || s.IndiceMin >= n || s.IndiceMax >= n) {
     table.clear();
+    k.Built = false;
   } else {
-    // rising X gives at most one column per pixel plus the two points outside the window
-    table.reserve(static_cast<std::size_t>(std::max(a.WorkWidth, 0)) + 2);
-    const auto i = static_cast<std::size_t>(nCurve);
-    BuildColumnTable(s.XData[i].data(), s.YData[i].data(), s.IndiceMin, s.IndiceMax, m, table);
+    UpdateColumnTable(nCurve, CurveMapping(nCurve), s.IndiceMin, s.IndiceMax);
   }
   SpectralLineMode = static_cast<long long>(table.size()) >= a.WorkWidth;
+  return SpectralLineMode;
+}
+
+// Columns that closed on their own before the first point written since the last build, and
+// before the new last point, come out of a new build unchanged; the rest is built again from
+// the point after them, where a full build would open its next column too.
+void TChart2D::UpdateColumnTable(int nCurve, const TColumnMapping& m, int i0, int i1) {
+  const TSignal& s = *MySignal;
+  const auto ci = static_cast<std::size_t>(nCurve);
+  std::vector<CHART2D_TColumn>& table = aPixels[ci];
+  TCurveState& k = CurveStates[ci];
+  std::size_t keep = 0;
+  if (k.Built && k.Mapping == m && k.I0 == i0 && !table.empty()) {
+    // a column up to point b reads X up to b + 1
+    const int limit = std::min(k.TableFrom == INT_MAX ? INT_MAX : k.TableFrom - 1, i1);
+    keep = static_cast<std::size_t>(
+        std::partition_point(table.begin(), table.end() - 1,
+                             [limit](const CHART2D_TColumn& col) { return col.IndiceMax < limit; }) -
+        table.begin());
+  }
+  const int from = keep > 0 ? table[keep - 1].IndiceMax + 1 : i0;
+  table.resize(keep);
+  // rising X gives at most one column per pixel plus the two points outside the window
+  table.reserve(static_cast<std::size_t>(std::max(MyAppearance->WorkWidth, 0)) + 2);
+  AppendColumnTable(s.XData[ci].data(), s.YData[ci].data(), from, i1, m, table);
+  k.Built = true;
+  k.Mapping = m;
+  k.I0 = i0;
+  k.TableFrom = INT_MAX;
+}
+
+void TChart2D::BuildDeferredColumns(int nCurve) {
+  if (nCurve < 0 || static_cast<std::size_t>(nCurve) >= CurveStates.size()) return;
+  TCurveState& k = CurveStates[static_cast<std::size_t>(nCurve)];
+  if (!k.Deferred) return;
+  k.Deferred = false;
+  TakeStoreChanges();
+  const int n = PointCount(*MySignal, nCurve);
+  // points taken away since leave the range behind
+  if (k.DeferredI1 >= n || k.DeferredI0 >= n) {
+    aPixels[static_cast<std::size_t>(nCurve)].clear();
+    k.Built = false;
+    return;
+  }
+  UpdateColumnTable(nCurve, k.DeferredMapping, k.DeferredI0, k.DeferredI1);
+}
+
+const std::vector<std::vector<CHART2D_TColumn>>& TChart2D::ColumnTables() {
+  for (int c = 0; c < static_cast<int>(CurveStates.size()); ++c) BuildDeferredColumns(c);
+  return aPixels;
+}
+
+bool TChart2D::IsSpectralLineMode() {
+  if (SpectralLineCurve >= 0) {
+    const int c = SpectralLineCurve;
+    SpectralLineCurve = -1;
+    BuildDeferredColumns(c);
+    SpectralLineMode = static_cast<long long>(aPixels[static_cast<std::size_t>(c)].size()) >= MyAppearance->WorkWidth;
+  }
   return SpectralLineMode;
 }
 
@@ -98,6 +193,7 @@ void TChart2D::DrawCurves() {
 }
 
 void TChart2D::DrawCurve(int nCurve) {
+  BuildDeferredColumns(nCurve);
   TSignal& s = *MySignal;
   const auto ci = static_cast<std::size_t>(nCurve);
   if (!MyCanvas || nCurve < 0 || ci >= aPixels.size() || ci >= s.Color.size() || ci >= s.Thickness.size() ||
@@ -115,7 +211,7 @@ void TChart2D::DrawCurve(int nCurve) {
   const bool linked = s.Link() != NOT_LINKED;
 
   const std::vector<CHART2D_TColumn>& t = aPixels[ci];
-  TColumnStroke stroke(cv);
+  TColumnStrokes stroke(cv);
   for (std::size_t q = 0; q < t.size(); ++q) {
     const CHART2D_TColumn& col = t[q];
     const int x = ox + col.Abscisse;

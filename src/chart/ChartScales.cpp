@@ -1,8 +1,10 @@
 #include "chart/Chart2D.h"
 
+#include "chart/ColumnTable.h"
 #include "platform/Rounding.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,12 +24,26 @@ double LimitPixels(double d) {
 double SignedLog(double v) { return v < 0 ? -std::log10(1 - v) : std::log10(v + 1); }
 
 // The linear values stay in the copies; the drawn values are rebuilt from them for the axis mode.
-void RebuildFromCopies(TCurveData& data, const TCurveData& copies, bool logarithmic) {
-  for (std::size_t c = 0; c < data.size() && c < copies.size(); ++c) {
-    auto& row = data[c];
-    const auto& copy = copies[c];
-    for (std::size_t j = 0; j < row.size() && j < copy.size(); ++j) row[j] = logarithmic ? SignedLog(copy[j]) : copy[j];
+template <typename Write> void RebuildFromCopies(const TCurveData& copies, bool logarithmic, int curves, Write write) {
+  std::vector<double> row;
+  for (int c = 0; c < curves && static_cast<std::size_t>(c) < copies.size(); ++c) {
+    const auto& copy = copies[static_cast<std::size_t>(c)];
+    row.resize(copy.size());
+    for (std::size_t j = 0; j < copy.size(); ++j) row[j] = logarithmic ? SignedLog(copy[j]) : copy[j];
+    write(c, row);
   }
+}
+
+// The first j from `from` on, below `last`, with x[j] >= v; `last` when there is none. The first
+// `rising` values never decrease, so there the points below v all come before the others.
+int FirstAtOrAboveFrom(const double* x, int from, int last, double v, int rising) {
+  const int sortedEnd = std::min(rising, last);
+  if (from < sortedEnd) {
+    const double* hit = std::partition_point(x + from, x + sortedEnd, [v](double d) { return !(d >= v); });
+    if (hit != x + sortedEnd) return static_cast<int>(hit - x);
+    from = sortedEnd;
+  }
+  return FirstAtOrAbove(x, from, last, v);
 }
 
 } // namespace
@@ -72,6 +88,7 @@ double TChart2D::ValueY2(int py) const {
 
 void TChart2D::ComputeVisibleRange(int nCurve) {
   TSignal& s = *MySignal;
+  TakeStoreChanges();
   const std::vector<double>& x = s.XData[static_cast<std::size_t>(nCurve)];
   const int n = std::min(s.NbPts(), static_cast<int>(x.size()));
   s.IndiceMin = 0;
@@ -79,19 +96,31 @@ void TChart2D::ComputeVisibleRange(int nCurve) {
   if (n < 1) return;
   const double left = MyZoom->OffsetX;
   const double right = MyZoom->OffsetX + MyZoom->Width;
-  int j = 0;
-  while (j < n - 1 && !(x[j] >= left)) ++j;
+  // Both scans stop at the first point at or beyond an edge; with the same edges, the points
+  // before the earlier of that stop and the first point written since are tested already.
+  TCurveState& k = CurveStates[static_cast<std::size_t>(nCurve)];
+  if (left == k.Left && right == k.Right) {
+    k.LeftStop = std::min(k.LeftStop, k.RangeFrom);
+    k.RightStop = std::min(k.RightStop, k.RangeFrom);
+  } else {
+    k.LeftStop = k.RightStop = 0;
+  }
+  k.Left = left;
+  k.Right = right;
+  k.RangeFrom = INT_MAX;
+  const int rising = s.RisingX(nCurve);
+  k.LeftStop = FirstAtOrAboveFrom(x.data(), std::min(k.LeftStop, n - 1), n - 1, left, rising);
   // One point before the left edge, so the first segment enters the work area.
-  if (j != 0) s.IndiceMin = j - 1;
-  j = 0;
-  while (j < n - 1 && !(x[j] >= right)) ++j;
-  s.IndiceMax = j;
+  if (k.LeftStop != 0) s.IndiceMin = k.LeftStop - 1;
+  k.RightStop = FirstAtOrAboveFrom(x.data(), std::min(k.RightStop, n - 1), n - 1, right, rising);
+  s.IndiceMax = k.RightStop;
 }
 
 void TChart2D::ApplyAxisXMode() {
   TSignal& s = *MySignal;
   TLinearExtents& k = LinearExtents;
-  RebuildFromCopies(s.XData, s.XCopy, MyAxisXMode == LOGARITMIC);
+  RebuildFromCopies(s.XCopy, MyAxisXMode == LOGARITMIC, s.NbCrv(),
+                    [&s](int c, const std::vector<double>& row) { s.WriteX(c, 0, row); });
   if (MyAxisXMode == LOGARITMIC) {
     // A width other than the one given for the logarithms is a linear extent set by the
     // host since, and the newer value wins.
@@ -111,7 +140,8 @@ void TChart2D::ApplyAxisXMode() {
 void TChart2D::ApplyAxisYMode() {
   TSignal& s = *MySignal;
   TLinearExtents& k = LinearExtents;
-  RebuildFromCopies(s.YData, s.YCopy, MyAxisYMode == LOGARITMIC);
+  RebuildFromCopies(s.YCopy, MyAxisYMode == LOGARITMIC, s.NbCrv(),
+                    [&s](int c, const std::vector<double>& row) { s.WriteY(c, 0, row); });
   if (MyAxisYMode == LOGARITMIC) {
     if (!k.YLog || s.Height() != k.LogHeight) {
       k.Height = s.Height();

@@ -66,6 +66,7 @@ TColor TChart2D::GetLambdaColor(double dLambda) {
 }
 
 void TChart2D::ComputeColumnColors(int nCurve) {
+  BuildDeferredColumns(nCurve);
   TSignal& s = *MySignal;
   const auto c = static_cast<std::size_t>(nCurve);
   if (nCurve < 0 || c >= aPixels.size() || c >= aColors.size()) return;
@@ -90,6 +91,7 @@ bool TChart2D::LineMode(const std::vector<CHART2D_TColumn>& table) const {
 }
 
 void TChart2D::DrawSpectralCurve(int nCurve) {
+  BuildDeferredColumns(nCurve);
   const auto c = static_cast<std::size_t>(nCurve);
   if (!MyCanvas || nCurve < 0 || c >= aPixels.size() || c >= aColors.size()) return;
   const std::vector<CHART2D_TColumn>& t = aPixels[c];
@@ -101,6 +103,7 @@ void TChart2D::DrawSpectralCurve(int nCurve) {
 }
 
 void TChart2D::DrawVisualCurve(int nCurve) {
+  BuildDeferredColumns(nCurve);
   const auto c = static_cast<std::size_t>(nCurve);
   if (!MyCanvas || nCurve < 0 || c >= aPixels.size() || c >= aColors.size()) return;
   const std::vector<CHART2D_TColumn>& t = aPixels[c];

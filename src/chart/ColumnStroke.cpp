@@ -7,6 +7,11 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUINDRAL_AVX2_STROKES 1
+#include <immintrin.h>
+#endif
+
 TColumnStroke::TColumnStroke(TCanvas& canvas) : FCanvas(canvas) {
   QPaintDevice* device = canvas.Device();
   if (canvas.Pen.Width > 1 || canvas.Pen.Style != psSolid || !device || device->devType() != QInternal::Image) return;
@@ -27,6 +32,10 @@ void TColumnStroke::Draw(int x, int top, int bottom) {
     FCanvas.LineTo(x, bottom);
     return;
   }
+  DrawRows(x, top, bottom);
+}
+
+void TColumnStroke::DrawRows(int x, int top, int bottom) {
   if (x < 0 || x >= FWidth) return;
   top = std::max(top, 0);
   bottom = std::min(bottom, FHeight);
@@ -37,4 +46,98 @@ void TColumnStroke::Draw(int x, int top, int bottom) {
 void TColumnStroke::SetColor(TColor color) {
   FCanvas.Pen.Color = color;
   FPixel = ToQRgb(color);
+}
+
+TColumnStrokes::TColumnStrokes(TCanvas& canvas) : TColumnStroke(canvas) {
+  if (!FBits) return;
+  // whole groups of eight columns, the last ones never stroked
+  const std::size_t columns = (static_cast<std::size_t>(FWidth) + 7) / 8 * 8;
+  FTop.assign(columns, 0);
+  FBottom.assign(columns, 0);
+}
+
+TColumnStrokes::~TColumnStrokes() { Flush(); }
+
+void TColumnStrokes::Draw(int x, int top, int bottom) {
+  if (!FBits) {
+    TColumnStroke::Draw(x, top, bottom);
+    return;
+  }
+  if (x < 0 || x >= FWidth) return;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, FHeight);
+  if (top >= bottom) return;
+  const auto i = static_cast<std::size_t>(x);
+  // a second stroke in a column is drawn at once
+  if (FTop[i] != FBottom[i]) {
+    DrawRows(x, top, bottom);
+    return;
+  }
+  FTop[i] = top;
+  FBottom[i] = bottom;
+  if (FLast < FFirst) FFirst = FLast = x;
+  FFirst = std::min(FFirst, x);
+  FLast = std::max(FLast, x);
+}
+
+namespace {
+
+#ifdef QUINDRAL_AVX2_STROKES
+__attribute__((target("avx2"))) void FillGroup(unsigned char* bits, std::ptrdiff_t stride, int x, const int* top,
+                                               const int* bottom, int from, int to, std::uint32_t pixel) {
+  const __m256i tops = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top));
+  const __m256i bottoms = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom));
+  const __m256i colour = _mm256_set1_epi32(static_cast<int>(pixel));
+  unsigned char* p = bits + from * stride + x * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
+  for (int y = from; y < to; ++y, p += stride) {
+    const __m256i row = _mm256_set1_epi32(y);
+    // top <= y < bottom
+    const __m256i in = _mm256_andnot_si256(_mm256_cmpgt_epi32(tops, row), _mm256_cmpgt_epi32(bottoms, row));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), in, colour);
+  }
+}
+#endif
+
+void FillGroupPlain(unsigned char* bits, std::ptrdiff_t stride, int x, const int* top, const int* bottom, int from,
+                    int to, std::uint32_t pixel) {
+  unsigned char* p = bits + from * stride + x * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
+  for (int y = from; y < to; ++y, p += stride) {
+    auto* row = reinterpret_cast<std::uint32_t*>(p);
+    for (int k = 0; k < 8; ++k)
+      if (top[k] <= y && y < bottom[k]) row[k] = pixel;
+  }
+}
+
+} // namespace
+
+void TColumnStrokes::Flush() {
+  if (!FBits || FLast < FFirst) return;
+  // the other drawing in between may have taken up the painter again
+  FCanvas.Release();
+#ifdef QUINDRAL_AVX2_STROKES
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+  for (int x = FFirst / 8 * 8; x <= FLast; x += 8) {
+    const auto i = static_cast<std::size_t>(x);
+    int from = FHeight, to = 0;
+    for (std::size_t k = i; k < i + 8; ++k)
+      if (FTop[k] != FBottom[k]) {
+        from = std::min(from, FTop[k]);
+        to = std::max(to, FBottom[k]);
+      }
+    if (from >= to) continue;
+    // columns past the picture's right edge are never stroked, so their lanes are never written
+    const int* top = FTop.data() + i;
+    const int* bottom = FBottom.data() + i;
+#ifdef QUINDRAL_AVX2_STROKES
+    if (avx2) {
+      FillGroup(FBits, FStride, x, top, bottom, from, to, FPixel);
+      continue;
+    }
+#endif
+    FillGroupPlain(FBits, FStride, x, top, bottom, from, to, FPixel);
+  }
+  std::fill(FTop.begin(), FTop.end(), 0);
+  std::fill(FBottom.begin(), FBottom.end(), 0);
+  FLast = FFirst - 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Strokes down one pixel column in the canvas's current pen. A dense curve spans the whole
 // height in every column, and walking each of those strokes as a line cost more than the rest
@@ -15,10 +16,29 @@ public:
   void Draw(int x, int top, int bottom); // top <= bottom
   void SetColor(TColor color);           // the pen's colour for the strokes that follow
 
-private:
+protected:
+  void DrawRows(int x, int top, int bottom);
+
   TCanvas& FCanvas;
   unsigned char* FBits = nullptr; // null: through the canvas
   std::ptrdiff_t FStride = 0;
   int FWidth = 0, FHeight = 0;
   std::uint32_t FPixel = 0;
+};
+
+// Strokes in one colour, kept per pixel column and written row by row at the end: a dense curve
+// strokes every column, and a picture is faster written across its rows than down its columns.
+// What the other drawing of the same colour sets in between is the same whichever comes first.
+class TColumnStrokes : public TColumnStroke {
+public:
+  explicit TColumnStrokes(TCanvas& canvas);
+  ~TColumnStrokes();
+  TColumnStrokes(const TColumnStrokes&) = delete;
+  TColumnStrokes& operator=(const TColumnStrokes&) = delete;
+  void Draw(int x, int top, int bottom); // top <= bottom
+
+private:
+  void Flush();
+  std::vector<int> FTop, FBottom; // per picture column; equal when the column has no stroke
+  int FFirst = 0, FLast = -1;     // the columns holding strokes
 };

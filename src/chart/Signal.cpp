@@ -57,19 +57,45 @@ void TSignal::SetOffsetY2(double v) {
 void TSignal::ResizeData() {
   const auto curves = static_cast<std::size_t>(std::max(FNbCrv, 0));
   const auto points = static_cast<std::size_t>(std::max(FNbPts, 0));
-  for (TCurveData* data : {&XData, &YData}) {
-    data->resize(curves);
-    for (auto& row : *data) row.resize(points, 0.0);
+  if (FXData.size() != curves) {
+    Changed(0);
+    FRisingX.assign(curves, 0);
   }
-  // assign() reuses the rows' capacity: a run grows the store by one point per sample.
-  XCopy.resize(curves);
-  YCopy.resize(curves);
-  for (std::size_t c = 0; c < curves; ++c) XCopy[c].assign(XData[c].begin(), XData[c].end());
-  for (std::size_t c = 0; c < curves; ++c) YCopy[c].assign(YData[c].begin(), YData[c].end());
+  for (int& rising : FRisingX) rising = std::min(rising, static_cast<int>(points));
+  for (TCurveData* data : {&FXData, &FYData}) {
+    data->resize(curves);
+    for (auto& row : *data) {
+      // the points added count as written; resize grows the capacity geometrically
+      if (row.size() != points) Changed(static_cast<int>(std::min(row.size(), points)));
+      row.resize(points, 0.0);
+    }
+  }
+  // Only the points written since the last resize can differ from their copies.
+  const std::size_t from = std::min(static_cast<std::size_t>(FChangedFrom[srCopies]), points);
+  for (auto [data, copies] : {std::pair{&FXData, &FXCopy}, std::pair{&FYData, &FYCopy}}) {
+    copies->resize(curves);
+    for (std::size_t c = 0; c < curves; ++c) {
+      auto& copy = (*copies)[c];
+      copy.resize(points);
+      std::copy((*data)[c].begin() + static_cast<std::ptrdiff_t>(from), (*data)[c].end(),
+                copy.begin() + static_cast<std::ptrdiff_t>(from));
+    }
+  }
+  CaughtUp(srCopies);
   Color.resize(curves, clBlack);
   Thickness.resize(curves, 0);
   PointForm.resize(curves, AUCUN);
   for (int& t : Thickness) t = std::max(t, 1);
+}
+
+void TSignal::Reserve(int nbPts) {
+  const auto points = static_cast<std::size_t>(std::max(nbPts, 0));
+  for (TCurveData* data : {&FXData, &FYData, &FXCopy, &FYCopy})
+    for (auto& row : *data) row.reserve(points);
+}
+
+void TSignal::Changed(int nFrom) {
+  for (int& mark : FChangedFrom) mark = std::min(mark, nFrom);
 }
 
 void TSignal::SetCurveState(int nSelectCurve, bool bState) {
@@ -102,11 +128,61 @@ int TSignal::GetActiveCurvesNumber() const {
   return static_cast<int>(end - aCrvActive.begin());
 }
 
-void TSignal::StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue) {
+int TSignal::CheckedCurve(int nCurve) const {
   if (nCurve == -1) nCurve = aCrvActive.empty() ? -1 : aCrvActive[0];
-  if (nCurve < 0 || nCurve >= FNbCrv || nIndice < 0 || nIndice >= FNbPts) throw ERangeError("TChart2D error");
-  data[nCurve][nIndice] = dValue;
+  if (nCurve < 0 || nCurve >= FNbCrv) throw ERangeError("TChart2D error");
+  return nCurve;
 }
 
-void TSignal::SetXData(int nCurve, int nIndice, double dValue) { StoreChecked(XData, nCurve, nIndice, dValue); }
-void TSignal::SetYData(int nCurve, int nIndice, double dValue) { StoreChecked(YData, nCurve, nIndice, dValue); }
+void TSignal::StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue) {
+  nCurve = CheckedCurve(nCurve);
+  if (nIndice < 0 || nIndice >= FNbPts) throw ERangeError("TChart2D error");
+  data[static_cast<std::size_t>(nCurve)][static_cast<std::size_t>(nIndice)] = dValue;
+  Changed(nIndice);
+}
+
+void TSignal::WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<const double> values) {
+  nCurve = CheckedCurve(nCurve);
+  if (nFrom < 0 || nFrom > FNbPts || values.size() > static_cast<std::size_t>(FNbPts - nFrom))
+    throw ERangeError("TChart2D error");
+  if (values.empty()) return;
+  std::copy(values.begin(), values.end(), data[static_cast<std::size_t>(nCurve)].begin() + nFrom);
+  Changed(nFrom);
+}
+
+void TSignal::SetXData(int nCurve, int nIndice, double dValue) {
+  StoreChecked(FXData, nCurve, nIndice, dValue);
+  const auto c = static_cast<std::size_t>(CheckedCurve(nCurve));
+  int& rising = FRisingX[c];
+  const std::vector<double>& x = FXData[c];
+  const auto j = static_cast<std::size_t>(nIndice);
+  // a value between its neighbours keeps the rising run as it was
+  if (nIndice < rising &&
+      !(dValue == dValue && (j == 0 || x[j - 1] <= dValue) && (nIndice + 1 >= rising || dValue <= x[j + 1])))
+    rising = nIndice;
+}
+
+void TSignal::SetYData(int nCurve, int nIndice, double dValue) { StoreChecked(FYData, nCurve, nIndice, dValue); }
+
+void TSignal::WriteX(int nCurve, int nFrom, std::span<const double> values) {
+  WriteChecked(FXData, nCurve, nFrom, values);
+  int& rising = FRisingX[static_cast<std::size_t>(CheckedCurve(nCurve))];
+  if (!values.empty()) rising = std::min(rising, nFrom);
+}
+
+void TSignal::WriteY(int nCurve, int nFrom, std::span<const double> values) {
+  WriteChecked(FYData, nCurve, nFrom, values);
+}
+
+int TSignal::RisingX(int nCurve) {
+  if (nCurve < 0 || static_cast<std::size_t>(nCurve) >= FRisingX.size()) return 0;
+  const std::vector<double>& x = FXData[static_cast<std::size_t>(nCurve)];
+  int& rising = FRisingX[static_cast<std::size_t>(nCurve)];
+  const int n = static_cast<int>(x.size());
+  while (rising < n) {
+    const double v = x[static_cast<std::size_t>(rising)];
+    if (!(v == v) || (rising > 0 && !(x[static_cast<std::size_t>(rising) - 1] <= v))) break;
+    ++rising;
+  }
+  return rising;
+}

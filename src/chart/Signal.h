@@ -2,8 +2,12 @@
 
 #include "platform/Colors.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,10 @@ struct TColorLambda {
 
 using TCurveData = std::vector<std::vector<double>>;
 
+// Who reads the store again after it changed: each keeps its own mark of the lowest point
+// written since it last caught up, so that it redoes only the points from there on.
+enum TStoreReader : std::uint8_t { srCopies, srChart, srChannels, srReaderCount };
+
 // Everything the chart draws: NbCrv curves of NbPts points, their attributes, the
 // full extents of the data and the list of curves shown.
 class TSignal {
@@ -29,6 +37,8 @@ public:
   // AView is the owning chart's view window; setting an extent resets it there.
   explicit TSignal(TZoom* AView);
   ~TSignal();
+  TSignal(const TSignal&) = delete;
+  TSignal& operator=(const TSignal&) = delete;
 
   int NbPts() const { return FNbPts; }
   void SetNbPts(int v);
@@ -56,6 +66,18 @@ public:
   int GetActiveCurvesNumber() const;
   void SetXData(int nCurve, int nIndice, double dValue);
   void SetYData(int nCurve, int nIndice, double dValue);
+  // Checked stores of values into points nFrom ... of one curve, as SetXData and SetYData
+  // would do them one by one; values that would not fit raise and store nothing.
+  void WriteX(int nCurve, int nFrom, std::span<const double> values);
+  void WriteY(int nCurve, int nFrom, std::span<const double> values);
+  // How many leading X values of a curve are numbers that never decrease: over those, the first
+  // point at or beyond a value can be searched for by halving.
+  int RisingX(int nCurve);
+  // Room for nbPts points in every array, so that a store growing up to it never moves.
+  void Reserve(int nbPts);
+  // The lowest point index written or added since the reader last caught up; NbPts when none.
+  int ChangedFrom(TStoreReader reader) const { return std::min(FChangedFrom[reader], FNbPts); }
+  void CaughtUp(TStoreReader reader) { FChangedFrom[reader] = INT_MAX; }
   // The point mark of a curve at Pts, with the pen and brush the canvas already has.
   void PutPixel(TPoint Pts, TCanvas& aCanvas, int nCurve) const;
   // Reads the colour-spectrum table from the top row of a BMP picture. A missing file leaves
@@ -69,7 +91,11 @@ public:
   std::unique_ptr<TBitmap> BitmapSpectrum;
   std::vector<TPointForm> PointForm;
   double RatioX = 0, RatioY = 0, RatioY2 = 0;
-  TCurveData XData, YData, XCopy, YCopy;
+  // Written only through SetXData, SetYData, WriteX and WriteY, which keep the change marks.
+  const TCurveData& XData = FXData;
+  const TCurveData& YData = FYData;
+  const TCurveData& XCopy = FXCopy;
+  const TCurveData& YCopy = FYCopy;
   int IndiceMin = 0, IndiceMax = 0;
   std::vector<int> aCrvActive;
   double OriginalWidth = 0, OriginalHeight = 0, OriginalHeight2 = 0;
@@ -78,6 +104,13 @@ public:
 private:
   void ResizeData();
   void StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue);
+  void WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<const double> values);
+  int CheckedCurve(int nCurve) const;
+  void Changed(int nFrom);
+
+  TCurveData FXData, FYData, FXCopy, FYCopy;
+  std::array<int, srReaderCount> FChangedFrom{};
+  std::vector<int> FRisingX; // per curve, at most the count RisingX answers; extended when asked
 
   TZoom* FOwner;
   double FixedOffsetX = 0, FixedOffsetY = 0, FixedOffsetY2 = 0;

@@ -10,6 +10,9 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+#include <vector>
+
 void TfrmMain::InitMainGraphExecute() {
   TSignal& signal = MainGraph->Signal();
   signal.SetNbCrv(2);
@@ -62,9 +65,8 @@ void TfrmMain::ChangeMainDisplayExecute() {
 
 void TfrmMain::ChangeXValuesExecute() {
   TSignal& signal = MainGraph->Signal();
-  for (int i = 0; i < signal.NbPts(); ++i) {
-    const double x = i * TimeStep;
-    signal.XData[0][i] = x;
-    signal.XData[1][i] = x;
-  }
+  std::vector<double> x(static_cast<std::size_t>(std::max(signal.NbPts(), 0)));
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<int>(i) * TimeStep;
+  signal.WriteX(0, 0, x);
+  signal.WriteX(1, 0, x);
 }

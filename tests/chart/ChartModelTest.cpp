@@ -163,9 +163,12 @@ protected:
     s.SetNbPts(3);
     const double values[] = {0, 9, 99};
     for (int c = 0; c < 2; ++c) {
-      for (int i = 0; i < 3; ++i) s.XData[c][i] = s.YData[c][i] = values[i];
+      for (int i = 0; i < 3; ++i) {
+        s.SetXData(c, i, values[i]);
+        s.SetYData(c, i, values[i]);
+      }
     }
-    s.YData[1][0] = -9;
+    s.SetYData(1, 0, -9);
     s.SetNbPts(3); // the copies are taken at a resize
     s.SetWidth(999);
     s.SetHeight(99);

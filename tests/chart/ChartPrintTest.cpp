@@ -57,9 +57,10 @@ protected:
     s.SetHeight2(100);
     for (int i = 0; i < 400; ++i) {
       const double x = i * 0.025;
-      s.XData[0][i] = s.XData[1][i] = x;
-      s.YData[0][i] = 50 + 40 * std::sin(x);
-      s.YData[1][i] = 30 + 10 * std::cos(2 * x);
+      s.SetXData(0, i, x);
+      s.SetXData(1, i, x);
+      s.SetYData(0, i, 50 + 40 * std::sin(x));
+      s.SetYData(1, i, 30 + 10 * std::cos(2 * x));
     }
     s.Color[0] = kCurve0;
     s.Color[1] = kCurve1;

@@ -106,7 +106,7 @@ protected:
     ChartFixture::SetUp();
     TSignal& s = Chart->Signal();
     s.SetNbPts(1024);
-    for (int i = 0; i < 1024; ++i) s.XData[0][i] = i / 100.0;
+    for (int i = 0; i < 1024; ++i) s.SetXData(0, i, i / 100.0);
   }
 
   std::pair<int, int> Range(double offset, double width) {

@@ -271,7 +271,7 @@ TEST_P(SpectralModeTest, ManyPointsDrawOneLinePerColumn) {
   const CHART2D_TDrawMode mode = GetParam();
   const std::vector<double> lambdas = Evenly(380, 780, 2048);
   Spectrum0(lambdas, {50});
-  for (std::size_t i = 0; i < lambdas.size(); ++i) Signal().XData[1][i] = lambdas[i]; // built last
+  for (std::size_t i = 0; i < lambdas.size(); ++i) Signal().SetXData(1, static_cast<int>(i), lambdas[i]); // built last
   ColouredMode(mode, Spectrum("spectrum.bmp"), 380, 780);
   Draw(mode == CHART2D_SPECTRAL ? "spectral_line_mode" : "visual_line_mode");
   ASSERT_TRUE(Chart->IsSpectralLineMode());

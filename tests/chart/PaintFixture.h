@@ -45,8 +45,8 @@ protected:
     TSignal& s = Signal();
     if (s.NbPts() != static_cast<int>(xy.size())) s.SetNbPts(static_cast<int>(xy.size()));
     for (std::size_t i = 0; i < xy.size(); ++i) {
-      s.XData[static_cast<std::size_t>(c)][i] = xy[i].first;
-      s.YData[static_cast<std::size_t>(c)][i] = xy[i].second;
+      s.SetXData(c, static_cast<int>(i), xy[i].first);
+      s.SetYData(c, static_cast<int>(i), xy[i].second);
     }
   }
 

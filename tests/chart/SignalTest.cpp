@@ -47,8 +47,8 @@ TEST_F(SignalTest, CreationValues) {
 
 TEST_F(SignalTest, ResizeKeepsCommonPointsZeroesNewOnesAndRefreshesCopies) {
   for (int i = 0; i < 2048; ++i) {
-    Signal.XData[0][i] = i;
-    Signal.YData[1][i] = -i;
+    Signal.SetXData(0, i, i);
+    Signal.SetYData(1, i, -i);
   }
   Signal.SetNbPts(10);
   EXPECT_EQ(Signal.XCopy, Signal.XData);
@@ -117,9 +117,7 @@ TEST_F(SignalTest, SetDataMinusOneMeansTheEarliestShownCurve) {
 TEST_F(SignalTest, SetDataOutsideTheStoreRaisesAndStoresNothing) {
   Signal.SetNbCrv(2);
   const int last = Signal.NbPts() - 1;
-  const struct {
-    int Curve, Index;
-  } bad[] = {{0, last + 1}, {2, 0}, {-2, 0}, {0, -1}};
+  const struct { int Curve, Index; } bad[] = {{0, last + 1}, {2, 0}, {-2, 0}, {0, -1}};
   for (const auto& b : bad) {
     try {
       Signal.SetYData(b.Curve, b.Index, 1.0);

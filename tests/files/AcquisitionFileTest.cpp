@@ -55,7 +55,10 @@ protected:
   TOpenActions Actions{[this] {
                          ++XValuesRuns;
                          TSignal& s = Chart->Signal();
-                         for (int i = 0; i < s.NbPts(); ++i) s.XData[0][i] = s.XData[1][i] = i * TimeStep;
+                         for (int i = 0; i < s.NbPts(); ++i) {
+                           s.SetXData(0, i, i * TimeStep);
+                           s.SetXData(1, i, i * TimeStep);
+                         }
                        },
                        [this] {
                          ++DisplayRuns;

@@ -118,9 +118,10 @@ protected:
     for (int i = 0; i < n; ++i) {
       LineX1Data[i] = 100.0 * i / 4095.0;
       LineX20Data[i] = 50.0 + i * 0.001;
-      Chart->Signal().XData[0][i] = Chart->Signal().XData[1][i] = i * step;
-      Chart->Signal().YData[0][i] = LineX1Data[i];
-      Chart->Signal().YData[1][i] = LineX20Data[i];
+      Chart->Signal().SetXData(0, i, i * step);
+      Chart->Signal().SetXData(1, i, i * step);
+      Chart->Signal().SetYData(0, i, LineX1Data[i]);
+      Chart->Signal().SetYData(1, i, LineX20Data[i]);
     }
   }
 
