@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 TCanvas::TCanvas(QPaintDevice* device) : FDevice(device) {}
@@ -34,6 +35,7 @@ QPainter& TCanvas::Painter() {
     FPainter->setRenderHint(QPainter::TextAntialiasing, false);
     FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     FPainter->setBackgroundMode(Qt::TransparentMode);
+    if (FFontCache) FFontCache->Painted = TFontCache::kNone; // a new painter starts from the default font
   }
   return *FPainter;
 }
@@ -48,27 +50,59 @@ QImage* TCanvas::ImageDevice() const {
 }
 
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
-  if (Brush.Style == bsClear || right <= left || bottom <= top || !Ready()) return;
+  const TRect rect{left, top, right, bottom};
+  FillRects({&rect, 1});
+}
+
+// The chart fills its whole picture at every redraw, in a few overlapping rectangles: on a
+// picture the rows are written directly, each span of a row once.
+void TCanvas::FillRects(std::span<const TRect> rects) {
+  if (Brush.Style == bsClear || !Ready()) return;
   QImage* image = ImageDevice();
-  if (image && Brush.Style == bsSolid) {
-    // the chart fills its whole picture at every redraw: write the rows directly
-    const int l = std::max(left, 0), r = std::min(right, image->width());
-    const int t = std::max(top, 0), b = std::min(bottom, image->height());
-    if (l >= r || t >= b) return;
-    const QRgb rgb = ToQRgb(Brush.Color);
-    for (int y = t; y < b; ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
-      std::fill(row + l, row + r, rgb);
-    }
+  constexpr std::size_t kMaxRects = 8; // the chart's fills have at most four
+  if (!image || Brush.Style != bsSolid || rects.size() > kMaxRects) {
+    // hatches set the same pixels however often they are laid
+    for (const TRect& r : rects) FillWithBrush(r.Left, r.Top, r.Right, r.Bottom);
     return;
   }
-  FillWithBrush(left, top, right, bottom);
+  // clipped, in order of their left edges, so that the spans of a row merge as they come
+  std::array<TRect, kMaxRects> clipped;
+  std::size_t count = 0;
+  int top = image->height(), bottom = 0;
+  for (const TRect& r : rects) {
+    const TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, image->width()),
+                  std::min(r.Bottom, image->height())};
+    if (c.Left >= c.Right || c.Top >= c.Bottom) continue;
+    std::size_t k = count++;
+    for (; k > 0 && clipped[k - 1].Left > c.Left; --k) clipped[k] = clipped[k - 1];
+    clipped[k] = c;
+    top = std::min(top, c.Top);
+    bottom = std::max(bottom, c.Bottom);
+  }
+  if (count == 0) return;
+  const QRgb rgb = ToQRgb(Brush.Color);
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  for (int y = top; y < bottom; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+    int from = 0, to = 0; // the open span
+    for (std::size_t k = 0; k < count; ++k) {
+      const TRect& c = clipped[k];
+      if (y < c.Top || y >= c.Bottom) continue;
+      if (c.Left > to) {
+        std::fill(row + from, row + to, rgb);
+        from = c.Left;
+      }
+      to = std::max(to, c.Right);
+    }
+    std::fill(row + from, row + to, rgb);
+  }
 }
 
 // Hatches leave the pixels between their lines as they were, as the painter's
 // transparent background mode does.
 void TCanvas::FillWithBrush(int left, int top, int right, int bottom) {
-  if (Brush.Style == bsClear || right <= left || bottom <= top || !Ready()) return;
+  if (right <= left || bottom <= top) return;
   Painter().fillRect(QRect(left, top, right - left, bottom - top), ToQBrush(Brush));
 }
 

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,10 +25,15 @@ struct TCanvas::TFontCache {
     QFontMetrics Metrics;
   };
 
-  // The font in use.
-  TKey Key;
-  QFont Font;
-  std::optional<QFontMetrics> Metrics;
   // Every font built so far; few, as a picture uses few.
   std::vector<TEntry> Known;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // The one in use, and the one the painter holds.
+  std::size_t Current = kNone, Painted = kNone;
+  const TEntry& Active() const { return Known[Current]; }
+
+  static bool Matches(const TEntry& e, const TFont& f) {
+    return e.Key.Size == f.Size && e.Key.Bold == f.Bold && e.Key.PixelsPerInch == f.PixelsPerInch &&
+           e.Key.Name == f.Name;
+  }
 };

@@ -121,12 +121,8 @@ void TCanvas::Segment(TPoint from, TPoint to) {
   FDashPhase = static_cast<int>((FDashPhase + steps) % dash.Period);
   const int w = FDevice->width(), h = FDevice->height();
   if (QImage* image = ImageDevice()) {
-    const QRgb rgb = ToQRgb(Pen.Color);
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    RasterLine(from.X, from.Y, to.X, to.Y, w, h, [&](int x, int y, int step) {
-      if (dash.On(phase0 + step)) reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
-    });
+    WriteLine(reinterpret_cast<QRgb*>(image->bits()), image->bytesPerLine() / std::int64_t{sizeof(QRgb)}, w, h, from,
+              to, ToQRgb(Pen.Color), dash, phase0);
     return;
   }
   // Other devices, a printer among them: the same pixels, each run along a row or a column

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -18,10 +20,23 @@ bool IsScreenResolution(int pixelsPerInch) { return pixelsPerInch <= kScreenReso
 // The smallest glyphs that keep every character legible on screen.
 constexpr int kScreenMinimumPixels = 8;
 
+// A face this machine lacks would be replaced by whatever the font settings say. The font
+// database answers through fontconfig, which costs more than drawing a label, so each name
+// is looked up once per process.
+const QString& FaceFor(const std::string& name) {
+  static std::unordered_map<std::string, QString> faces;
+  auto found = faces.find(name);
+  if (found == faces.end()) {
+    const QString face = QString::fromStdString(name);
+    found =
+        faces.emplace(name, !face.isEmpty() && QFontDatabase::hasFamily(face) ? face : QStringLiteral("DejaVu Sans"))
+            .first;
+  }
+  return found->second;
+}
+
 QFont MakeFont(const TFont& font) {
-  // a face this machine lacks would be replaced by whatever the font settings say
-  const QString name = QString::fromStdString(font.Name);
-  QFont f(!name.isEmpty() && QFontDatabase::hasFamily(name) ? name : QStringLiteral("DejaVu Sans"));
+  QFont f(FaceFor(font.Name));
   // Sizes in points at the font's own resolution, so screen and printer agree.
   const int pixels = std::max(1, Round(font.Size * font.PixelsPerInch / 72.0));
   const bool screen = IsScreenResolution(font.PixelsPerInch);
@@ -49,36 +64,43 @@ QFont MakeFont(const TFont& font) {
 const TCanvas::TFontCache& TCanvas::FontFor() {
   if (!FFontCache) FFontCache = std::make_unique<TFontCache>();
   TFontCache& c = *FFontCache;
-  TFontCache::TKey key{Font.Name, Font.Size, Font.Bold, Font.PixelsPerInch};
-  if (c.Metrics && c.Key == key) return c;
-  auto known = std::find_if(c.Known.begin(), c.Known.end(), [&](const auto& e) { return e.Key == key; });
-  if (known == c.Known.end()) {
-    constexpr std::size_t kMaxKnown = 16; // a host that cycles through many sizes starts afresh
-    if (c.Known.size() >= kMaxKnown) c.Known.clear();
-    QFont f = MakeFont(Font);
-    c.Known.push_back({key, f, QFontMetrics(f)});
-    known = c.Known.end() - 1;
+  if (c.Current < c.Known.size() && TFontCache::Matches(c.Active(), Font)) return c;
+  const auto known =
+      std::find_if(c.Known.begin(), c.Known.end(), [&](const auto& e) { return TFontCache::Matches(e, Font); });
+  if (known != c.Known.end()) {
+    c.Current = static_cast<std::size_t>(known - c.Known.begin());
+    return c;
   }
-  c.Key = std::move(key);
-  c.Font = known->Font;
-  c.Metrics.emplace(known->Metrics);
+  constexpr std::size_t kMaxKnown = 16; // a host that cycles through many sizes starts afresh
+  if (c.Known.size() >= kMaxKnown) {
+    c.Known.clear();
+    c.Painted = TFontCache::kNone;
+  }
+  QFont f = MakeFont(Font);
+  c.Known.push_back({{Font.Name, Font.Size, Font.Bold, Font.PixelsPerInch}, f, QFontMetrics(f)});
+  c.Current = c.Known.size() - 1;
   return c;
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& utf8) {
   if (utf8.empty() || !Ready()) return;
-  const TFontCache& c = FontFor();
+  const TFontCache::TEntry& f = FontFor().Active();
   QPainter& p = Painter();
-  p.setFont(c.Font);
+  // setting a font on the painter resolves it against the device again, even the same font
+  if (FFontCache->Painted != FFontCache->Current) {
+    p.setFont(f.Font);
+    FFontCache->Painted = FFontCache->Current;
+  }
   p.setPen(QPen(ToQColor(Font.Color), 0));
-  p.drawText(QPoint(x, y + c.Metrics->ascent()), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  p.drawText(QPoint(x, y + f.Metrics.ascent()), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 int TCanvas::TextWidth(const std::string& utf8) {
-  return FontFor().Metrics->horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  return FontFor().Active().Metrics.horizontalAdvance(
+      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 int TCanvas::TextHeight(const std::string& /*utf8*/) {
-  const TFontCache& c = FontFor();
-  return c.Metrics->ascent() + c.Metrics->descent();
+  const TFontCache::TEntry& f = FontFor().Active();
+  return f.Metrics.ascent() + f.Metrics.descent();
 }
