@@ -13,7 +13,7 @@
 #include <array>
 #include <cstring>
 
-TCanvas::TCanvas(QPaintDevice* device) : FDevice(device) {}
+TCanvas::TCanvas(QPaintDevice* device) { SetDevice(device); }
 
 TCanvas::~TCanvas() { Release(); }
 
@@ -26,6 +26,8 @@ bool TCanvas::BeginPaint() { return FDevice && Painter().isActive(); }
 void TCanvas::SetDevice(QPaintDevice* device) {
   Release();
   FDevice = device;
+  // asked once: a device's kind never changes, and asking costs a call through its table
+  FImage = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
 }
 
 QPainter& TCanvas::Painter() {
@@ -40,14 +42,13 @@ QPainter& TCanvas::Painter() {
   return *FPainter;
 }
 
-bool TCanvas::Ready() const { return FDevice && FDevice->width() > 0 && FDevice->height() > 0; }
+bool TCanvas::Ready() const {
+  if (FImage) return !FImage->isNull();
+  return FDevice && FDevice->width() > 0 && FDevice->height() > 0;
+}
 
 // Pictures of 32-bit pixels are read and written directly; anything else goes through the painter.
-QImage* TCanvas::ImageDevice() const {
-  if (!FDevice || FDevice->devType() != QInternal::Image) return nullptr;
-  auto* image = static_cast<QImage*>(FDevice);
-  return image->depth() == 32 ? image : nullptr;
-}
+QImage* TCanvas::ImageDevice() const { return FImage && FImage->depth() == 32 ? FImage : nullptr; }
 
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
   const TRect rect{left, top, right, bottom};
@@ -107,11 +108,12 @@ void TCanvas::FillWithBrush(int left, int top, int right, int bottom) {
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
-  if (!Ready() || x < 0 || y < 0 || x >= FDevice->width() || y >= FDevice->height()) return;
+  if (!Ready() || x < 0 || y < 0) return;
   if (QImage* image = ImageDevice()) {
-    image->setPixel(x, y, ToQRgb(color));
+    if (x < image->width() && y < image->height()) reinterpret_cast<QRgb*>(image->scanLine(y))[x] = ToQRgb(color);
     return;
   }
+  if (x >= FDevice->width() || y >= FDevice->height()) return;
   // a unit square, as the lines' pixels are drawn on such devices
   Painter().fillRect(QRect(x, y, 1, 1), ToQColor(color));
 }

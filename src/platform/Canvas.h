@@ -111,9 +111,10 @@ private:
   void ThickPath(const std::vector<TPoint>& points, bool closed);
   void Outline(const std::vector<TPoint>& points, bool closed);
   void FillWithBrush(int left, int top, int right, int bottom);
-  const TFontCache& FontFor();
+  TFontCache& FontFor();
 
   QPaintDevice* FDevice = nullptr;
+  QImage* FImage = nullptr; // the device when it is a picture
   std::unique_ptr<QPainter> FPainter;
   std::unique_ptr<TFontCache> FFontCache;
   TPoint FPenPos;

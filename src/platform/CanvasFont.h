@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The chart measures and writes its texts with a handful of fonts, switching between
@@ -23,6 +24,8 @@ struct TCanvas::TFontCache {
     TKey Key;
     QFont Font;
     QFontMetrics Metrics;
+    // Measuring lays the text out anew each time; the axes measure the same few texts at every redraw.
+    std::unordered_map<std::string, int> Widths;
   };
 
   // Every font built so far; few, as a picture uses few.
@@ -30,7 +33,7 @@ struct TCanvas::TFontCache {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   // The one in use, and the one the painter holds.
   std::size_t Current = kNone, Painted = kNone;
-  const TEntry& Active() const { return Known[Current]; }
+  TEntry& Active() { return Known[Current]; }
 
   static bool Matches(const TEntry& e, const TFont& f) {
     return e.Key.Size == f.Size && e.Key.Bold == f.Bold && e.Key.PixelsPerInch == f.PixelsPerInch &&

@@ -119,12 +119,12 @@ void TCanvas::Segment(TPoint from, TPoint to) {
   const int phase0 = FDashPhase;
   const std::int64_t steps = std::max(std::abs(std::int64_t{to.X} - from.X), std::abs(std::int64_t{to.Y} - from.Y));
   FDashPhase = static_cast<int>((FDashPhase + steps) % dash.Period);
-  const int w = FDevice->width(), h = FDevice->height();
   if (QImage* image = ImageDevice()) {
-    WriteLine(reinterpret_cast<QRgb*>(image->bits()), image->bytesPerLine() / std::int64_t{sizeof(QRgb)}, w, h, from,
-              to, ToQRgb(Pen.Color), dash, phase0);
+    WriteLine(reinterpret_cast<QRgb*>(image->bits()), image->bytesPerLine() / std::int64_t{sizeof(QRgb)},
+              image->width(), image->height(), from, to, ToQRgb(Pen.Color), dash, phase0);
     return;
   }
+  const int w = FDevice->width(), h = FDevice->height();
   // Other devices, a printer among them: the same pixels, each run along a row or a column
   // filled as one rectangle of whole pixels. A line handed to the device would be
   // rasterised by its own rules, and a steep diagonal would come out differently.

@@ -61,7 +61,7 @@ QFont MakeFont(const TFont& font) {
 
 } // namespace
 
-const TCanvas::TFontCache& TCanvas::FontFor() {
+TCanvas::TFontCache& TCanvas::FontFor() {
   if (!FFontCache) FFontCache = std::make_unique<TFontCache>();
   TFontCache& c = *FFontCache;
   if (c.Current < c.Known.size() && TFontCache::Matches(c.Active(), Font)) return c;
@@ -77,7 +77,7 @@ const TCanvas::TFontCache& TCanvas::FontFor() {
     c.Painted = TFontCache::kNone;
   }
   QFont f = MakeFont(Font);
-  c.Known.push_back({{Font.Name, Font.Size, Font.Bold, Font.PixelsPerInch}, f, QFontMetrics(f)});
+  c.Known.push_back({{Font.Name, Font.Size, Font.Bold, Font.PixelsPerInch}, f, QFontMetrics(f), {}});
   c.Current = c.Known.size() - 1;
   return c;
 }
@@ -96,8 +96,14 @@ void TCanvas::TextOut(int x, int y, const std::string& utf8) {
 }
 
 int TCanvas::TextWidth(const std::string& utf8) {
-  return FontFor().Active().Metrics.horizontalAdvance(
-      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  TFontCache::TEntry& f = FontFor().Active();
+  const auto known = f.Widths.find(utf8);
+  if (known != f.Widths.end()) return known->second;
+  constexpr std::size_t kMaxWidths = 256; // zooming keeps bringing new values
+  if (f.Widths.size() >= kMaxWidths) f.Widths.clear();
+  const int width = f.Metrics.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  f.Widths.emplace(utf8, width);
+  return width;
 }
 
 int TCanvas::TextHeight(const std::string& /*utf8*/) {

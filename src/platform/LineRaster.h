@@ -54,11 +54,15 @@ public:
     if (Done()) return;
     FRun = 2 * n;
     FRise = 2 * (XMajor ? dy : dx);
-    // 128 bits: for a line from far outside the picture this multiplies two 33-bit figures
-    const __int128 numerator = static_cast<__int128>(FRise) * Step + (n - 1);
     Major = major0 + MajorStep * Step;
-    Minor = (XMajor ? y0 : x0) + MinorStep * static_cast<std::int64_t>(numerator / FRun);
-    FError = static_cast<std::int64_t>(numerator % FRun);
+    Minor = XMajor ? y0 : x0;
+    FError = n - 1;
+    if (Step > 0) { // a line that starts outside the picture
+      // 128 bits: from far outside this multiplies two 33-bit figures
+      const __int128 numerator = static_cast<__int128>(FRise) * Step + FError;
+      Minor += MinorStep * static_cast<std::int64_t>(numerator / FRun);
+      FError = static_cast<std::int64_t>(numerator % FRun);
+    }
   }
 
   bool Done() const { return Step >= FLast; }
