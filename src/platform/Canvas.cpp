@@ -12,6 +12,17 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cwchar>
+
+namespace {
+
+// The C library's fill of wide characters is the widest 32-bit fill this processor has.
+void FillPixels(QRgb* from, QRgb* to, QRgb rgb) {
+  static_assert(sizeof(wchar_t) == sizeof(QRgb));
+  std::wmemset(reinterpret_cast<wchar_t*>(from), static_cast<wchar_t>(rgb), static_cast<std::size_t>(to - from));
+}
+
+} // namespace
 
 TCanvas::TCanvas(QPaintDevice* device) { SetDevice(device); }
 
@@ -91,12 +102,12 @@ void TCanvas::FillRects(std::span<const TRect> rects) {
       const TRect& c = clipped[k];
       if (y < c.Top || y >= c.Bottom) continue;
       if (c.Left > to) {
-        std::fill(row + from, row + to, rgb);
+        FillPixels(row + from, row + to, rgb);
         from = c.Left;
       }
       to = std::max(to, c.Right);
     }
-    std::fill(row + from, row + to, rgb);
+    FillPixels(row + from, row + to, rgb);
   }
 }
 

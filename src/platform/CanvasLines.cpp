@@ -118,7 +118,8 @@ void TCanvas::Segment(TPoint from, TPoint to) {
   const TDashPattern dash = DashPattern(Pen.Style);
   const int phase0 = FDashPhase;
   const std::int64_t steps = std::max(std::abs(std::int64_t{to.X} - from.X), std::abs(std::int64_t{to.Y} - from.Y));
-  FDashPhase = static_cast<int>((FDashPhase + steps) % dash.Period);
+  // a solid pen has no phase to carry, and a 64-bit division per line showed in a redraw
+  FDashPhase = dash.Period == 1 ? 0 : static_cast<int>((FDashPhase + steps) % dash.Period);
   if (QImage* image = ImageDevice()) {
     WriteLine(reinterpret_cast<QRgb*>(image->bits()), image->bytesPerLine() / std::int64_t{sizeof(QRgb)},
               image->width(), image->height(), from, to, ToQRgb(Pen.Color), dash, phase0);

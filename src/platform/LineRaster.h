@@ -43,6 +43,7 @@ public:
     MajorStep = (XMajor ? x1 < x0 : y1 < y0) ? -1 : 1;
     MinorStep = (XMajor ? y1 < y0 : x1 < x0) ? -1 : 1;
     FMinorLimit = XMajor ? limitY : limitX;
+    FMinorEnd = XMajor ? y1 : x1;
     const std::int64_t limit = XMajor ? limitX : limitY;
     if (MajorStep > 0) {
       Step = std::max<std::int64_t>(0, -std::int64_t{major0});
@@ -67,6 +68,9 @@ public:
 
   bool Done() const { return Step >= FLast; }
   bool Inside() const { return Minor >= 0 && Minor < FMinorLimit; }
+  // The minor coordinate only moves towards the end point's, so these bound every step still to come.
+  bool InsideToTheEnd() const { return Inside() && FMinorEnd >= 0 && FMinorEnd < FMinorLimit; }
+  std::int64_t StepsLeft() const { return FLast - Step; }
   // One step on; true when the minor coordinate moved as well.
   bool Next() {
     ++Step;
@@ -85,7 +89,7 @@ public:
   std::int64_t Step = 0, Major = 0, Minor = 0;
 
 private:
-  std::int64_t FLast = 0, FError = 0, FRise = 0, FRun = 1, FMinorLimit = 0;
+  std::int64_t FLast = 0, FError = 0, FRise = 0, FRun = 1, FMinorLimit = 0, FMinorEnd = 0;
 };
 
 // The pixels of the line inside [0, limitX) x [0, limitY); plot gets (x, y, step).
@@ -104,6 +108,15 @@ inline void WriteLine(std::uint32_t* bits, std::int64_t stride, int width, int h
   const std::int64_t majorStride = line.XMajor ? line.MajorStep : line.MajorStep * stride;
   const std::int64_t minorStride = line.XMajor ? line.MinorStep * stride : line.MinorStep;
   std::int64_t at = line.XMajor ? line.Minor * stride + line.Major : line.Major * stride + line.Minor;
+  if (dash.Period == 1 && line.InsideToTheEnd()) {
+    // the common case, a solid line inside the picture: nothing to test but the error term
+    for (std::int64_t left = line.StepsLeft(); left > 0; --left) {
+      bits[at] = pixel;
+      at += majorStride;
+      if (line.Next()) at += minorStride;
+    }
+    return;
+  }
   int counter = static_cast<int>((phase + line.Step) % dash.Period);
   do {
     if (line.Inside() && ((dash.OnMask >> counter) & 1U)) bits[at] = pixel;
