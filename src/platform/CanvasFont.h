@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QList>
 
 #include <cstddef>
 #include <string>
@@ -20,12 +22,19 @@ struct TCanvas::TFontCache {
     int PixelsPerInch = 0;
     friend bool operator==(const TKey&, const TKey&) = default;
   };
+  // A text's glyphs with their places, the baseline at 0 and the text starting at 0.
+  struct TShaped {
+    QList<QGlyphRun> Runs;
+    qreal Ascent = 0; // the layout's baseline below the runs' origin
+  };
   struct TEntry {
     TKey Key;
     QFont Font;
     QFontMetrics Metrics;
-    // Measuring lays the text out anew each time; the axes measure the same few texts at every redraw.
+    // Measuring and writing lay the text out anew each time, and the axes measure and write the
+    // same few texts at every redraw: their widths and glyphs are kept.
     std::unordered_map<std::string, int> Widths;
+    std::unordered_map<std::string, TShaped> Shaped;
   };
 
   // Every font built so far; few, as a picture uses few.

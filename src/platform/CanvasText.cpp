@@ -7,10 +7,12 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QString>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -59,6 +61,20 @@ QFont MakeFont(const TFont& font) {
   return f;
 }
 
+// One line, left to right, as the painter lays out the texts it writes.
+std::pair<QList<QGlyphRun>, qreal> Shape(const QString& text, const QFont& font, QPaintDevice* device) {
+  QTextLayout layout(text, font, device);
+  QTextOption option;
+  option.setTextDirection(Qt::LeftToRight);
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  return {layout.glyphRuns(), line.ascent()};
+}
+
 } // namespace
 
 TCanvas::TFontCache& TCanvas::FontFor() {
@@ -77,7 +93,7 @@ TCanvas::TFontCache& TCanvas::FontFor() {
     c.Painted = TFontCache::kNone;
   }
   QFont f = MakeFont(Font);
-  c.Known.push_back({{Font.Name, Font.Size, Font.Bold, Font.PixelsPerInch}, f, QFontMetrics(f), {}});
+  c.Known.push_back({{Font.Name, Font.Size, Font.Bold, Font.PixelsPerInch}, f, QFontMetrics(f), {}, {}});
   c.Current = c.Known.size() - 1;
   return c;
 }
@@ -92,7 +108,27 @@ void TCanvas::TextOut(int x, int y, const std::string& utf8) {
     FFontCache->Painted = FFontCache->Current;
   }
   p.setPen(QPen(ToQColor(Font.Color), 0));
-  p.drawText(QPoint(x, y + f.Metrics.ascent()), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  const QPoint baseline(x, y + f.Metrics.ascent());
+  // On a picture a text met before is written from its kept glyphs, the same ones at the same
+  // places as the painter's own layout gives; other devices, a printer's among them, keep
+  // getting the text itself.
+  if (!ImageDevice()) {
+    p.drawText(baseline, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return;
+  }
+  auto& shaped = FFontCache->Active().Shaped;
+  const auto known = shaped.find(utf8);
+  if (known == shaped.end()) {
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    p.drawText(baseline, text);
+    constexpr std::size_t kMaxShaped = 256; // zooming keeps bringing new values
+    if (shaped.size() >= kMaxShaped) shaped.clear();
+    auto [runs, ascent] = Shape(text, f.Font, FDevice);
+    shaped.emplace(utf8, TFontCache::TShaped{std::move(runs), ascent});
+    return;
+  }
+  for (const QGlyphRun& run : known->second.Runs)
+    p.drawGlyphRun(QPointF(baseline.x(), baseline.y() - known->second.Ascent), run);
 }
 
 int TCanvas::TextWidth(const std::string& utf8) {
