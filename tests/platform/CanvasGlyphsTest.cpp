@@ -25,7 +25,7 @@ TEST(CanvasGlyphsTest, TextWrittenAgainIsThePixelsOfItsFirstWriting) {
   } fonts[] = {{5, false, 96}, {5, true, 96}, {8, false, 96}, {12, true, 120}, {5, false, 600}};
   for (const auto& font : fonts) {
     TBitmap b;
-    b.SetSize(260, 80);
+    b.SetSize(360, 540); // room for every text, even at 600 pixels per inch
     TCanvas& c = b.Canvas();
     c.Font.Size = font.Size;
     c.Font.Bold = font.Bold;
@@ -37,7 +37,7 @@ TEST(CanvasGlyphsTest, TextWrittenAgainIsThePixelsOfItsFirstWriting) {
       for (const char* text : texts) {
         c.Font.Color = y % 2 ? clBlack : 200;
         c.TextOut(3 + y % 7, y, text);
-        y += 6;
+        y += c.TextHeight(text) + 1;
       }
       if (pass == 0) first = b.Image().copy();
     }
