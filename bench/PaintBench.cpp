@@ -1,7 +1,8 @@
-// A full redraw of a 785 x 453 chart with two curves, against the least any redraw must do
-// (one pass over the four arrays finding each pixel column's extremes) and, when it is
-// installed, against QCustomPlot drawing the same data into a picture of the same size.
-// The composition alone (Paint) is measured too: it must not grow with the data.
+// A full redraw of a 785 x 453 chart with two curves, against the chart's own column
+// reduction of the same curves (the part of a redraw that grows with the data), a plain
+// scalar pass finding each pixel column's extremes and, when it is installed, QCustomPlot
+// drawing the same data into a picture of the same size. The composition alone (Paint) is
+// measured too: it must not grow with the data, and the fixed part of a redraw is compared with it.
 // The spectral and visual modes are measured against the normal mode on the same spectra
 // (X from 380 to 780 nm), coloured from the picture that ships with the program.
 #include "chart/Chart2D.h"
@@ -246,29 +247,34 @@ public:
   std::map<std::string, bool> Medians;
 
   void PrintRatios() const {
-    std::printf("\n%-6s %9s %10s %10s %10s %10s %12s %12s\n", "shape", "points", "Paint2D", "bare", "QCP", "Paint",
-                "Paint2D/bare", "Paint2D/QCP");
+    std::printf("\n%-6s %9s %9s %9s %9s %9s %9s %8s %8s %8s %8s\n", "shape", "points", "Paint2D", "vector", "bare",
+                "QCP", "Paint", "/vector", "/bare", "/QCP", "/Paint");
     for (int s = 0; s < 2; ++s)
       for (int n : kSizes) {
         const std::string key = std::string("/") + kShapes[s] + "/" + std::to_string(n);
-        const double full = Get("Paint2D" + key), bare = Get("Bare" + key), qcp = Get("QCustomPlot" + key),
-                     paint = Get("Paint" + key);
-        std::printf("%-6s %9d %10.3f %10.3f %10.3f %10.3f %12.2f %12.2f\n", kShapes[s], n, full, bare, qcp, paint,
-                    bare > 0 ? full / bare : 0.0, qcp > 0 ? full / qcp : 0.0);
+        const double full = Get("Paint2D" + key), vector = Get("Reduction/vector/" + std::to_string(n)),
+                     bare = Get("Bare" + key), qcp = Get("QCustomPlot" + key), paint = Get("Paint" + key);
+        std::printf("%-6s %9d %9.3f %9.3f %9.3f %9.3f %9.3f %8.2f %8.2f %8.2f %8.2f\n", kShapes[s], n, full, vector,
+                    bare, qcp, paint, Ratio(full, vector), Ratio(full, bare), Ratio(full, qcp), Ratio(full, paint));
       }
-    std::printf("(times in ms; QCP 0 when QCustomPlot was not found)\n");
+    std::printf("(times in ms, ratios of Paint2D to each; vector: the chart's own column reduction of the two curves,\n"
+                " measured on the thin data, its cost following the points' X alone; QCP 0 when QCustomPlot was not "
+                "found)\n");
+    const double thin = Get("Paint2D/thin/2048"), dense = Get("Paint2D/dense/2048");
+    std::printf("dense/thin at 2048 points: %.2f\n", Ratio(dense, thin));
     std::printf("\n%9s %10s %10s %10s %15s %13s\n", "points", "normal", "spectral", "visual", "spectral/normal",
                 "visual/normal");
     for (int n : kModeSizes) {
       const std::string key = "/" + std::to_string(n);
       const double normal = Get("Mode/normal" + key), spectral = Get("Mode/spectral" + key),
                    visual = Get("Mode/visual" + key);
-      std::printf("%9d %10.3f %10.3f %10.3f %15.2f %13.2f\n", n, normal, spectral, visual,
-                  normal > 0 ? spectral / normal : 0.0, normal > 0 ? visual / normal : 0.0);
+      std::printf("%9d %10.3f %10.3f %10.3f %15.2f %13.2f\n", n, normal, spectral, visual, Ratio(spectral, normal),
+                  Ratio(visual, normal));
     }
   }
 
 private:
+  static double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
   double Get(const std::string& name) const {
     const auto it = Times.find(name);
     return it == Times.end() ? 0 : it->second;
@@ -281,7 +287,7 @@ void Register() {
       benchmark::RegisterBenchmark(("Mode/" + std::string(kModes[m]) + "/" + std::to_string(n)).c_str(), ModePaint2D,
                                    static_cast<CHART2D_TDrawMode>(m), n)
           ->Unit(benchmark::kMillisecond);
-  for (int n : {250005, 2000000}) {
+  for (int n : kSizes) {
     benchmark::RegisterBenchmark(("Reduction/vector/" + std::to_string(n)).c_str(), Reduction, false, n)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Reduction/scalar/" + std::to_string(n)).c_str(), Reduction, true, n)

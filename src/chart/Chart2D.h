@@ -231,6 +231,8 @@ private:
   void UpdateColumnTable(int nCurve, const TColumnMapping& m, int i0, int i1);
   void BuildDeferredColumns(int nCurve);
   void ResetView();
+  bool MarginsCoverAllButWorkArea() const;
+  void FillWorkAreaOnly();
   bool LineMode(const std::vector<CHART2D_TColumn>& table) const;
   void DrawStrips(const std::vector<CHART2D_TColumn>& table, const std::function<TColor(std::size_t)>& colour,
                   const std::function<int(std::size_t)>& edge);

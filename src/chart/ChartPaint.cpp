@@ -3,9 +3,21 @@
 #include "chart/AxisTicks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
+
+// The parts of outer that inner leaves uncovered: the bands above and below it, then the
+// pieces left and right of it.
+std::array<TRect, 4> Around(TRect inner, TRect outer) {
+  inner = {std::clamp(inner.Left, outer.Left, outer.Right), std::clamp(inner.Top, outer.Top, outer.Bottom),
+           std::clamp(inner.Right, outer.Left, outer.Right), std::clamp(inner.Bottom, outer.Top, outer.Bottom)};
+  if (inner.Left >= inner.Right || inner.Top >= inner.Bottom) return {outer, TRect{}, TRect{}, TRect{}};
+  return {
+      TRect{outer.Left, outer.Top, outer.Right, inner.Top}, TRect{outer.Left, inner.Bottom, outer.Right, outer.Bottom},
+      TRect{outer.Left, inner.Top, inner.Left, inner.Bottom}, TRect{inner.Right, inner.Top, outer.Right, inner.Bottom}};
+}
 
 // Resizing a picture clears it; a picture of the right size keeps what it shows.
 void SizePicture(TBitmap& b, int width, int height) {
@@ -36,7 +48,10 @@ void TChart2D::Paint2D() {
     }
     ComputeRatios();
     RefreshCursors();
-    FillBackground();
+    if (MarginsCoverAllButWorkArea())
+      FillWorkAreaOnly();
+    else
+      FillBackground();
     switch (MyDrawingMode) {
     case CHART2D_NORMAL:
       DrawGrid();
@@ -88,12 +103,39 @@ void TChart2D::FillBackground() {
   if (!MyCanvas || OnPaper()) return;
   TCanvas& c = *MyCanvas;
   const TAppearance& a = *MyAppearance;
+  const TRect whole{0, 0, width(), height()};
+  const TRect graph{a.WorkOrigin.X, a.WorkOrigin.Y, a.WorkOrigin.X + a.WorkWidth + 1,
+                    a.WorkOrigin.Y + a.WorkHeight + 1};
   c.Brush.Color = a.clBackground;
   c.Brush.Style = a.stBackground;
-  c.FillRect(0, 0, width(), height());
+  // a solid graph background hides what lies under it, so the background goes around it
+  if (a.stGraphBackground == bsSolid) {
+    const std::array<TRect, 4> around = Around(graph, whole);
+    c.FillRects(around);
+  } else {
+    c.FillRects({&whole, 1});
+  }
   c.Brush.Color = a.clGraphBackground;
   c.Brush.Style = a.stGraphBackground;
-  c.FillRect(a.WorkOrigin.X, a.WorkOrigin.Y, a.WorkOrigin.X + a.WorkWidth + 1, a.WorkOrigin.Y + a.WorkHeight + 1);
+  c.FillRects({&graph, 1});
+}
+
+// On screen the margins are filled in the background's own brush after the curves, over
+// everything but the work area; when that brush is solid, the background under them would
+// never show, so the redraw fills the work area alone.
+bool TChart2D::MarginsCoverAllButWorkArea() const {
+  const TAppearance& a = *MyAppearance;
+  return !OnPaper() && !bOverview && a.stBackground == bsSolid && a.stGraphBackground == bsSolid &&
+         a.WorkOrigin.X >= 0 && a.WorkOrigin.Y >= 0 && a.WorkWidth >= 0 && a.WorkHeight >= 0;
+}
+
+void TChart2D::FillWorkAreaOnly() {
+  if (!MyCanvas) return;
+  TCanvas& c = *MyCanvas;
+  const TAppearance& a = *MyAppearance;
+  c.Brush.Color = a.clGraphBackground;
+  c.Brush.Style = a.stGraphBackground;
+  c.FillRect(a.WorkOrigin.X, a.WorkOrigin.Y, a.WorkOrigin.X + a.WorkWidth, a.WorkOrigin.Y + a.WorkHeight);
 }
 
 // Nothing clips the grid and the curves: the margins are painted over them.
@@ -107,10 +149,9 @@ void TChart2D::FillMargins() {
   const int x = a.WorkOrigin.X, y = a.WorkOrigin.Y;
   const int r = white ? x + 2 * a.WorkWidth : width();
   const int b = white ? y + 2 * a.WorkHeight : height();
-  c.FillRect(0, 0, x, b);
-  c.FillRect(0, 0, x + a.WorkWidth, y);
-  c.FillRect(0, y + a.WorkHeight, r, b);
-  c.FillRect(x + a.WorkWidth, 0, r, b);
+  const TRect margins[] = {
+      {0, 0, x, b}, {0, 0, x + a.WorkWidth, y}, {0, y + a.WorkHeight, r, b}, {x + a.WorkWidth, 0, r, b}};
+  c.FillRects(margins);
 }
 
 void TChart2D::DrawGrid() {

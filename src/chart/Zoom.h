@@ -7,10 +7,6 @@
 
 class TChart2D;
 
-struct TRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
-
 // Zoom rectangle settings and the window of the data shown in the work area.
 class TZoom {
 public:

@@ -10,9 +10,21 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <cwchar>
 
-TCanvas::TCanvas(QPaintDevice* device) : FDevice(device) {}
+namespace {
+
+// The C library's fill of wide characters is the widest 32-bit fill this processor has.
+void FillPixels(QRgb* from, QRgb* to, QRgb rgb) {
+  static_assert(sizeof(wchar_t) == sizeof(QRgb));
+  std::wmemset(reinterpret_cast<wchar_t*>(from), static_cast<wchar_t>(rgb), static_cast<std::size_t>(to - from));
+}
+
+} // namespace
+
+TCanvas::TCanvas(QPaintDevice* device) { SetDevice(device); }
 
 TCanvas::~TCanvas() { Release(); }
 
@@ -25,6 +37,8 @@ bool TCanvas::BeginPaint() { return FDevice && Painter().isActive(); }
 void TCanvas::SetDevice(QPaintDevice* device) {
   Release();
   FDevice = device;
+  // asked once: a device's kind never changes, and asking costs a call through its table
+  FImage = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
 }
 
 QPainter& TCanvas::Painter() {
@@ -34,50 +48,83 @@ QPainter& TCanvas::Painter() {
     FPainter->setRenderHint(QPainter::TextAntialiasing, false);
     FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     FPainter->setBackgroundMode(Qt::TransparentMode);
+    if (FFontCache) FFontCache->Painted = TFontCache::kNone; // a new painter starts from the default font
   }
   return *FPainter;
 }
 
-bool TCanvas::Ready() const { return FDevice && FDevice->width() > 0 && FDevice->height() > 0; }
-
-// Pictures of 32-bit pixels are read and written directly; anything else goes through the painter.
-QImage* TCanvas::ImageDevice() const {
-  if (!FDevice || FDevice->devType() != QInternal::Image) return nullptr;
-  auto* image = static_cast<QImage*>(FDevice);
-  return image->depth() == 32 ? image : nullptr;
+bool TCanvas::Ready() const {
+  if (FImage) return !FImage->isNull();
+  return FDevice && FDevice->width() > 0 && FDevice->height() > 0;
 }
 
+// Pictures of 32-bit pixels are read and written directly; anything else goes through the painter.
+QImage* TCanvas::ImageDevice() const { return FImage && FImage->depth() == 32 ? FImage : nullptr; }
+
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
-  if (Brush.Style == bsClear || right <= left || bottom <= top || !Ready()) return;
+  const TRect rect{left, top, right, bottom};
+  FillRects({&rect, 1});
+}
+
+// The chart fills its whole picture at every redraw, in a few overlapping rectangles: on a
+// picture the rows are written directly, each span of a row once.
+void TCanvas::FillRects(std::span<const TRect> rects) {
+  if (Brush.Style == bsClear || !Ready()) return;
   QImage* image = ImageDevice();
-  if (image && Brush.Style == bsSolid) {
-    // the chart fills its whole picture at every redraw: write the rows directly
-    const int l = std::max(left, 0), r = std::min(right, image->width());
-    const int t = std::max(top, 0), b = std::min(bottom, image->height());
-    if (l >= r || t >= b) return;
-    const QRgb rgb = ToQRgb(Brush.Color);
-    for (int y = t; y < b; ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
-      std::fill(row + l, row + r, rgb);
-    }
+  constexpr std::size_t kMaxRects = 8; // the chart's fills have at most four
+  if (!image || Brush.Style != bsSolid || rects.size() > kMaxRects) {
+    // hatches set the same pixels however often they are laid
+    for (const TRect& r : rects) FillWithBrush(r.Left, r.Top, r.Right, r.Bottom);
     return;
   }
-  FillWithBrush(left, top, right, bottom);
+  // clipped, in order of their left edges, so that the spans of a row merge as they come
+  std::array<TRect, kMaxRects> clipped;
+  std::size_t count = 0;
+  int top = image->height(), bottom = 0;
+  for (const TRect& r : rects) {
+    const TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, image->width()),
+                  std::min(r.Bottom, image->height())};
+    if (c.Left >= c.Right || c.Top >= c.Bottom) continue;
+    std::size_t k = count++;
+    for (; k > 0 && clipped[k - 1].Left > c.Left; --k) clipped[k] = clipped[k - 1];
+    clipped[k] = c;
+    top = std::min(top, c.Top);
+    bottom = std::max(bottom, c.Bottom);
+  }
+  if (count == 0) return;
+  const QRgb rgb = ToQRgb(Brush.Color);
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  for (int y = top; y < bottom; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+    int from = 0, to = 0; // the open span
+    for (std::size_t k = 0; k < count; ++k) {
+      const TRect& c = clipped[k];
+      if (y < c.Top || y >= c.Bottom) continue;
+      if (c.Left > to) {
+        FillPixels(row + from, row + to, rgb);
+        from = c.Left;
+      }
+      to = std::max(to, c.Right);
+    }
+    FillPixels(row + from, row + to, rgb);
+  }
 }
 
 // Hatches leave the pixels between their lines as they were, as the painter's
 // transparent background mode does.
 void TCanvas::FillWithBrush(int left, int top, int right, int bottom) {
-  if (Brush.Style == bsClear || right <= left || bottom <= top || !Ready()) return;
+  if (right <= left || bottom <= top) return;
   Painter().fillRect(QRect(left, top, right - left, bottom - top), ToQBrush(Brush));
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
-  if (!Ready() || x < 0 || y < 0 || x >= FDevice->width() || y >= FDevice->height()) return;
+  if (!Ready() || x < 0 || y < 0) return;
   if (QImage* image = ImageDevice()) {
-    image->setPixel(x, y, ToQRgb(color));
+    if (x < image->width() && y < image->height()) reinterpret_cast<QRgb*>(image->scanLine(y))[x] = ToQRgb(color);
     return;
   }
+  if (x >= FDevice->width() || y >= FDevice->height()) return;
   // a unit square, as the lines' pixels are drawn on such devices
   Painter().fillRect(QRect(x, y, 1, 1), ToQColor(color));
 }

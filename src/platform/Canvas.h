@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct TPoint {
   int X = 0;
   int Y = 0;
   friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+// Left and top included, right and bottom excluded.
+struct TRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
 struct TPen {
@@ -69,6 +75,9 @@ public:
   TFont Font;
 
   void FillRect(int left, int top, int right, int bottom); // with the brush
+  // The union of the rectangles, as if each were filled in turn; on a picture with a solid
+  // brush every pixel is written once, however the rectangles overlap.
+  void FillRects(std::span<const TRect> rects);
   void MoveTo(int x, int y);
   void LineTo(int x, int y); // with the pen; the end point becomes the pen position
   void Polyline(const std::vector<TPoint>& points);
@@ -102,9 +111,10 @@ private:
   void ThickPath(const std::vector<TPoint>& points, bool closed);
   void Outline(const std::vector<TPoint>& points, bool closed);
   void FillWithBrush(int left, int top, int right, int bottom);
-  const TFontCache& FontFor();
+  TFontCache& FontFor();
 
   QPaintDevice* FDevice = nullptr;
+  QImage* FImage = nullptr; // the device when it is a picture
   std::unique_ptr<QPainter> FPainter;
   std::unique_ptr<TFontCache> FFontCache;
   TPoint FPenPos;

@@ -118,17 +118,14 @@ void TCanvas::Segment(TPoint from, TPoint to) {
   const TDashPattern dash = DashPattern(Pen.Style);
   const int phase0 = FDashPhase;
   const std::int64_t steps = std::max(std::abs(std::int64_t{to.X} - from.X), std::abs(std::int64_t{to.Y} - from.Y));
-  FDashPhase = static_cast<int>((FDashPhase + steps) % dash.Period);
-  const int w = FDevice->width(), h = FDevice->height();
+  // a solid pen has no phase to carry, and a 64-bit division per line showed in a redraw
+  FDashPhase = dash.Period == 1 ? 0 : static_cast<int>((FDashPhase + steps) % dash.Period);
   if (QImage* image = ImageDevice()) {
-    const QRgb rgb = ToQRgb(Pen.Color);
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    RasterLine(from.X, from.Y, to.X, to.Y, w, h, [&](int x, int y, int step) {
-      if (dash.On(phase0 + step)) reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
-    });
+    WriteLine(reinterpret_cast<QRgb*>(image->bits()), image->bytesPerLine() / std::int64_t{sizeof(QRgb)},
+              image->width(), image->height(), from, to, ToQRgb(Pen.Color), dash, phase0);
     return;
   }
+  const int w = FDevice->width(), h = FDevice->height();
   // Other devices, a printer among them: the same pixels, each run along a row or a column
   // filled as one rectangle of whole pixels. A line handed to the device would be
   // rasterised by its own rules, and a steep diagonal would come out differently.

@@ -7,8 +7,12 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QString>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -18,10 +22,23 @@ bool IsScreenResolution(int pixelsPerInch) { return pixelsPerInch <= kScreenReso
 // The smallest glyphs that keep every character legible on screen.
 constexpr int kScreenMinimumPixels = 8;
 
+// A face this machine lacks would be replaced by whatever the font settings say. The font
+// database answers through fontconfig, which costs more than drawing a label, so each name
+// is looked up once per process.
+const QString& FaceFor(const std::string& name) {
+  static std::unordered_map<std::string, QString> faces;
+  auto found = faces.find(name);
+  if (found == faces.end()) {
+    const QString face = QString::fromStdString(name);
+    found =
+        faces.emplace(name, !face.isEmpty() && QFontDatabase::hasFamily(face) ? face : QStringLiteral("DejaVu Sans"))
+            .first;
+  }
+  return found->second;
+}
+
 QFont MakeFont(const TFont& font) {
-  // a face this machine lacks would be replaced by whatever the font settings say
-  const QString name = QString::fromStdString(font.Name);
-  QFont f(!name.isEmpty() && QFontDatabase::hasFamily(name) ? name : QStringLiteral("DejaVu Sans"));
+  QFont f(FaceFor(font.Name));
   // Sizes in points at the font's own resolution, so screen and printer agree.
   const int pixels = std::max(1, Round(font.Size * font.PixelsPerInch / 72.0));
   const bool screen = IsScreenResolution(font.PixelsPerInch);
@@ -44,41 +61,88 @@ QFont MakeFont(const TFont& font) {
   return f;
 }
 
+// One line, left to right, as the painter lays out the texts it writes.
+std::pair<QList<QGlyphRun>, qreal> Shape(const QString& text, const QFont& font, QPaintDevice* device) {
+  QTextLayout layout(text, font, device);
+  QTextOption option;
+  option.setTextDirection(Qt::LeftToRight);
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  return {layout.glyphRuns(), line.ascent()};
+}
+
 } // namespace
 
-const TCanvas::TFontCache& TCanvas::FontFor() {
+TCanvas::TFontCache& TCanvas::FontFor() {
   if (!FFontCache) FFontCache = std::make_unique<TFontCache>();
   TFontCache& c = *FFontCache;
-  TFontCache::TKey key{Font.Name, Font.Size, Font.Bold, Font.PixelsPerInch};
-  if (c.Metrics && c.Key == key) return c;
-  auto known = std::find_if(c.Known.begin(), c.Known.end(), [&](const auto& e) { return e.Key == key; });
-  if (known == c.Known.end()) {
-    constexpr std::size_t kMaxKnown = 16; // a host that cycles through many sizes starts afresh
-    if (c.Known.size() >= kMaxKnown) c.Known.clear();
-    QFont f = MakeFont(Font);
-    c.Known.push_back({key, f, QFontMetrics(f)});
-    known = c.Known.end() - 1;
+  if (c.Current < c.Known.size() && TFontCache::Matches(c.Active(), Font)) return c;
+  const auto known =
+      std::find_if(c.Known.begin(), c.Known.end(), [&](const auto& e) { return TFontCache::Matches(e, Font); });
+  if (known != c.Known.end()) {
+    c.Current = static_cast<std::size_t>(known - c.Known.begin());
+    return c;
   }
-  c.Key = std::move(key);
-  c.Font = known->Font;
-  c.Metrics.emplace(known->Metrics);
+  constexpr std::size_t kMaxKnown = 16; // a host that cycles through many sizes starts afresh
+  if (c.Known.size() >= kMaxKnown) {
+    c.Known.clear();
+    c.Painted = TFontCache::kNone;
+  }
+  QFont f = MakeFont(Font);
+  c.Known.push_back({{Font.Name, Font.Size, Font.Bold, Font.PixelsPerInch}, f, QFontMetrics(f), {}, {}});
+  c.Current = c.Known.size() - 1;
   return c;
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& utf8) {
   if (utf8.empty() || !Ready()) return;
-  const TFontCache& c = FontFor();
+  const TFontCache::TEntry& f = FontFor().Active();
   QPainter& p = Painter();
-  p.setFont(c.Font);
+  // setting a font on the painter resolves it against the device again, even the same font
+  if (FFontCache->Painted != FFontCache->Current) {
+    p.setFont(f.Font);
+    FFontCache->Painted = FFontCache->Current;
+  }
   p.setPen(QPen(ToQColor(Font.Color), 0));
-  p.drawText(QPoint(x, y + c.Metrics->ascent()), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  const QPoint baseline(x, y + f.Metrics.ascent());
+  // On a picture a text met before is written from its kept glyphs, the same ones at the same
+  // places as the painter's own layout gives; other devices, a printer's among them, keep
+  // getting the text itself.
+  if (!ImageDevice()) {
+    p.drawText(baseline, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return;
+  }
+  auto& shaped = FFontCache->Active().Shaped;
+  const auto known = shaped.find(utf8);
+  if (known == shaped.end()) {
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    p.drawText(baseline, text);
+    constexpr std::size_t kMaxShaped = 256; // zooming keeps bringing new values
+    if (shaped.size() >= kMaxShaped) shaped.clear();
+    auto [runs, ascent] = Shape(text, f.Font, FDevice);
+    shaped.emplace(utf8, TFontCache::TShaped{std::move(runs), ascent});
+    return;
+  }
+  for (const QGlyphRun& run : known->second.Runs)
+    p.drawGlyphRun(QPointF(baseline.x(), baseline.y() - known->second.Ascent), run);
 }
 
 int TCanvas::TextWidth(const std::string& utf8) {
-  return FontFor().Metrics->horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  TFontCache::TEntry& f = FontFor().Active();
+  const auto known = f.Widths.find(utf8);
+  if (known != f.Widths.end()) return known->second;
+  constexpr std::size_t kMaxWidths = 256; // zooming keeps bringing new values
+  if (f.Widths.size() >= kMaxWidths) f.Widths.clear();
+  const int width = f.Metrics.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  f.Widths.emplace(utf8, width);
+  return width;
 }
 
 int TCanvas::TextHeight(const std::string& /*utf8*/) {
-  const TFontCache& c = FontFor();
-  return c.Metrics->ascent() + c.Metrics->descent();
+  const TFontCache::TEntry& f = FontFor().Active();
+  return f.Metrics.ascent() + f.Metrics.descent();
 }

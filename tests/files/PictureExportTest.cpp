@@ -21,7 +21,7 @@ protected:
   void SetUp() override {
     FilesTest::SetUp();
     MakeRun(300);
-    for (int i = 0; i < 300; ++i) Chart->Signal().YData[0][i] = 50.0 + 40.0 * std::sin(i / 20.0);
+    for (int i = 0; i < 300; ++i) Chart->Signal().SetYData(0, i, 50.0 + 40.0 * std::sin(i / 20.0));
     Chart->Signal().SetWidth(2.99);
     Chart->Signal().SetHeight(100);
     Chart->Signal().SetCurveState(0, true);
