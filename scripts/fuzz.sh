@@ -20,9 +20,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_
 cmake --build "$build" --target fuzzers --parallel "$(nproc)"
 "$build/fuzz_seeds" "$build/seeds"
 
-# The largest single allocation a reader may make, in MB: the capped picture of the BMP
-# reader is 64 MB; the other readers never allocate beyond their input.
-limit_for() { case $1 in bmp) echo 96 ;; *) echo 16 ;; esac; }
+# The largest single allocation a reader may make, in MB. The BMP reader's picture is bounded
+# by its file: at most 255 pixels for every two bytes of run-length data, 33 MB of 32-bit
+# pixels from the longest input. The other readers never allocate beyond their input.
+limit_for() { case $1 in bmp) echo 40 ;; *) echo 16 ;; esac; }
 # Input length: a small picture with a palette, a few thousand calibration values.
 max_len_for() { case $1 in bmp) echo 65536 ;; calibration | run_file) echo 16384 ;; *) echo 4096 ;; esac; }
 
