@@ -137,6 +137,12 @@ protected:
     SetDecimalSeparator('.');
   }
 
+  // An unprivileged user may pass through the folder, so that it is refused by what lies within.
+  void LetOthersThrough() {
+    namespace fs = std::filesystem;
+    fs::permissions(Folder.path().toStdString(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  }
+
   std::string Path(const std::string& name) const {
     return Folder.filePath(QString::fromStdString(name)).toStdString();
   }

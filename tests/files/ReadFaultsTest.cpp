@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <optional>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,6 +21,7 @@ protected:
     FilesTest::SetUp();
     AppPath = Folder.path().toStdString() + "/";
     SerialNumber = 1234;
+    LetOthersThrough();
   }
 };
 
@@ -86,7 +89,7 @@ TEST_F(ReadFaults, EveryReaderCutAtEveryLength) {
   EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
-// Dialogs whose chosen file is taken away once the dialog has answered.
+// Dialogs whose chosen file is taken away, or made unreadable, once the dialog has answered.
 class TVanishingDialogs : public TScriptedDialogs {
 public:
   std::function<void(const std::string&)> AfterAnswer;
@@ -97,7 +100,7 @@ public:
   }
 };
 
-TEST_F(ReadFaults, AFileThatVanishesAfterTheDialogIsReportedAndChangesNothing) {
+TEST_F(ReadFaults, AFileLostAfterTheDialogIsReportedAndChangesNothing) {
   MakeRun(6);
   TFileDialog save{TFileDialogKind::Save};
   Dialogs->AnswerFile(Path("good.qndr"));
@@ -107,6 +110,7 @@ TEST_F(ReadFaults, AFileThatVanishesAfterTheDialogIsReportedAndChangesNothing) {
   auto vanishing = std::make_unique<TVanishingDialogs>();
   TVanishingDialogs& dialogs = *vanishing;
   Dialogs = std::move(vanishing);
+  std::optional<TUnprivileged> reader;
 
   const struct {
     const char* What;
@@ -120,6 +124,12 @@ TEST_F(ReadFaults, AFileThatVanishesAfterTheDialogIsReportedAndChangesNothing) {
          fs::create_directory(p);
        },
        "Is a directory"},
+      {"made unreadable",
+       [&](const std::string& p) {
+         fs::permissions(p, fs::perms::none);
+         reader.emplace(); // the open that follows is refused to an unprivileged user, root too
+       },
+       "Permission denied"},
   };
   const int descriptors = OpenDescriptors();
   int displays = 0;
@@ -133,6 +143,7 @@ TEST_F(ReadFaults, AFileThatVanishesAfterTheDialogIsReportedAndChangesNothing) {
     const auto asked = dialogs.Messages().size();
     TFileDialog open{TFileDialogKind::Open};
     OpenAcquisitionFile(open, *Chart, actions);
+    reader.reset();
     ASSERT_EQ(dialogs.Messages().size(), asked + 1);
     const std::string text = dialogs.Messages().back().Text;
     EXPECT_NE(text.find(c.Cause), std::string::npos) << text;

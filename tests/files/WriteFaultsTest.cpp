@@ -24,8 +24,7 @@ protected:
     Chart->Signal().IndiceMin = 0;
     Chart->Signal().IndiceMax = 19999;
     Chart->Paint2D();
-    // the unprivileged user must reach the folders to be refused by them
-    fs::permissions(Folder.path().toStdString(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    LetOthersThrough();
   }
 
   void Export(int kind, const std::string& chosen) {
