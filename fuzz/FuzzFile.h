@@ -2,31 +2,31 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
-// The readers take a path, so each input goes through one scratch file per process,
-// removed when the fuzzer exits.
+// The readers take a path, so each input goes through one scratch file per process. It is
+// a file in memory, created once and rewritten in place: no directory entry is made or
+// removed per input, and nothing is left behind when the fuzzer stops.
 class TFuzzFile {
 public:
-  TFuzzFile() {
-    const char* dir = std::getenv("TMPDIR");
-    FPath = std::string(dir && *dir ? dir : "/tmp") + "/quindral_fuzz_" + std::to_string(getpid());
+  TFuzzFile() : FHandle(memfd_create("quindral_fuzz", MFD_CLOEXEC)) {
+    if (FHandle < 0) std::abort();
+    FPath = "/proc/self/fd/" + std::to_string(FHandle);
   }
-  ~TFuzzFile() { std::remove(FPath.c_str()); }
+  ~TFuzzFile() { close(FHandle); }
+  TFuzzFile(const TFuzzFile&) = delete;
+  TFuzzFile& operator=(const TFuzzFile&) = delete;
 
   const std::string& Holding(const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(FPath.c_str(), "wb");
-    if (!f) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    if (std::fclose(f) != 0) std::abort();
+    if (size > 0 && pwrite(FHandle, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
+    if (ftruncate(FHandle, static_cast<off_t>(size)) != 0) std::abort();
     return FPath;
   }
 
-  const std::string& Path() const { return FPath; }
-
 private:
+  int FHandle;
   std::string FPath;
 };

@@ -1,6 +1,7 @@
 // Writes the seed corpora with the program's own writers: one folder per fuzz target
 // under the folder given.
 #include "acquisition/Acquisition.h"
+#include "acquisition/RunJournal.h"
 #include "chart/Chart2D.h"
 #include "files/OpenSaveExport.h"
 #include "global/Global.h"
@@ -91,6 +92,46 @@ void BmpSeeds(const fs::path& dir) {
       for (int x = 0; x < size[0]; ++x) image.setPixel(x, y, qRgb(x * 37 % 256, y * 59 % 256, (x + y) * 13 % 256));
     WriteBmpFile((dir / ("picture" + std::to_string(k++) + ".bmp")).string(), image);
   }
+  // Run lengths, which no writer of ours makes: 4 x 2 pixels of 8 and of 4 bits, two colours.
+  const auto put = [](std::string& b, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  const std::string palette("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+  const struct {
+    std::uint16_t Bits;
+    std::uint32_t Compression;
+    std::string Runs;
+  } runs[] = {{8, 1, std::string("\x04\x00\x00\x00\x02\x01\x00\x02\x01\x00\x00\x01", 12)},
+              {4, 2, std::string("\x04\x01\x00\x00\x04\x10\x00\x01", 8)}};
+  for (const auto& r : runs) {
+    std::string info;
+    for (std::uint32_t v : {40u, 4u, 2u}) put(info, v, 4);
+    put(info, 1, 2);
+    put(info, r.Bits, 2);
+    for (std::uint32_t v : {r.Compression, static_cast<std::uint32_t>(r.Runs.size()), 3780u, 3780u, 2u, 0u})
+      put(info, v, 4);
+    std::string file = "BM";
+    put(file, static_cast<std::uint32_t>(14 + info.size() + palette.size() + r.Runs.size()), 4);
+    put(file, 0, 4);
+    put(file, static_cast<std::uint32_t>(14 + info.size() + palette.size()), 4);
+    WriteBytes(dir / ("runs" + std::to_string(r.Bits) + ".bmp"), file + info + palette + r.Runs);
+  }
+}
+
+// Journals as a run leaves them: finished, and cut short by a crash.
+void JournalSeeds(const fs::path& dir) {
+  int k = 0;
+  for (int n : {0, 3, 45}) {
+    for (bool finished : {true, false}) {
+      TRunJournal journal;
+      journal.Begin((dir / ("run" + std::to_string(k++) + ".journal")).string(), {0.01, 1234 + n, 1765843200123});
+      for (int i = 0; i < n; ++i) journal.Append(i * 100.0 / 4095, 100.0 - i);
+      if (finished)
+        journal.Finish();
+      else
+        journal.Flush();
+    }
+  }
 }
 
 // Runs as the Save command writes them, and one in the old format.
@@ -134,5 +175,6 @@ int main(int argc, char** argv) {
   FormatSeeds(Folder(root, "number_format"));
   BmpSeeds(Folder(root, "bmp"));
   RunFileSeeds(Folder(root, "run_file"));
+  JournalSeeds(Folder(root, "journal"));
   return 0;
 }

@@ -10,10 +10,8 @@
 
 #include <QApplication>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -44,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static TFuzzFile file, copy;
+  static TFuzzFile file;
   std::int32_t version = 0;
   std::memcpy(&version, data, size < 4 ? size : 4);
   try {
@@ -56,18 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (size < 4 || version < AcqFileVersion) return 0;
-  // An accepted file holds all it announced, and writing it again gives its bytes back.
+  // An accepted file holds all it announced, and the run in memory is its bytes, field by field.
   const auto n = static_cast<std::size_t>(Chart->Signal().NbPts());
   if (LineX1Data.size() != n || LineX20Data.size() != n || 28 + 16 * n > size) std::abort();
-  TBinaryFile W;
-  W.Rewrite(copy.Path());
-  ReadWriteAcquisition(W, *Chart, true);
-  W.Close();
-  std::string written(28 + 16 * n, '\0');
-  std::FILE* f = std::fopen(copy.Path().c_str(), "rb");
-  if (!f || std::fread(written.data(), 1, written.size(), f) != written.size() || std::fgetc(f) != EOF) std::abort();
-  std::fclose(f);
-  // The version is written as 3 whatever was read.
-  if (std::memcmp(written.data() + 4, data + 4, written.size() - 4) != 0) std::abort();
+  const auto differs = [&](std::size_t offset, const void* field, std::size_t bytes) {
+    return std::memcmp(data + offset, field, bytes) != 0;
+  };
+  const auto count = static_cast<std::int32_t>(n);
+  if (differs(4, &count, 4) || differs(8, &TimeStep, 8) || differs(16, &TotalTime, 8) ||
+      differs(24, &SerialNumber, 4) || (n > 0 && differs(28, LineX1Data.data(), 8 * n)) ||
+      (n > 0 && differs(28 + 8 * n, LineX20Data.data(), 8 * n)))
+    std::abort();
   return 0;
 }

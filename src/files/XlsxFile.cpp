@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -44,8 +45,17 @@ private:
   std::string FTarget, FPath;
 };
 
-void Check(lxw_error error, const std::string& target) {
-  if (error != LXW_NO_ERROR) throw Exception("Cannot write " + target + ": " + lxw_strerror(error));
+// The library names only its own step ("Zip generic error ZIP_ERRNO ..."); for a failed file
+// operation the system's cause is what tells the user why (a full disk, say).
+void Check(lxw_error error, int systemError, const std::string& target) {
+  if (error == LXW_NO_ERROR) return;
+  std::string text = "Cannot write " + target + ": " + lxw_strerror(error);
+  if (text.back() == '.') text.pop_back();
+  const bool fileOperation = error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE ||
+                             error == LXW_ERROR_READING_TMPFILE || error == LXW_ERROR_ZIP_FILE_OPERATION ||
+                             error == LXW_ERROR_ZIP_CLOSE;
+  if (fileOperation && systemError != 0) text += std::string(": ") + std::strerror(systemError);
+  throw Exception(text);
 }
 
 } // namespace
@@ -72,6 +82,8 @@ void WriteXlsxFile(const std::string& FileName, const TExcelSheet& Sheet) {
     else
       worksheet_write_number(sheet, row, col, std::get<double>(value), format);
   }
-  Check(workbook_close(book), FileName);
+  errno = 0;
+  const lxw_error closed = workbook_close(book);
+  Check(closed, errno, FileName);
   temporary.PutInPlace();
 }

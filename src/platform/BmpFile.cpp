@@ -71,6 +71,7 @@ constexpr std::int64_t MaxPicturePixels = 4096LL * 4096;
 constexpr std::int64_t CoreHeaderSize = 12, LargestHeaderSize = 124;
 // Run-length data is decoded into the capped picture, so its file needs no more than this.
 constexpr std::int64_t MaxFileSize = FileHeaderSize + LargestHeaderSize + 1024 + 4 * MaxPicturePixels;
+constexpr std::int64_t MaxRunLength = 255;
 
 enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
 
@@ -116,7 +117,11 @@ std::int64_t CheckedPictureBytes(const std::uint8_t* head, std::int64_t headByte
   if (width > MaxPictureSide || rows > MaxPictureSide || width * rows > MaxPicturePixels)
     throw Exception("Bitmap image is too large");
   if (compression == BI_RLE8 || compression == BI_RLE4) {
-    if (fileSize > MaxFileSize) throw Exception("Bitmap image is too large");
+    // A run of two bytes paints at most 255 pixels, and skips or an early end leave pixels
+    // unpainted; a picture larger than its runs could paint is refused, so that a few bytes
+    // never make us allocate a whole picture.
+    if (fileSize > MaxFileSize || 2 * width * rows > MaxRunLength * (fileSize - offset))
+      throw Exception("Bitmap image is too large");
     return fileSize;
   }
   const std::int64_t needed = offset + (width * bits + 31) / 32 * 4 * rows;

@@ -16,6 +16,11 @@ std::FILE* OpenForReading(const std::string& path) {
   return f;
 }
 
+// A read that failed for a reason of the system's, rather than at the end of the file.
+EInOutError ReadError(int error, const std::string& path) {
+  return EInOutError(100, "Cannot read " + path + ": " + std::strerror(error));
+}
+
 // Code points 0x80..0x9F of Windows-1252; 0 where the code page has a hole.
 constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
                                 0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -39,6 +44,7 @@ TBinaryFile::~TBinaryFile() {
 void TBinaryFile::Reset(const std::string& path) {
   if (IsOpen()) Close();
   FHandle = OpenForReading(path);
+  FPath = path;
 }
 
 void TBinaryFile::Rewrite(const std::string& path) {
@@ -50,7 +56,7 @@ void TBinaryFile::Rewrite(const std::string& path) {
 void TBinaryFile::BlockRead(void* buffer, std::size_t count) {
   if (!FHandle) throw NotOpenError();
   if (std::fread(buffer, 1, count, FHandle) != count) {
-    if (std::ferror(FHandle)) throw EInOutError(100, std::string("Disk read error: ") + std::strerror(errno));
+    if (std::ferror(FHandle)) throw ReadError(errno, FPath);
     throw EInOutError(100, "Read beyond end of file");
   }
 }
@@ -65,7 +71,7 @@ std::int64_t TBinaryFile::FileSize() {
   if (FWriter) return FWritten;
   if (!FHandle) throw NotOpenError();
   struct stat st {};
-  if (fstat(fileno(FHandle), &st) != 0) throw EInOutError(100, std::string("Disk read error: ") + std::strerror(errno));
+  if (fstat(fileno(FHandle), &st) != 0) throw ReadError(errno, FPath);
   return st.st_size;
 }
 
@@ -78,7 +84,7 @@ void TBinaryFile::Close() {
   if (!FHandle) throw NotOpenError();
   std::FILE* handle = FHandle;
   FHandle = nullptr;
-  if (std::fclose(handle) != 0) throw EInOutError(100, std::string("Disk read error: ") + std::strerror(errno));
+  if (std::fclose(handle) != 0) throw ReadError(errno, FPath);
 }
 
 TTextFile::TTextFile() = default;

@@ -35,6 +35,7 @@ public:
 
 private:
   std::FILE* FHandle = nullptr;         // reading
+  std::string FPath;                    // of the file read, for its errors
   std::unique_ptr<TFileWriter> FWriter; // writing
   std::int64_t FWritten = 0;
 };

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <sched.h>
+#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -57,14 +58,19 @@ inline std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-// A small file system of its own, mounted in a mount namespace private to this process,
-// so that nothing of it can outlive the test. Needs the right to mount (root).
+// Mounts made after this go to a mount namespace private to this process, so that none
+// of them can outlive the test. False without the right to mount (root).
+inline bool PrivateMountNamespace() {
+  static const bool privateNamespace =
+      geteuid() == 0 && unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  return privateNamespace;
+}
+
+// A small file system of its own, in the private mount namespace.
 class TSmallFileSystem {
 public:
   TSmallFileSystem(const std::string& folder, int kilobytes) : FFolder(folder) {
-    static const bool privateNamespace =
-        geteuid() == 0 && unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    if (!privateNamespace) return;
+    if (!PrivateMountNamespace()) return;
     const std::string options = "size=" + std::to_string(kilobytes) + "k";
     FMounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
   }
@@ -84,6 +90,48 @@ private:
   bool FMounted = false;
 };
 
+// A file mounted over another: the target stays a regular file that can be written in
+// place, but nothing can be renamed over it ("Device or resource busy"), even by root.
+class TBindMount {
+public:
+  TBindMount(const std::string& source, const std::string& target) : FTarget(target) {
+    FMounted = PrivateMountNamespace() && mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+  }
+  ~TBindMount() {
+    if (FMounted) umount2(FTarget.c_str(), MNT_DETACH);
+  }
+  TBindMount(const TBindMount&) = delete;
+  TBindMount& operator=(const TBindMount&) = delete;
+
+  bool Mounted() const { return FMounted; }
+
+private:
+  std::string FTarget;
+  bool FMounted = false;
+};
+
+// While it lives, this thread's file accesses are checked as an unprivileged user's, so
+// that mode bits refuse root too.
+class TUnprivileged {
+public:
+  TUnprivileged() : FWasRoot(geteuid() == 0) {
+    if (!FWasRoot) return;
+    FGroup = static_cast<gid_t>(setfsgid(65534));
+    setfsuid(65534);
+  }
+  ~TUnprivileged() {
+    if (!FWasRoot) return;
+    setfsuid(0);
+    setfsgid(FGroup);
+  }
+  TUnprivileged(const TUnprivileged&) = delete;
+  TUnprivileged& operator=(const TUnprivileged&) = delete;
+
+private:
+  bool FWasRoot;
+  gid_t FGroup = 0;
+};
+
 // A bare chart of two curves and scripted dialogs; every global at its start value.
 class FilesTest : public ::testing::Test {
 protected:
@@ -101,6 +149,12 @@ protected:
     Chart.reset();
     Dialogs.reset();
     SetDecimalSeparator('.');
+  }
+
+  // An unprivileged user may pass through the folder, so that it is refused by what lies within.
+  void LetOthersThrough() {
+    namespace fs = std::filesystem;
+    fs::permissions(Folder.path().toStdString(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   }
 
   std::string Path(const std::string& name) const {

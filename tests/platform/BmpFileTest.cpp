@@ -167,4 +167,32 @@ TEST_F(BmpFileTest, OtherLayoutsOfGoodPicturesAreRead) {
   }
 }
 
+// Runs of two bytes paint at most 255 pixels each: a picture larger than its runs could
+// paint is refused before Qt allocates it.
+TEST_F(BmpFileTest, RunLengthPicturesAreNoLargerThanTheirRunsCanPaint) {
+  const std::string palette = std::string("\0\0\0\0\xff\xff\xff\0", 8);
+  const std::string endOfPicture("\0\x01", 2);
+  const std::string fullRun("\xff\x01\0\x01", 4); // 255 pixels of colour 1, end of picture
+  const struct {
+    int Width, Height;
+    std::string Runs;
+    bool Read;
+  } cases[] = {
+      {255, 1, endOfPicture, true}, {256, 1, endOfPicture, false}, {1, 256, endOfPicture, false},
+      {510, 1, fullRun, true},      {511, 1, fullRun, false},      {4096, 4096, endOfPicture, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+    const std::string path =
+        File(Bmp({.Width = c.Width, .Height = c.Height, .Bits = 8, .Compression = 1, .Palette = palette}, c.Runs));
+    if (c.Read) {
+      QImage image;
+      ASSERT_NO_THROW(image = ReadBmpFile(path));
+      EXPECT_EQ(image.size(), QSize(c.Width, c.Height));
+    } else {
+      EXPECT_EQ(Refusal(path), "Bitmap image is too large");
+    }
+  }
+}
+
 } // namespace
