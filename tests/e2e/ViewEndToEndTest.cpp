@@ -185,7 +185,9 @@ TEST_F(ViewEndToEnd, MarkersZoomCurveMenuAndPrintToPdf) {
   const QImage dragged = ShotWhen("e2e_view_marker_dragged.png",
                                   [&](const QImage& s) { return s.copy(x1Readout) != markers.copy(x1Readout); });
   EXPECT_FALSE(dragged.isNull()) << "dragging the first marker left X1 as it was";
-  if (!dragged.isNull()) EXPECT_EQ(dragged.copy(x2Readout), markers.copy(x2Readout)) << "the second marker moved too";
+  if (!dragged.isNull()) {
+    EXPECT_EQ(dragged.copy(x2Readout), markers.copy(x2Readout)) << "the second marker moved too";
+  }
   Click(markersV.x(), markersV.y()); // markers off, so the picture shows the curve alone
   ASSERT_FALSE(ShotWhen("e2e_view_markers_off.png", [&](const QImage& s) { return s.copy(work) == stopped.copy(work); })
                    .isNull())
