@@ -11,16 +11,6 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 15000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QThread::msleep(100);
-  }
-  return true;
-}
-
 class DesktopEndToEnd : public EndToEnd {
 protected:
   QString VisibleWindow(const QString& title) {
@@ -28,7 +18,7 @@ protected:
   }
   QString WaitForWindow(const QString& title) {
     QString found;
-    WaitUntil([&] { return !(found = VisibleWindow(title)).isEmpty(); });
+    WaitFor([&] { return !(found = VisibleWindow(title)).isEmpty(); });
     return found;
   }
   void KeyTo(const QString& window, const QString& key) {
@@ -55,7 +45,7 @@ TEST_F(DesktopEndToEnd, ClosingAnUnsavedRunAsksAndCancelKeepsTheRunGoing) {
   ASSERT_FALSE(asked.isNull());
 
   KeyTo(question, "Escape"); // Cancel
-  ASSERT_TRUE(WaitUntil([&] { return VisibleWindow("^Confirm$").isEmpty(); }, 5000)) << "the question stayed";
+  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("^Confirm$").isEmpty(); }, 5000)) << "the question stayed";
   QThread::msleep(1500);
   EXPECT_EQ(Program.state(), QProcess::Running) << "Cancel closed the program";
   EXPECT_FALSE(VisibleWindow("^Quindral$").isEmpty()) << "Cancel closed the window";

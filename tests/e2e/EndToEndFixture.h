@@ -4,6 +4,7 @@
 // manager, driven with xdotool as a person would drive it.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -12,9 +13,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 inline bool Have(const char* tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
+
+// Polls until done() holds or ms have passed; false on the timeout.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QThread::msleep(100);
+  }
+  return true;
+}
 
 inline QString RunTool(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
   QProcess p;

@@ -12,16 +12,6 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QThread::msleep(100);
-  }
-  return true;
-}
-
 class FilesEndToEnd : public EndToEnd {
 protected:
   // The visible window of that title, or "" when none shows within the wait.
