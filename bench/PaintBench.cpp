@@ -157,10 +157,8 @@ void Bare(benchmark::State& state, int shape, int n) {
   }
 }
 
-// The column reduction alone, as the processor picks it and without vector instructions, each
-// right after one of Qt's own picture fills (which leaves the vector registers' upper halves dirty).
-void Reduction(benchmark::State& state, bool scalar, int n) {
-  const TCurves d = MakeCurves(0, n);
+// The chart's mapping of n points onto its 730 x 378 work area at (40, 25).
+TColumnMapping WorkAreaMapping(int n) {
   TColumnMapping m;
   m.OriginX = 40;
   m.RatioX = (730 - 1) / ((n - 1) * kStep);
@@ -168,6 +166,14 @@ void Reduction(benchmark::State& state, bool scalar, int n) {
   m.RatioY = 377 / 100.0;
   m.Top = 25;
   m.Bottom = 25 + 378;
+  return m;
+}
+
+// The column reduction alone, as the processor picks it and without vector instructions, each
+// right after one of Qt's own picture fills (which leaves the vector registers' upper halves dirty).
+void Reduction(benchmark::State& state, bool scalar, int n) {
+  const TCurves d = MakeCurves(0, n);
+  const TColumnMapping m = WorkAreaMapping(n);
   QImage picture(kWidth, kHeight, QImage::Format_RGB32);
   std::vector<CHART2D_TColumn> table;
   table.reserve(1024);
@@ -366,13 +372,7 @@ void Paint2DChanged(benchmark::State& state, int n) {
   const TCurves small = MakeCurves(0, 2048);
   TChartSetup fixed(small);
   const double fixedMs = MedianMs(repeats, [&] { fixed.Chart->Paint2D(); });
-  TColumnMapping m;
-  m.OriginX = 40;
-  m.RatioX = (730 - 1) / ((n - 1) * kStep);
-  m.LastRow = 25 + 378 - 1;
-  m.RatioY = 377 / 100.0;
-  m.Top = 25;
-  m.Bottom = 25 + 378;
+  const TColumnMapping m = WorkAreaMapping(n);
   QImage picture(kWidth, kHeight, QImage::Format_RGB32);
   std::vector<CHART2D_TColumn> table;
   table.reserve(1024);
