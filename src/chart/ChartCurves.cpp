@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -27,6 +29,25 @@ int RoundedOffset(double value, double offset, double ratio) {
 void Stroke(TCanvas& c, int x0, int y0, int x1, int y1) {
   c.MoveTo(x0, y0);
   c.LineTo(x1, y1);
+}
+
+// The one-pixel line from (x, y0) to (x + 1, y1), its end point left out, as the row spans it
+// sets in its two columns: the first half of the rows, the middle one included, in column x.
+// Kept with the columns' own strokes, a dense curve's links mostly add no pixel at all.
+void StrokeToNextColumn(TColumnStrokes& strokes, int x, int y0, int y1) {
+  const std::int64_t n = std::abs(std::int64_t{y1} - y0);
+  if (n <= 1) {
+    strokes.Draw(x, y0, y0 + 1);
+    return;
+  }
+  const std::int64_t first = n / 2 + 1; // the rows with x + (2k + n - 1) / 2n still at x
+  if (y1 > y0) {
+    strokes.Draw(x, y0, static_cast<int>(y0 + first));
+    strokes.Draw(x + 1, static_cast<int>(y0 + first), y1);
+  } else {
+    strokes.Draw(x, static_cast<int>(y0 - first + 1), y0 + 1);
+    strokes.Draw(x + 1, y1 + 1, static_cast<int>(y0 - first + 1));
+  }
 }
 
 } // namespace
@@ -228,7 +249,11 @@ void TChart2D::DrawCurve(int nCurve) {
     }
     if (q + 1 < t.size()) {
       const CHART2D_TColumn& next = t[q + 1];
-      Stroke(cv, x, mid, ox + next.Abscisse, (next.Min + next.Max) / 2 + oy);
+      const int nextMid = (next.Min + next.Max) / 2 + oy;
+      if (stroke.Direct() && next.Abscisse == col.Abscisse + 1)
+        StrokeToNextColumn(stroke, x, mid, nextMid);
+      else
+        Stroke(cv, x, mid, ox + next.Abscisse, nextMid);
     }
     if (top <= col.Min && col.Min <= bottom) s.PutPixel({x, mid}, cv, nCurve);
   }

@@ -68,9 +68,13 @@ void TColumnStrokes::Draw(int x, int top, int bottom) {
   bottom = std::min(bottom, FHeight);
   if (top >= bottom) return;
   const auto i = static_cast<std::size_t>(x);
-  // a second stroke in a column is drawn at once
   if (FTop[i] != FBottom[i]) {
-    DrawRows(x, top, bottom);
+    if (top > FBottom[i] || bottom < FTop[i]) {
+      DrawRows(x, top, bottom);
+      return;
+    }
+    FTop[i] = std::min(FTop[i], top);
+    FBottom[i] = std::max(FBottom[i], bottom);
     return;
   }
   FTop[i] = top;

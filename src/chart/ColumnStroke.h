@@ -15,6 +15,7 @@ public:
   explicit TColumnStroke(TCanvas& canvas);
   void Draw(int x, int top, int bottom); // top <= bottom
   void SetColor(TColor color);           // the pen's colour for the strokes that follow
+  bool Direct() const { return FBits != nullptr; } // rows written straight into the picture
 
 protected:
   void DrawRows(int x, int top, int bottom);
@@ -29,6 +30,8 @@ protected:
 // Strokes in one colour, kept per pixel column and written row by row at the end: a dense curve
 // strokes every column, and a picture is faster written across its rows than down its columns.
 // What the other drawing of the same colour sets in between is the same whichever comes first.
+// A stroke that overlaps or touches the one kept for its column joins it; any other is drawn
+// at once.
 class TColumnStrokes : public TColumnStroke {
 public:
   explicit TColumnStrokes(TCanvas& canvas);

@@ -163,17 +163,17 @@ TEST_F(ChartCurvesTest, ReductionMatchesThePlainAlgorithm) {
   }
 }
 
-// Column strokes go straight into the picture's rows; on any other device they go through the pen.
-// Curve 0 spans a different height in every column around one centre row, so that its links stay
-// horizontal: the canvas hands other devices each line as one segment, exact only when straight.
+// Column strokes and the links between neighbouring columns go straight into the picture's rows;
+// on any other device they go through the pen. Curve 0 spans a different height around a
+// different centre in every column, so that its links climb and fall by up to most of the height.
 TEST_F(ChartCurvesTest, StrokesWrittenIntoThePictureAreThoseOfThePen) {
   std::mt19937 random(3);
-  std::uniform_int_distribution<int> amplitude(2, 90);
-  std::uniform_real_distribution<double> level(45, 55);
+  std::uniform_int_distribution<int> amplitude(0, 40);
+  std::uniform_real_distribution<double> centre(10, 90), level(45, 55);
   std::vector<std::pair<double, double>> spans, band;
   for (int column = 0; column < kWidth - 1; ++column) { // the last column would hold the window's end alone
-    const double a = amplitude(random) / 2.0;
-    const double pattern[] = {50 + a, 50 - a, 50 + a / 3};
+    const double a = amplitude(random) / 4.0, m = column % 7 == 0 ? 50 : centre(random);
+    const double pattern[] = {m + a, m - a, m + a / 3};
     for (int j = 0; j < 3; ++j) spans.push_back({(column + 0.25 * (j + 1)) / 72.9, pattern[j]});
   }
   for (std::size_t i = 0; i < spans.size(); ++i) band.push_back({spans[i].first, level(random)});
