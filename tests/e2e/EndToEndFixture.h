@@ -148,16 +148,26 @@ protected:
   }
 
   // Quit through its shortcut; the question about an unsaved run is answered Discard.
-  // True once the program has ended.
+  // True once the program has ended. On a loaded machine a key sent while a dialog was still
+  // closing, or before the question had the focus, can be lost: each step is tried again.
   bool QuitDiscarding(const QString& window = {}) {
-    Xdotool(window.isEmpty() ? QStringList{"key", "ctrl+q"} : QStringList{"key", "--window", window, "ctrl+q"});
-    for (int k = 0; k < 150; ++k) {
+    const QStringList quit =
+        window.isEmpty() ? QStringList{"key", "ctrl+q"} : QStringList{"key", "--window", window, "ctrl+q"};
+    Xdotool(quit);
+    bool answered = false;
+    int sinceTry = 0;
+    for (int k = 0; k < 300; ++k, ++sinceTry) {
       if (Program.waitForFinished(100)) return true;
       const QString question = Xdotool({"search", "--onlyvisible", "--name", "^Confirm$"}).section('\n', 0, 0);
-      if (question.isEmpty()) continue;
-      QThread::msleep(300);
-      DiscardAtQuestion(question);
-      return Program.waitForFinished(15000);
+      if (!question.isEmpty() && (!answered || sinceTry >= 30)) {
+        QThread::msleep(300);
+        DiscardAtQuestion(question);
+        answered = true;
+        sinceTry = 0;
+      } else if (question.isEmpty() && sinceTry >= 30) {
+        Xdotool(quit);
+        sinceTry = 0;
+      }
     }
     return false;
   }
