@@ -5,7 +5,9 @@
 #include "platform/Application.h"
 #include "platform/Files.h"
 
+#include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,7 @@ struct TWriter {
   const char* Target; // the file written
   std::function<void(const std::string&, bool replacing)> Write;
   bool Journal = false;
+  bool Small = false; // fits in the small file system: the disk is full before it starts
 };
 
 enum class TFault { DiskFull, ReadOnlyFolder, PermissionDenied, DirectoryInPlace, RenameRefused, MissingFolder };
@@ -51,6 +54,16 @@ struct TFaultCase {
   const char* Cause;
 };
 
+// Writes until the file system has no room left.
+void FillUp(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  const std::vector<char> page(4096, 'f');
+  while (std::fwrite(page.data(), 1, page.size(), f) == page.size() && std::fflush(f) == 0) {
+  }
+  std::fclose(f);
+}
+
 TEST_F(WriteFaults, NothingGoodIsReplacedAndTheCauseIsNamed) {
   const std::vector<TWriter> writers = {
       {"Save", "run.qndr", "run.qndr",
@@ -60,6 +73,8 @@ TEST_F(WriteFaults, NothingGoodIsReplacedAndTheCauseIsNamed) {
        }},
       {"CSV", "run.csv", "run.csv", [this](const std::string& p, bool) { Export(ExportCsv, p); }},
       {"bitmap", "run.bmp", "run.bmp", [this](const std::string& p, bool) { Export(ExportBitmap, p); }},
+      {"PNG", "run.png", "run.png", [this](const std::string& p, bool) { Export(ExportPng, p); }, false, true},
+      {"SVG", "run.svg", "run.svg", [this](const std::string& p, bool) { Export(ExportSvg, p); }, false, true},
       {"Regressi", "run.rw3", "run.rw3", [this](const std::string& p, bool) { Export(ExportRegressi, p); }},
       {"Synchronie", "run.txt", "run.txt", [this](const std::string& p, bool) { Export(ExportSynchronie, p); }},
       // a version 16 writer saves under ".xlsx" and asks before replacing that file
@@ -116,6 +131,7 @@ TEST_F(WriteFaults, NothingGoodIsReplacedAndTheCauseIsNamed) {
       } else {
         WriteBytes(target, oldFile);
       }
+      if (f.Fault == TFault::DiskFull && w.Small) FillUp(folder + "/filler");
       if (f.Fault == TFault::ReadOnlyFolder) {
         ASSERT_TRUE(small->MakeReadOnly());
       }
