@@ -27,6 +27,10 @@ std::string DamagedFileReport(const std::string& name, const std::string& reason
          ").\rThe calibration table was not loaded. Replace the file with the one delivered with the board.";
 }
 
+std::string UnreadableFileReport(const std::string& openError) {
+  return openError + ".\rThe calibration table was not loaded. Check that the file may be read.";
+}
+
 std::string CalibFileName() { return AppPath + std::to_string(SerialNumber) + ".ETA"; }
 
 void ReadCalibrationFile(TBinaryFile& F) {
@@ -53,14 +57,17 @@ void LoadCalibration(const TCalibrationErrorReport& ReportError) {
     SetTwoZeros();
     return;
   }
+  // a file that cannot be opened is not damaged: the user is told what keeps it closed
+  bool opened = false;
   try {
     TBinaryFile F;
     F.Reset(name);
+    opened = true;
     ReadCalibrationFile(F);
     F.Close();
   } catch (const Exception& e) {
     SetTwoZeros();
     if (!ReportError) throw;
-    ReportError(ECalibrationError(DamagedFileReport(name, e.what())));
+    ReportError(ECalibrationError(opened ? DamagedFileReport(name, e.what()) : UnreadableFileReport(e.what())));
   }
 }

@@ -29,9 +29,11 @@ void ReadCalibrationFile(TBinaryFile& F);
 // What the user is told of a damaged calibration file: which file, why, and that the
 // table was not loaded.
 std::string DamagedFileReport(const std::string& name, const std::string& reason);
+// The same for a file that exists but cannot be opened; the open's error names the file.
+std::string UnreadableFileReport(const std::string& openError);
 
 // Fills CalibTable from the board's file, or with two zeros when there is none. A
-// damaged file goes to ReportError as an ECalibrationError naming the file, and leaves
+// damaged or unreadable file goes to ReportError as an ECalibrationError naming the file, and leaves
 // the two zeros, so that start-up can go on; without ReportError the error is raised.
 using TCalibrationErrorReport = std::function<void(const Exception&)>;
 void LoadCalibration(const TCalibrationErrorReport& ReportError);

@@ -89,6 +89,25 @@ TEST_F(ReadFaults, EveryReaderCutAtEveryLength) {
   EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
+// A calibration file that is there but may not be read is not called damaged: the user is
+// told what keeps it closed, and start-up goes on with the two zeros.
+TEST_F(ReadFaults, AnUnreadableCalibrationFileIsReportedAsSuch) {
+  WriteBytes(CalibFileName(), std::string(8, '\0'));
+  fs::permissions(CalibFileName(), fs::perms::none);
+  CalibTable = {9.0f};
+  std::vector<std::string> reports;
+  const int descriptors = OpenDescriptors();
+  {
+    TUnprivileged reader;
+    LoadCalibration([&](const Exception& e) { reports.push_back(e.what()); });
+  }
+  EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], UnreadableFileReport("Cannot open " + CalibFileName() + ": Permission denied"));
+  EXPECT_EQ(reports[0].find("damaged"), std::string::npos);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
 // Dialogs whose chosen file is taken away, or made unreadable, once the dialog has answered.
 class TVanishingDialogs : public TScriptedDialogs {
 public:
