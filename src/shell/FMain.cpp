@@ -244,7 +244,7 @@ void TfrmMain::CreateMenus() {
   N3 = bar->addMenu("?");
   N3->setObjectName("N3");
   MenuSN = entry(N3, "MenuSN", "--------------", none);
-  Releasev611 = entry(N3, "Releasev611", "Release v1.4", none);
+  Releasev611 = entry(N3, "Releasev611", "Release v" QUINDRAL_RELEASE, none);
 }
 
 void TfrmMain::CreateCurveMenu() {
