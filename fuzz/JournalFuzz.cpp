@@ -1,9 +1,18 @@
 #include "FuzzFile.h"
+#include "Structured.h"
 
 #include "acquisition/RunJournal.h"
 
 #include <cstdlib>
 #include <cstring>
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned seed) {
+  static fuzz::TJournalMutator journal;
+  std::minstd_rand random(seed);
+  if (random() % 3 == 0) return LLVMFuzzerMutate(data, size, maxSize);
+  return journal.Mutate(data, size, maxSize, random);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TFuzzFile file;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,9 @@ void JournalSeeds(const fs::path& dir) {
   for (int n : {0, 3, 45}) {
     for (bool finished : {true, false}) {
       TRunJournal journal;
-      journal.Begin((dir / ("run" + std::to_string(k++) + ".journal")).string(), {0.01, 1234 + n, 1765843200123});
+      // one journal with a step that recovery refuses
+      const double step = k == 3 ? std::numeric_limits<double>::quiet_NaN() : 0.01;
+      journal.Begin((dir / ("run" + std::to_string(k++) + ".journal")).string(), {step, 1234 + n, 1765843200123});
       for (int i = 0; i < n; ++i) journal.Append(i * 100.0 / 4095, 100.0 - i);
       if (finished)
         journal.Finish();
@@ -160,6 +163,32 @@ void RunFileSeeds(const fs::path& dir) {
   WriteBytes(dir / "old.qndr", old);
 }
 
+// Runs as found damaged from outside: steps no run can have, a count beyond the longest run
+// (a few samples only: the count is refused before the size is looked at), and a step of
+// 1e308 that the reader takes, whose time axis has no width a pixel can show.
+void DamagedRunSeeds(const fs::path& dir) {
+  const auto run = [](std::int32_t n, double step) {
+    std::string bytes;
+    const auto put = [&](const auto& v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(std::int32_t{AcqFileVersion});
+    put(n);
+    put(step);
+    put((n - 1) * step);
+    put(std::int32_t{1234});
+    for (int channel = 0; channel < 2; ++channel)
+      for (int i = 0; i < n; ++i) put(channel * 50.0 + i % 100);
+    return bytes;
+  };
+  using L = std::numeric_limits<double>;
+  const struct {
+    const char* Name;
+    double Step;
+  } steps[] = {{"nan", L::quiet_NaN()}, {"inf", L::infinity()},        {"zero", 0.0},
+               {"negative", -0.01},     {"denormal", L::denorm_min()}, {"huge", 1e308}};
+  for (const auto& s : steps) WriteBytes(dir / (std::string("step-") + s.Name + ".qndr"), run(41, s.Step));
+  WriteBytes(dir / "beyond-longest.qndr", run(MaxRunPoints + 1, 0.01).substr(0, 28 + 16 * 4));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +204,9 @@ int main(int argc, char** argv) {
   FormatSeeds(Folder(root, "number_format"));
   BmpSeeds(Folder(root, "bmp"));
   RunFileSeeds(Folder(root, "run_file"));
+  DamagedRunSeeds(Folder(root, "run_file"));
+  RunFileSeeds(Folder(root, "open"));
+  DamagedRunSeeds(Folder(root, "open"));
   JournalSeeds(Folder(root, "journal"));
   return 0;
 }

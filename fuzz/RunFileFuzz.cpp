@@ -1,4 +1,5 @@
 #include "FuzzFile.h"
+#include "Structured.h"
 
 #include "acquisition/Acquisition.h"
 #include "chart/Chart2D.h"
@@ -41,6 +42,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned seed) {
+  std::minstd_rand random(seed);
+  if (random() % 3 == 0) return LLVMFuzzerMutate(data, size, maxSize);
+  return fuzz::MutateRunFile(data, size, maxSize, random);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TFuzzFile file;
   std::int32_t version = 0;
@@ -57,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An accepted file holds all it announced, and the run in memory is its bytes, field by field.
   const auto n = static_cast<std::size_t>(Chart->Signal().NbPts());
   if (LineX1Data.size() != n || LineX20Data.size() != n || 28 + 16 * n > size) std::abort();
+  // and its run is one the program could have recorded
+  if (n > static_cast<std::size_t>(MaxRunPoints) || !IsUsableTimeStep(TimeStep)) std::abort();
   const auto differs = [&](std::size_t offset, const void* field, std::size_t bytes) {
     return std::memcmp(data + offset, field, bytes) != 0;
   };

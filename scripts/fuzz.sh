@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang into build-fuzz/ (or $FUZZ_BUILD_DIR) and runs each
 # reader in turn, one job at a time and at the lowest priority.
 #   scripts/fuzz.sh [seconds per target] [target ...]
-# Targets: calibration text_to_float number_format bmp run_file journal (default: all). The
+# Targets: calibration text_to_float number_format bmp run_file journal open (default: all). The
 # corpora grow in build-fuzz/corpus/<target>, seeded by the program's own writers; crashes land
 # in build-fuzz/crashes/<target>.
 set -euo pipefail
@@ -11,7 +11,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(calibration text_to_float number_format bmp run_file journal)
+[ ${#targets[@]} -gt 0 ] || targets=(calibration text_to_float number_format bmp run_file journal open)
 
 "$root/scripts/setup.sh"
 
@@ -22,13 +22,15 @@ cmake --build "$build" --target fuzzers --parallel "$(nproc)"
 
 # The largest single allocation a reader may make, in MB. The BMP reader's picture is bounded
 # by its file: at most 255 pixels for every two bytes of run-length data, 33 MB of 32-bit
-# pixels from the longest input. The other readers never allocate beyond their input.
+# pixels from the longest input. The other readers never allocate beyond their input; the
+# open target's chart and CSV stay within a few times its input.
 limit_for() { case $1 in bmp) echo 40 ;; *) echo 16 ;; esac; }
 # Input length: a small picture with a palette, a few thousand calibration values.
-max_len_for() { case $1 in bmp) echo 65536 ;; calibration | run_file | journal) echo 16384 ;; *) echo 4096 ;; esac; }
+max_len_for() { case $1 in bmp) echo 65536 ;; calibration | run_file | journal | open) echo 16384 ;; *) echo 4096 ;; esac; }
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp}
 export QT_QPA_PLATFORM=offscreen
 # Each input goes through a scratch file: in memory it is sixty times faster than on disk.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi

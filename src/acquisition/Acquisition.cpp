@@ -5,6 +5,7 @@
 #include "platform/Rounding.h"
 
 #include <array>
+#include <cmath>
 
 TDataArray LineX1Data;
 TDataArray LineX20Data;
@@ -42,6 +43,8 @@ void PlanAcquisition() {
   AcqNbPoints = static_cast<std::int32_t>((g + 1) * 4);
   BoardSetNbPts(AcqNbPoints / 4);
 }
+
+bool IsUsableTimeStep(double step) { return std::isnormal(step) && step > 0.0; }
 
 void ResetAcquisition() {
   LineX1Data.clear();

@@ -8,6 +8,14 @@ using TDataArray = std::vector<double>;
 extern TDataArray LineX1Data;    // channel 1 (gain x1) in percent
 extern TDataArray LineX20Data;   // channel 2 (gain x20) in percent
 extern std::int32_t AcqNbPoints; // planned number of samples of the next run
+
+// The longest run, 2500 s at 0.01 s planned as a multiple of 4, is 250004 samples; its
+// store holds one element more.
+inline constexpr std::int32_t MaxRunPoints = (2500 * 100 / 4 + 1) * 4 + 1;
+
+// A step a run can have been recorded with: finite, above zero and not denormal. Files and
+// journals with any other are damaged.
+bool IsUsableTimeStep(double step);
 extern std::int32_t BoardHandle; // 0 before the first call; the library's afterwards
 
 // One routine per board operation; each passes the board variable's address.

@@ -53,7 +53,7 @@ void ReadCalibrationFile(TBinaryFile& F) {
 
 void LoadCalibration(const TCalibrationErrorReport& ReportError) {
   const std::string name = CalibFileName();
-  if (!FileExists(name)) {
+  if (!PathExists(name)) {
     SetTwoZeros();
     return;
   }

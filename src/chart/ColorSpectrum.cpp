@@ -16,7 +16,7 @@ TColor SpectrumColor(const std::vector<TColorLambda>& table, double dLambda) {
 
 void TSignal::LoadColorSpectrum(const std::string& szPath) {
   SpectrumPath = szPath;
-  if (!FileExists(szPath)) return;
+  if (!PathExists(szPath)) return;
   BitmapSpectrum->LoadFromFile(szPath);
   // a picture narrower than the table leaves the wavelengths it lacks uncoloured
   const TBitmap& b = *BitmapSpectrum;

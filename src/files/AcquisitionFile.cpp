@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -47,6 +48,13 @@ private:
 TDataArray& Staging(int channel) {
   static TDataArray staging[2];
   return staging[channel];
+}
+
+// Not std::to_string: its fixed notation shows a denormal step as 0.
+std::string StepText(double step) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", step);
+  return text;
 }
 
 EInOutError Damaged(const std::string& why) { return EInOutError(100, "The file is damaged: " + why); }
@@ -86,12 +94,17 @@ bool ReadAcquisition(TBinaryFile& F, TSignal& Signal) {
   std::int32_t n = 0;
   transfer.Block(&n, 4);
   if (n < 0) throw Damaged("it announces " + std::to_string(n) + " samples");
+  // checked before the size, so that no count beyond any run is ever read in
+  if (n > MaxRunPoints)
+    throw Damaged("it announces " + std::to_string(n) + " samples, more than the " + std::to_string(MaxRunPoints) +
+                  " of the longest run");
   const std::int64_t needed = HeaderSize + 16 * static_cast<std::int64_t>(n);
   if (size < needed)
     throw Damaged(std::to_string(n) + " samples need " + std::to_string(needed) + " bytes, it holds " +
                   std::to_string(size));
   double times[2] = {};
   transfer.Block(times, sizeof times);
+  if (!IsUsableTimeStep(times[0])) throw Damaged("its time step is " + StepText(times[0]) + " s");
   std::int32_t serial = 0;
   transfer.Block(&serial, 4);
   TDataArray& x1 = Staging(0);

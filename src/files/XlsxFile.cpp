@@ -9,19 +9,31 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <unistd.h>
 
 namespace {
 
 // A file beside the target that the library fills; removed unless it was put in place.
+// Not mkstemp: its mode of 0600 would stay with the workbook, where every other file we
+// write gets 0666 less the umask.
 class TTemporaryBeside {
 public:
   explicit TTemporaryBeside(const std::string& target) : FTarget(target) {
-    std::string pattern = target + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw IoError(errno, "create", target);
-    ::close(fd);
-    FPath = pattern;
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof Letters - 2);
+    for (int attempt = 0;; ++attempt) {
+      std::string path = target + ".";
+      for (int k = 0; k < 6; ++k) path += Letters[letter(random)];
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        ::close(fd);
+        FPath = path;
+        return;
+      }
+      if (errno != EEXIST || attempt == 100) throw IoError(errno, "create", target);
+    }
   }
   ~TTemporaryBeside() {
     if (!FPath.empty()) ::unlink(FPath.c_str());

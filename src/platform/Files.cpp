@@ -6,13 +6,41 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+const char* NotRegular(mode_t mode) {
+  if (S_ISDIR(mode)) return std::strerror(EISDIR); // as the system names it elsewhere
+  if (S_ISFIFO(mode)) return "it is a pipe, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+  return "it is not a regular file";
+}
+
+// Without O_NONBLOCK a pipe with no writer would hold the open, and the window with it,
+// for good; only a regular file is read.
 std::FILE* OpenForReading(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rbe");
-  if (!f) throw IoError(errno, "open", path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw IoError(errno, "open", path);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw IoError(error, "open", path);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw EInOutError(5, "Cannot open " + path + ": " + NotRegular(st.st_mode));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    const int error = errno;
+    ::close(fd);
+    throw IoError(error, "open", path);
+  }
   return f;
 }
 
@@ -145,6 +173,11 @@ std::string Utf8ToWindows1252(const std::string& utf8) {
 bool FileExists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
 }
 
 std::string ExtractFilePath(const std::string& path) {

@@ -18,7 +18,7 @@ public:
   TBinaryFile& operator=(const TBinaryFile&) = delete;
   ~TBinaryFile();
 
-  void Reset(const std::string& path);   // open an existing file for reading
+  void Reset(const std::string& path);   // open an existing regular file for reading
   void Rewrite(const std::string& path); // create or replace, for writing
   void BlockRead(void* buffer, std::size_t count);
   void BlockWrite(const void* buffer, std::size_t count);
@@ -61,7 +61,9 @@ private:
 
 std::string Utf8ToWindows1252(const std::string& utf8);
 
-bool FileExists(const std::string& path);
+bool FileExists(const std::string& path); // a regular file only
+// Anything at the path: a file, a folder, a pipe or a device.
+bool PathExists(const std::string& path);
 // The folder part of a path, trailing separator included ("" when there is none).
 std::string ExtractFilePath(const std::string& path);
 // The extension of a file name, dot included ("" when the name has none).

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QDragEnterEvent;
@@ -92,7 +93,7 @@ public:
   // recent runs. Asks first when that would lose an unsaved run.
   void OpenRunFile(const std::string& path);
   // The program's arguments, without its own name: the first names a run to open.
-  void OpenFromArguments(const QStringList& arguments);
+  void OpenFromArguments(const std::vector<std::string>& arguments);
 
   // Components, named as the window's designer named them.
   QToolBar* MainToolBar = nullptr;
@@ -155,3 +156,7 @@ private:
   std::string FJournalPath;
   std::unique_ptr<TRunJournal> FJournal;
 };
+
+// The names on the command line after the program's own, as the bytes the system gave:
+// a file's name need not be text in the locale's encoding (a Latin-1 name on a UTF-8 system).
+std::vector<std::string> CommandLineNames(int argc, char** argv);

@@ -74,9 +74,13 @@ void TfrmMain::OpenRunFile(const std::string& path) {
   OpenNamedAcquisitionFile(path, *MainGraph, OpenActions());
 }
 
-void TfrmMain::OpenFromArguments(const QStringList& arguments) {
-  if (arguments.isEmpty() || FAborted) return;
-  OpenRunFile(QDir::fromNativeSeparators(arguments.front()).toStdString());
+void TfrmMain::OpenFromArguments(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || FAborted) return;
+  OpenRunFile(arguments.front());
+}
+
+std::vector<std::string> CommandLineNames(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
 
 void TfrmMain::FillRecentRuns() {

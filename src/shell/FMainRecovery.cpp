@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -28,7 +27,7 @@ void TfrmMain::OfferRunRecovery() {
   TJournalContent run;
   // A run that ended keeps its journal only until the next one; it is not offered.
   if (!ReadRunJournal(FJournalPath, run) || run.Finished || run.LineX1.empty()) return;
-  if (!(std::isfinite(run.Header.Step) && run.Header.Step > 0.0)) return;
+  if (!IsUsableTimeStep(run.Header.Step)) return;
   if (MessageDlg(RecoveryQuestion(run), TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) !=
       TModalResult::Yes) {
     std::remove(FJournalPath.c_str());

@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
   if (!frmMain.isVisible()) return 0;
   // A run named on the command line (as a file manager starts us) opens once the window
   // is up; Qt has taken its own options out of the arguments.
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const std::vector<std::string> arguments = CommandLineNames(argc, argv);
   QTimer::singleShot(0, &frmMain, [&] { Guarded([&] { frmMain.OpenFromArguments(arguments); }); });
   return QApplication::exec();
 }

@@ -66,6 +66,9 @@ TEST_F(RunTest, PlanningRoundsHalvesToEvenAndIsAMultipleOfFour) {
     EXPECT_EQ(AcqNbPoints, c.Planned) << c.Total;
     EXPECT_EQ(FakeBoard::Calls().back().Args, std::vector<std::int32_t>{c.Planned / 4}) << c.Total;
   }
+  RequestedTotalTime = 2500.0; // the longest entry fills the store that files are held to
+  PlanAcquisition();
+  EXPECT_EQ(AcqNbPoints + 1, MaxRunPoints);
 }
 
 TEST_F(RunTest, DefaultRunTakesEveryPlannedSample) {

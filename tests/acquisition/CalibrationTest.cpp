@@ -3,6 +3,7 @@
 #include "global/Global.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "support/PipeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -155,6 +157,32 @@ TEST_F(CalibrationTest, DamagedFileReachesTheGeneralErrorReport) {
   ASSERT_EQ(scripted.Messages().size(), 1u);
   EXPECT_EQ(scripted.Messages()[0].Type, TMsgDlgType::Error);
   EXPECT_EQ(scripted.Messages()[0].Text, DamagedFileReport(CalibFileName(), "Read beyond end of file"));
+}
+
+// A pipe with no writer would hold the start-up for good; like a folder or a device it is no
+// table, and the user is told which name is in the way.
+TEST_F(CalibrationTest, APipeAFolderOrADeviceIsReportedAndGivesTwoZeros) {
+  const std::string name = (Folder / "1234.ETA").string();
+  const struct {
+    const char* Kind;
+    void (*Make)(const std::string&);
+    const char* Reason;
+  } cases[] = {
+      {"pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "it is a pipe, not a file"},
+      {"folder", [](const std::string& p) { fs::create_directory(p); }, "Is a directory"},
+      {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "it is a device, not a file"}};
+  for (const auto& c : cases) {
+    fs::remove_all(name);
+    c.Make(name);
+    Reports.clear();
+    CalibTable = {1.0f};
+    TPipeGuard guard(name);
+    LoadCalibration(Record());
+    EXPECT_FALSE(guard.Fired()) << c.Kind << ": the open blocked";
+    ASSERT_EQ(Reports.size(), 1u) << c.Kind;
+    EXPECT_EQ(Reports[0].rfind("Cannot open " + name + ": " + c.Reason, 0), 0u) << Reports[0];
+    EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f})) << c.Kind;
+  }
 }
 
 TEST_F(CalibrationTest, WithoutAReportTheErrorIsRaised) {

@@ -2,8 +2,10 @@
 
 #include "chart/ColorSpectrum.h"
 #include "platform/Exceptions.h"
+#include "support/PipeGuard.h"
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -155,6 +157,34 @@ TEST_F(SpectralTest, ARefusedPictureIsReportedAndKeepsTheTable) {
   ASSERT_EQ(Signal().ColorSpectrum.size(), 3238U);
   EXPECT_EQ(Chart->GetLambdaColor(550), PixelColour(1347));
   EXPECT_EQ(Signal().BitmapSpectrum->Width(), 3238);
+}
+
+// A pipe named as the picture would hold the window for good; no pipe, folder or device is read.
+TEST_F(SpectralTest, APipeAFolderOrADeviceIsRefusedAndKeepsTheTable) {
+  Chart->SetSpectre(Spectrum("spectrum.bmp"));
+  const struct {
+    const char* Kind;
+    void (*Make)(const std::string&);
+    const char* Reason;
+  } cases[] = {
+      {"pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "it is a pipe, not a file"},
+      {"folder", [](const std::string& p) { fs::create_directory(p); }, "Is a directory"},
+      {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "it is a device, not a file"}};
+  int k = 0;
+  for (const auto& c : cases) {
+    const std::string path = (Folder / ("picture" + std::to_string(k++) + ".bmp")).string();
+    c.Make(path);
+    TPipeGuard guard(path);
+    try {
+      Chart->SetSpectre(path);
+      ADD_FAILURE() << c.Kind << " was read";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Cannot open " + path + ": " + c.Reason);
+    }
+    EXPECT_FALSE(guard.Fired()) << c.Kind << ": the open blocked";
+    ASSERT_EQ(Signal().ColorSpectrum.size(), 3238U) << c.Kind;
+    EXPECT_EQ(Chart->GetLambdaColor(550), PixelColour(1347)) << c.Kind;
+  }
 }
 
 TEST_F(SpectralTest, ANarrowPictureLeavesTheWavelengthsItLacksWhite) {

@@ -205,6 +205,72 @@ TEST_F(AcquisitionFile, ACountThatIsNegativeOrBeyondTheFileIsRefused) {
   EXPECT_EQ(texts[2], "The file is damaged: 7 samples need 140 bytes, it holds 124.");
 }
 
+// A step no run can have had blanked the chart and carried into the next run (a negative
+// step recorded backwards and left no journal to recover): the file is damaged, as a journal
+// with such a step is.
+TEST_F(AcquisitionFile, AStepThatIsNotAPositiveNormalNumberIsRefused) {
+  MakeRun(6);
+  Save(Path("run.qndr"));
+  const std::string valid = Slurp(Path("run.qndr"));
+  MakeRun(3, 0.02);
+  const TRunState before = State();
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double Step;
+    const char* Shown;
+  } steps[] = {{nan, "nan"},
+               {-nan, "-nan"},
+               {inf, "inf"},
+               {-inf, "-inf"},
+               {0.0, "0"},
+               {-0.0, "-0"},
+               {-0.01, "-0.01"},
+               {std::numeric_limits<double>::denorm_min(), "4.94066e-324"},
+               {std::numeric_limits<double>::min() / 2, "1.11254e-308"}};
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.Shown);
+    std::string bytes = valid;
+    std::memcpy(bytes.data() + 8, &c.Step, 8);
+    WriteBytes(Path("step.qndr"), bytes);
+    const auto asked = Dialogs->Messages().size();
+    Open(Path("step.qndr"));
+    ASSERT_EQ(Dialogs->Messages().size(), asked + 1);
+    EXPECT_EQ(Dialogs->Messages().back().Text, std::string("The file is damaged: its time step is ") + c.Shown + " s.");
+    EXPECT_TRUE(State() == before);
+  }
+  EXPECT_EQ(XValuesRuns, 0);
+
+  // the smallest normal step is one a file may hold
+  std::string bytes = valid;
+  const double smallest = std::numeric_limits<double>::min();
+  std::memcpy(bytes.data() + 8, &smallest, 8);
+  WriteBytes(Path("step.qndr"), bytes);
+  const auto asked = Dialogs->Messages().size();
+  Open(Path("step.qndr"));
+  EXPECT_EQ(Dialogs->Messages().size(), asked);
+  EXPECT_EQ(TimeStep, smallest);
+  EXPECT_EQ(Chart->Signal().NbPts(), 6);
+}
+
+// No run holds more than the longest one's store; a file that announces more is refused
+// before a sample is read, even when it holds all it announces.
+TEST_F(AcquisitionFile, ACountBeyondTheLongestRunIsRefusedWhateverTheFileHolds) {
+  MakeRun(3, 0.02);
+  const TRunState before = State();
+  WriteBytes(Path("long.qndr"), RunFile(MaxRunPoints + 1, 1.0));
+  Open(Path("long.qndr"));
+  EXPECT_TRUE(State() == before);
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  EXPECT_EQ(MessageTexts()[0], "The file is damaged: it announces 250006 samples, more than the 250005 of the "
+                               "longest run.");
+
+  WriteBytes(Path("longest.qndr"), RunFile(MaxRunPoints, 1.0));
+  Open(Path("longest.qndr"));
+  EXPECT_EQ(MessageTexts().size(), 1u);
+  EXPECT_EQ(Chart->Signal().NbPts(), MaxRunPoints);
+  EXPECT_EQ(LineX20Data.back(), 100.0 + MaxRunPoints);
+}
+
 TEST_F(AcquisitionFile, ANameWithoutTheExactExtensionDoesNothingAndSaysWhichIsNeeded) {
   MakeRun(4);
   Save(Path("run.QNDR"));

@@ -6,6 +6,7 @@
 #include "files/FilesFixture.h"
 #include "platform/Settings.h"
 #include "shell/RecentRuns.h"
+#include "support/PipeGuard.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -18,6 +19,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,7 +93,7 @@ TEST_F(DesktopFiles, TheCommandLineAndADropOpenASavedRun) {
   const std::string saved = Slurp(Path("saved.qndr"));
 
   Restart();
-  Window->OpenFromArguments({QString::fromStdString(Path("saved.qndr"))});
+  Window->OpenFromArguments({Path("saved.qndr")});
   ExpectRunOf(saved, "command line");
   EXPECT_EQ(Window->ebxTotalTime->text().toStdString(),
             FloatToStrF((LineX1Data.size() - 1) * 0.01, TFloatFormat::ffGeneral, 4, 0));
@@ -102,6 +104,23 @@ TEST_F(DesktopFiles, TheCommandLineAndADropOpenASavedRun) {
   EXPECT_TRUE(Drop({Path("notes.txt"), Path("other.qndr")}));
   ExpectRunOf(other, "drop");
   EXPECT_TRUE(Dialogs->Messages().empty());
+}
+
+// A name that is no UTF-8 text, as an older system or a copied disk leaves it, reached the
+// reader replaced by its locale's reading ("No such file or directory").
+TEST_F(DesktopFiles, ALatin1NameOnTheCommandLineOpensItsFile) {
+  const std::string bytes = RunFile(7, 2.0);
+  const std::string name = Folder.path().toStdString() + "/latin\xe9.qndr"; // no QString could hold it
+  WriteBytes(name, bytes);
+  std::string program = "quindral";
+  std::vector<char*> argv = {program.data(), const_cast<char*>(name.c_str()), nullptr};
+  const std::vector<std::string> names = CommandLineNames(2, argv.data());
+  ASSERT_EQ(names, std::vector<std::string>{name});
+  Start();
+  Window->OpenFromArguments(names);
+  ExpectRunOf(bytes, "Latin-1 name");
+  EXPECT_TRUE(Dialogs->Messages().empty());
+  std::filesystem::remove(name);
 }
 
 // Each desktop path reports a file it cannot read as Open reports it, and then leaves the
@@ -141,7 +160,7 @@ TEST_F(DesktopFiles, AFileThatCannotBeReadIsReportedAndChangesNothing) {
       Dialogs->Answer(TModalResult::Discard); // the unsaved run is asked about first
       if (f.Reported == std::string("Old file format.")) Dialogs->Answer(TModalResult::Ignore);
       if (how == std::string("command line"))
-        Window->OpenFromArguments({QString::fromStdString(name)});
+        Window->OpenFromArguments({name});
       else if (how == std::string("drop"))
         Drop({name});
       else
@@ -156,6 +175,58 @@ TEST_F(DesktopFiles, AFileThatCannotBeReadIsReportedAndChangesNothing) {
       EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), box) << f.Case << ", " << how;
       EXPECT_EQ(Window->ActionCount["DisplayMainConfig"], refreshes) << f.Case << ", " << how;
       EXPECT_TRUE(Window->RunUnsaved()) << f.Case << ", " << how;
+    }
+}
+
+// A pipe with no writer once held the open, and the window with it, for good. Each open path
+// refuses a pipe, a folder or a device at once, names it, and changes nothing.
+TEST_F(DesktopFiles, APipeAFolderOrADeviceIsRefusedOnEveryOpenPath) {
+  const struct {
+    const char* Kind;
+    void (*Make)(const std::string&);
+    const char* Reason;
+  } kinds[] = {
+      {"pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "it is a pipe, not a file"},
+      {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "Is a directory"},
+      {"device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "it is a device, not a file"},
+  };
+  Start();
+  RequestedTotalTime = 0.3;
+  Window->btnTpsReel->click();
+  const TDataArray x1 = LineX1Data;
+  const std::string box = Window->ebxTotalTime->text().toStdString();
+  for (const auto& k : kinds)
+    for (const char* how : {"open dialog", "command line", "drop", "recent runs"}) {
+      const std::string name = Path(std::string(k.Kind) + "-" + how + ".qndr");
+      if (how == std::string("recent runs")) {
+        // the list shows only files, so the file becomes something else after the menu was filled
+        WriteBytes(name, RunFile(5, 1.0));
+        ApplicationSettings()->setValue("RecentRuns", QStringList{QString::fromStdString(name)});
+        ASSERT_EQ(RecentEntries(), std::vector<std::string>{name});
+        std::filesystem::remove(name);
+      }
+      k.Make(name);
+      const std::size_t asked = Dialogs->Messages().size();
+      Dialogs->Answer(TModalResult::Discard);
+      TPipeGuard guard(name);
+      if (how == std::string("open dialog")) {
+        Dialogs->AnswerFile(name);
+        Window->btnOuvrir->click();
+      } else if (how == std::string("command line")) {
+        Window->OpenFromArguments({name});
+      } else if (how == std::string("drop")) {
+        Drop({name});
+      } else {
+        Window->RecentRuns1->actions().front()->trigger();
+      }
+      EXPECT_FALSE(guard.Fired()) << k.Kind << ", " << how << ": the open blocked";
+      const auto boxes = Dialogs->Messages();
+      ASSERT_EQ(boxes.size(), asked + 2) << k.Kind << ", " << how;
+      EXPECT_EQ(boxes.back().Text, "Cannot open " + name + ": " + k.Reason + ".") << k.Kind << ", " << how;
+      EXPECT_EQ(LineX1Data, x1) << k.Kind << ", " << how;
+      EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), box) << k.Kind << ", " << how;
+      EXPECT_TRUE(Window->RunUnsaved()) << k.Kind << ", " << how;
     }
 }
 

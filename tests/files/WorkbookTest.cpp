@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <regex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -117,6 +118,26 @@ TEST_F(Workbook, AnExistingWorkbookOfTheNewNameIsReplacedOnlyWhenTheUserSaysSo) 
   ExportChartData(SaveDialog, ExportExcel, *Chart);
   EXPECT_FALSE(Sheet(Path("kept.xlsx")).empty());
   EXPECT_EQ(FolderEntries(Folder.path().toStdString()), std::vector<std::string>{"kept.xlsx"});
+}
+
+// The workbook was once left at 0600 by its temporary file, while every other export follows
+// the umask: each now gets 0666 less the umask, as a new file of the user's would.
+TEST_F(Workbook, ItsModeIsThatOfEveryOtherExportUnderTheUmask) {
+  const auto mode = [](const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : ~0u;
+  };
+  for (mode_t mask : {022, 077, 002}) {
+    SCOPED_TRACE(mask);
+    const std::string name = Path("mask" + std::to_string(mask));
+    const mode_t before = umask(mask);
+    Run(name + ".xls");
+    Guarded([&] { WriteCsvFile(name + ".csv", *Chart); });
+    umask(before);
+    EXPECT_TRUE(Dialogs->Messages().empty());
+    EXPECT_EQ(mode(name + ".xlsx"), 0666 & ~mask);
+    EXPECT_EQ(mode(name + ".csv"), 0666 & ~mask);
+  }
 }
 
 TEST_F(Workbook, AnOlderVersionKeepsTheXlsName) {

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 #include "platform/Exceptions.h"
+#include "support/PipeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,6 +60,36 @@ TEST(BinaryFile, MissingFileAndClosedFileRaise) {
   char c;
   EXPECT_THROW(f.BlockRead(&c, 1), EInOutError);
   EXPECT_THROW(f.Close(), EInOutError);
+}
+
+// A pipe with no writer would block the open for good; a folder or a device is no run.
+TEST(BinaryFile, OnlyARegularFileIsOpenedForReading) {
+  const std::string pipe = TempPath("pipe"), folder = TempPath("folder");
+  std::filesystem::remove_all(pipe);
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder);
+  const struct {
+    std::string Path;
+    const char* Reason;
+  } cases[] = {{pipe, "it is a pipe, not a file"},
+               {folder, "Is a directory"},
+               {"/dev/null", "it is a device, not a file"},
+               {"/dev/zero", "it is a device, not a file"}};
+  for (const auto& c : cases) {
+    TPipeGuard guard(c.Path);
+    TBinaryFile f;
+    try {
+      f.Reset(c.Path);
+      ADD_FAILURE() << c.Path << " was opened";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "Cannot open " + c.Path + ": " + c.Reason);
+    }
+    EXPECT_FALSE(guard.Fired()) << c.Path << ": the open blocked";
+    EXPECT_FALSE(f.IsOpen());
+  }
+  std::filesystem::remove(pipe);
+  std::filesystem::remove(folder);
 }
 
 // A rewritten file takes the target's place only on Close; one abandoned before (an

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -36,9 +37,9 @@ protected:
   }
 
   // What a crash leaves: the samples handed over, no end record.
-  void LeaveJournal(int samples, bool finished) {
+  void LeaveJournal(int samples, bool finished, double step = 0.02) {
     TRunJournal journal;
-    journal.Begin(Path, TJournalHeader{0.02, 777, 1765843200000});
+    journal.Begin(Path, TJournalHeader{step, 777, 1765843200000});
     for (int i = 0; i < samples; ++i) journal.Append(i * 0.5, 100.0 - i);
     journal.Flush();
     if (finished) journal.Finish();
@@ -95,6 +96,17 @@ TEST_F(RunRecoveryTest, NothingIsOfferedForARunThatEndedOrLeftNoSample) {
     LeaveJournal(samples, finished);
     StartJournaled();
     EXPECT_TRUE(Dialogs->Messages().empty()) << samples;
+  }
+}
+
+// The same rule as for a run file: a step no run can have had.
+TEST_F(RunRecoveryTest, NothingIsOfferedForAStepThatIsNotAPositiveNormalNumber) {
+  for (double step : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), 0.0, -0.01,
+                      std::numeric_limits<double>::denorm_min()}) {
+    LeaveJournal(45, false, step);
+    StartJournaled();
+    EXPECT_TRUE(Dialogs->Messages().empty()) << step;
+    EXPECT_EQ(Graph().Signal().NbPts(), 2048) << step;
   }
 }
 
