@@ -122,7 +122,7 @@ void BM_StoreResize(benchmark::State& state) {
 void BM_CsvExport(benchmark::State& state) {
   TBenchRun& r = Run();
   const std::string csv = r.Path("run.csv");
-  for (auto _ : state) WriteCsvFile(csv, r.chart);
+  for (auto _ : state) WriteCsvFile(csv, r.chart.Signal());
   state.SetItemsProcessed(state.iterations() * Points);
 }
 

@@ -4,6 +4,7 @@
 #include "acquisition/QuindralUSB.h"
 #include "acquisition/RunJournal.h"
 #include "chart/Signal.h"
+#include "global/Curves.h"
 #include "global/Global.h"
 #include "platform/Exceptions.h"
 
@@ -102,8 +103,7 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
   while (bAcquiring) {
     BoardReadSample();
     const double x = i * TimeStep;
-    Signal.SetXData(0, i, x);
-    Signal.SetXData(1, i, x);
+    for (int c = 0; c < CurveCount(); ++c) Signal.SetXData(c, i, x);
     LineX1Data[i] = PercentValues[0];
     LineX20Data[i] = PercentValues[1];
     Journaling(actions.Journal, [i](TRunJournal& j) { j.Append(LineX1Data[i], LineX20Data[i]); });
@@ -123,8 +123,7 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
     // Stopped before the first sample: no time was recorded, and the width of 0 is
     // ignored by the store, so the chart keeps its previous extent.
     SizeRun(Signal, 1);
-    Signal.SetXData(0, 0, 0.0);
-    Signal.SetXData(1, 0, 0.0);
+    for (int c = 0; c < CurveCount(); ++c) Signal.SetXData(c, 0, 0.0);
     LineX1Data[0] = LineX20Data[0] = 0.0;
     TotalTime = 0.0;
   } else if (i < AcqNbPoints) {
@@ -151,9 +150,11 @@ void CopyChannelsToSignal(TSignal& Signal) {
   const auto at = [](const TDataArray& a, int i) { return static_cast<std::size_t>(i) < a.size() ? a[i] : 0.0; };
   const int from = std::min(ChannelsUnchangedBelow, Signal.ChangedFrom(srChannels));
   ChannelsUnchangedBelow = 0;
+  const std::span<const TCurveRow> curves = Curves();
   for (int i = from; i < Signal.NbPts(); ++i) {
-    Signal.SetYData(0, i, at(LineX1Data, i));
-    Signal.SetYData(1, i, at(LineX20Data, i));
+    const double line1 = at(LineX1Data, i), line2 = at(LineX20Data, i);
+    for (std::size_t c = 0; c < curves.size(); ++c)
+      Signal.SetYData(static_cast<int>(c), i, curves[c].Source(line1, line2));
   }
   Signal.CaughtUp(srChannels);
 }

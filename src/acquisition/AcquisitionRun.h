@@ -34,6 +34,6 @@ bool RunInProgress();
 // has ended, so that nothing the run still does changes what the command did.
 void AfterRun(std::function<void()> command);
 
-// Both channel arrays into the chart's Y data, element by element; never beyond an
-// array's length.
+// The channel arrays into the chart's Y data, element by element, each curve from its
+// source in the curve table; never beyond an array's length.
 void CopyChannelsToSignal(TSignal& Signal);

@@ -99,6 +99,9 @@ public:
   void SetAxisYMode(CHART2D_TAxisMode v);
   bool TriAxisEnabled() const { return MyTriAxisEnabled; }
   void SetTriAxisEnabled(bool v) { MyTriAxisEnabled = v; }
+  // The curves drawn against the second Y scale when it is shown: curve 1 unless told otherwise.
+  bool CurveOnY2(int nCurve) const;
+  void SetCurveOnY2(int nCurve, bool v);
   const std::string& Spectre() const { return MySpectrumPath; }
   void SetSpectre(const std::string& v);
   const TCursorMoveEvent& OnCursorMove() const { return FOnCursorMove; }
@@ -254,6 +257,7 @@ private:
   CHART2D_TAxisMode MyAxisXMode = LINEAR;
   CHART2D_TAxisMode MyAxisYMode = LINEAR;
   bool MyTriAxisEnabled = false;
+  std::vector<bool> MyCurvesOnY2{false, true};
   int MyCursorNumber = 0;
   std::string MySpectrumPath;
   std::vector<std::vector<CHART2D_TColumn>> aPixels;

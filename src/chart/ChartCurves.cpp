@@ -96,11 +96,21 @@ void TChart2D::ComputeColumns() {
   }
 }
 
+bool TChart2D::CurveOnY2(int nCurve) const {
+  return nCurve >= 0 && static_cast<std::size_t>(nCurve) < MyCurvesOnY2.size() && MyCurvesOnY2[nCurve];
+}
+
+void TChart2D::SetCurveOnY2(int nCurve, bool v) {
+  if (nCurve < 0) return;
+  if (static_cast<std::size_t>(nCurve) >= MyCurvesOnY2.size()) MyCurvesOnY2.resize(nCurve + 1, false);
+  MyCurvesOnY2[nCurve] = v;
+}
+
 TColumnMapping TChart2D::CurveMapping(int nCurve) const {
   const TSignal& s = *MySignal;
   const TZoom& z = *MyZoom;
   const TAppearance& a = *MyAppearance;
-  const bool second = MyTriAxisEnabled && nCurve == 1;
+  const bool second = MyTriAxisEnabled && CurveOnY2(nCurve);
   TColumnMapping m;
   m.OriginX = a.WorkOrigin.X;
   m.OffsetX = z.OffsetX;

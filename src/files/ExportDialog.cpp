@@ -4,33 +4,59 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
-struct TExportSettings {
-  const char* DefaultExt;
-  const char* FileName;
-  const char* Filter;
-  const char* Extension;
-};
+void Csv(const std::string& name, const TExportSource& from) { WriteCsvFile(name, from.Signal); }
+void Bitmap(const std::string& name, const TExportSource& from) { from.Chart.ExportToBMP(name); }
+void Regressi(const std::string& name, const TExportSource& from) { WriteRegressiFile(name, from.Signal, from.Rules); }
+void Synchronie(const std::string& name, const TExportSource& from) {
+  WriteSynchronieFile(name, from.Signal, from.Rules, from.LastIndex);
+}
+void Excel(const std::string& name, const TExportSource& from) { WriteExcelWorkbook(name, from.Signal, from.Rules); }
+void Png(const std::string& name, const TExportSource& from) { from.Chart.ExportToPNG(name); }
+void Svg(const std::string& name, const TExportSource& from) { from.Chart.ExportToSVG(name); }
 
-constexpr TExportSettings Settings[] = {
-    {"csv", "*.csv", "CSV (Text file) (*.csv)|*.csv", ".csv"}, {"bmp", "*.bmp", "Bitmap (*.bmp)|*.bmp", ".bmp"},
-    {"rw3", "*.rw3", "Regressi (*.rw3)|*.rw3", ".rw3"},        {"txt", "*.txt", "Synchronie (*.txt)|*.txt", ".txt"},
-    {"xls", "*.xls", "Excel (*.xls)|*.xls", ".xls"},           {"png", "*.png", "PNG image (*.png)|*.png", ".png"},
-    {"svg", "*.svg", "SVG drawing (*.svg)|*.svg", ".svg"},
+// In the order of the kinds.
+constexpr TExportKindRow BuiltInKinds[] = {
+    {"csv", "*.csv", "CSV (Text file) (*.csv)|*.csv", ".csv", "FichierText1", "CSV (Excel-Text file)", true, Csv},
+    {"bmp", "*.bmp", "Bitmap (*.bmp)|*.bmp", ".bmp", "ImageBitmap1", "Image Bitmap", true, Bitmap},
+    {"rw3", "*.rw3", "Regressi (*.rw3)|*.rw3", ".rw3", "Regressi1", "Regressi", false, Regressi},
+    {"txt", "*.txt", "Synchronie (*.txt)|*.txt", ".txt", "Synchronie1", "Synchronie", false, Synchronie},
+    {"xls", "*.xls", "Excel (*.xls)|*.xls", ".xls", "Excel1", "Excel", false, Excel},
+    {"png", "*.png", "PNG image (*.png)|*.png", ".png", "ImagePNG1", "Image PNG", true, Png},
+    {"svg", "*.svg", "SVG drawing (*.svg)|*.svg", ".svg", "ImageSVG1", "Image SVG", true, Svg},
 };
+static_assert(std::size(BuiltInKinds) == ExportBuiltInKinds, "one row for each export kind");
 
-bool KnownKind(int Kind) { return Kind >= ExportCsv && Kind <= ExportSvg; }
+std::vector<TExportKindRow>& Table() {
+  static std::vector<TExportKindRow> rows(std::begin(BuiltInKinds), std::end(BuiltInKinds));
+  return rows;
+}
+
+const TExportKindRow* KnownKind(int Kind) {
+  return Kind >= 0 && Kind < ExportKindCount() ? &Table()[static_cast<std::size_t>(Kind)] : nullptr;
+}
 
 } // namespace
 
+std::span<const TExportKindRow> ExportKinds() { return Table(); }
+
+int ExportKindCount() { return static_cast<int>(Table().size()); }
+
+TAddedExportKind::TAddedExportKind(const TExportKindRow& row) : FKind(ExportKindCount()) { Table().push_back(row); }
+
+TAddedExportKind::~TAddedExportKind() { Table().pop_back(); }
+
 void PrepareExportDialog(TFileDialog& Dialog, int Kind) {
   Dialog.Options = ofOverwritePrompt | ofHideReadOnly | ofCreatePrompt;
-  if (!KnownKind(Kind)) return;
-  const TExportSettings& s = Settings[Kind];
-  Dialog.DefaultExt = s.DefaultExt;
-  Dialog.Filter = s.Filter;
-  Dialog.FileName = s.FileName;
+  const TExportKindRow* row = KnownKind(Kind);
+  if (!row) return;
+  Dialog.DefaultExt = row->DefaultExt;
+  Dialog.Filter = row->Filter;
+  Dialog.FileName = row->FileName;
   Dialog.FilterIndex = 1;
 }
 
@@ -39,31 +65,7 @@ void ExportChartData(TFileDialog& Dialog, int Kind, TChart2D& Chart) {
   const int lastIndex = Chart.Signal().NbPts() - 1;
   PrepareExportDialog(Dialog, Kind);
   if (!Dialog.Execute()) return;
-  if (!KnownKind(Kind) || !HasRequiredExtension(Dialog.FileName, Settings[Kind].Extension, "exported")) return;
-  const std::string& name = Dialog.FileName;
-  switch (Kind) {
-  case ExportCsv:
-    WriteCsvFile(name, Chart);
-    break;
-  case ExportBitmap:
-    Chart.ExportToBMP(name);
-    break;
-  case ExportRegressi:
-    WriteRegressiFile(name, Chart);
-    break;
-  case ExportSynchronie:
-    WriteSynchronieFile(name, Chart, lastIndex);
-    break;
-  case ExportExcel:
-    WriteExcelWorkbook(name, Chart);
-    break;
-  case ExportPng:
-    Chart.ExportToPNG(name);
-    break;
-  case ExportSvg:
-    Chart.ExportToSVG(name);
-    break;
-  default:
-    break;
-  }
+  const TExportKindRow* row = KnownKind(Kind);
+  if (!row || !HasRequiredExtension(Dialog.FileName, row->Extension, "exported")) return;
+  row->Write(Dialog.FileName, {Chart, Chart.Signal(), Chart.Rules(), lastIndex});
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 
 class TBinaryFile;
 class TChart2D;
+class TRules;
+class TSignal;
 struct TFileDialog;
 
 // The run file: version 3, little-endian, 28 + 16 N bytes.
@@ -36,7 +39,7 @@ void OpenAcquisitionFile(TFileDialog& OpenDialog, TChart2D& Chart, const TOpenAc
 // be read is reported, and then nothing changes: the run in memory and its display stay.
 void OpenNamedAcquisitionFile(const std::string& FileName, TChart2D& Chart, const TOpenActions& actions);
 
-// Export kinds.
+// Export kinds: row k of the export table is kind k.
 enum TExportKind : int {
   ExportCsv = 0,
   ExportBitmap = 1,
@@ -44,18 +47,59 @@ enum TExportKind : int {
   ExportSynchronie = 3,
   ExportExcel = 4,
   ExportPng = 5,
-  ExportSvg = 6
+  ExportSvg = 6,
+  ExportBuiltInKinds
+};
+
+// What a writer is given: the chart for the pictures, its store and rules for the data,
+// and the store's last point as it was before the dialog (the Synchronie writer's end).
+struct TExportSource {
+  TChart2D& Chart;
+  const TSignal& Signal;
+  const TRules& Rules;
+  int LastIndex;
+};
+
+// One kind of export: its dialog settings, its File > Export entry and its writer, which is
+// given a chosen name with the right extension.
+struct TExportKindRow {
+  const char* DefaultExt;
+  const char* FileName;
+  const char* Filter;
+  const char* Extension;
+  const char* MenuName; // the menu entry's object name
+  const char* Caption;
+  bool InMenu; // false: the entry exists but is hidden
+  void (*Write)(const std::string& FileName, const TExportSource& From);
+};
+
+// The rows are fixed for the life of the program, except that a test may add one
+// (TAddedExportKind) before it builds the window that offers it.
+std::span<const TExportKindRow> ExportKinds();
+int ExportKindCount();
+
+// A row at the end of the table for as long as this lives.
+class TAddedExportKind {
+public:
+  explicit TAddedExportKind(const TExportKindRow& row);
+  ~TAddedExportKind();
+  TAddedExportKind(const TAddedExportKind&) = delete;
+  TAddedExportKind& operator=(const TAddedExportKind&) = delete;
+  int Kind() const { return FKind; }
+
+private:
+  int FKind;
 };
 
 void PrepareExportDialog(TFileDialog& Dialog, int Kind);
 // Asks for a name and writes the chart's data or picture with the writer of the kind.
 void ExportChartData(TFileDialog& Dialog, int Kind, TChart2D& Chart);
 
-// The writers, each given a chosen name with the right extension.
-void WriteCsvFile(const std::string& FileName, const TChart2D& Chart);
-void WriteRegressiFile(const std::string& FileName, const TChart2D& Chart);
-void WriteSynchronieFile(const std::string& FileName, const TChart2D& Chart, int LastIndex);
-void WriteExcelWorkbook(const std::string& FileName, const TChart2D& Chart);
+// The data writers: the store's values and the rules' unit texts.
+void WriteCsvFile(const std::string& FileName, const TSignal& Signal);
+void WriteRegressiFile(const std::string& FileName, const TSignal& Signal, const TRules& Rules);
+void WriteSynchronieFile(const std::string& FileName, const TSignal& Signal, const TRules& Rules, int LastIndex);
+void WriteExcelWorkbook(const std::string& FileName, const TSignal& Signal, const TRules& Rules);
 
 // A chosen name must end with the extension exactly; otherwise the user is told that
 // nothing was done (what: "saved", "read", "exported") and which extension is needed.

@@ -1,8 +1,9 @@
 #include "files/OpenSaveExport.h"
 
-#include "chart/Chart2D.h"
+#include "chart/Rules.h"
 #include "files/ExportRows.h"
 #include "files/UOleExcel.h"
+#include "global/Curves.h"
 #include "platform/Format.h"
 
 namespace {
@@ -21,9 +22,8 @@ struct TExportCleanup {
 
 } // namespace
 
-void WriteExcelWorkbook(const std::string& FileName, const TChart2D& Chart) {
-  const TSignal& s = Chart.Signal();
-  const std::string xName = Chart.Rules().HDUnitText(), yText = Chart.Rules().VUnitText();
+void WriteExcelWorkbook(const std::string& FileName, const TSignal& s, const TRules& Rules) {
+  const std::string xName = Rules.HDUnitText(), yText = Rules.VUnitText();
   if (ExcelStart() != 0) return;
   TExportCleanup cleanup;
   ExcelNewWorkbook();
@@ -35,8 +35,8 @@ void WriteExcelWorkbook(const std::string& FileName, const TChart2D& Chart) {
   for (int i = rows.First; i <= rows.Last; ++i) {
     const int r = i - s.IndiceMin + 2;
     ExcelWriteValue(r, 1, s.XData[0][i]);
-    for (int c = 0; c < 2; ++c)
-      if (Shown(s, c)) ExcelWriteValue(r, c + 2, s.YData[c][i]);
+    for (int c = 0; c < CurveCount(); ++c)
+      if (Shown(s, c)) ExcelWriteValue(r, c + 2, s.YData[static_cast<std::size_t>(c)][i]);
   }
   SetDecimalSeparator('.');
   ExcelSaveWorkbook(FileName);

@@ -2,11 +2,14 @@
 
 #include "files/OpenSaveExport.h"
 
-#include "chart/Chart2D.h"
+#include "chart/Rules.h"
 #include "files/ExportRows.h"
+#include "global/Curves.h"
 #include "global/Global.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+
+#include <vector>
 
 namespace {
 
@@ -22,16 +25,17 @@ const char* const SheetTitle = "Données QUINDRAL";
 
 } // namespace
 
-void WriteCsvFile(const std::string& FileName, const TChart2D& Chart) {
-  const TSignal& s = Chart.Signal();
-  const bool shown[2] = {Shown(s, 0), Shown(s, 1)};
+void WriteCsvFile(const std::string& FileName, const TSignal& s) {
+  const std::span<const TCurveRow> curves = Curves();
+  std::vector<bool> shown(curves.size());
+  for (std::size_t c = 0; c < curves.size(); ++c) shown[c] = Shown(s, static_cast<int>(c));
   TTextFile F;
   F.Rewrite(FileName);
   F.Write(std::string(Res::CsvAbsRank) + ";");
   F.Write(std::string(Res::CsvZoomRank) + ";");
   F.Write(std::string(Res::CsvTime) + ";");
-  if (shown[0]) F.Write(std::string(Res::CsvLineX1) + ";");
-  if (shown[1]) F.Write(std::string(Res::CsvLineX20) + ";");
+  for (std::size_t c = 0; c < curves.size(); ++c)
+    if (shown[c]) F.Write(std::string(curves[c].ExportTitle) + ";");
   F.Writeln();
   const TExportRows rows = WindowRows(s);
   std::string line;
@@ -39,16 +43,14 @@ void WriteCsvFile(const std::string& FileName, const TChart2D& Chart) {
     const double x = s.XData[0][i];
     TCommaRow comma;
     line = Format("%d;%d;%.2f;", {Arg(i), Arg(i - s.IndiceMin), Arg(x)});
-    for (int c = 0; c < 2; ++c)
+    for (std::size_t c = 0; c < curves.size(); ++c)
       if (shown[c]) line += Format("%.2f;", {Arg(s.YData[c][i])});
     F.Writeln(line);
   }
   F.Close();
 }
 
-void WriteRegressiFile(const std::string& FileName, const TChart2D& Chart) {
-  const TSignal& s = Chart.Signal();
-  const TRules& r = Chart.Rules();
+void WriteRegressiFile(const std::string& FileName, const TSignal& s, const TRules& r) {
   const std::string xName = r.HDUnitText(), xUnit = r.HUnitText(), yText = r.VUnitText();
   SetDecimalSeparator('.');
   TTextFile F;
@@ -65,9 +67,7 @@ void WriteRegressiFile(const std::string& FileName, const TChart2D& Chart) {
   F.Close();
 }
 
-void WriteSynchronieFile(const std::string& FileName, const TChart2D& Chart, int LastIndex) {
-  const TSignal& s = Chart.Signal();
-  const TRules& r = Chart.Rules();
+void WriteSynchronieFile(const std::string& FileName, const TSignal& s, const TRules& r, int LastIndex) {
   SetDecimalSeparator('.');
   TTextFile F;
   F.Rewrite(FileName);

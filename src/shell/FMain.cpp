@@ -2,6 +2,8 @@
 
 #include "acquisition/RunJournal.h"
 #include "chart/Chart2D.h"
+#include "files/OpenSaveExport.h"
+#include "global/Curves.h"
 #include "platform/Application.h"
 #include "shell/StoredChartSettings.h"
 #include "shell/ToolbarPictures.h"
@@ -225,14 +227,17 @@ void TfrmMain::CreateMenus() {
   FillRecentRuns();
   Exporter1 = Fichier1->addMenu("&Export ...");
   Exporter1->setObjectName("Exporter1");
-  FichierText1 = entry(Exporter1, "FichierText1", "CSV (Excel-Text file)", &TfrmMain::FichierText1Click);
-  ImageBitmap1 = entry(Exporter1, "ImageBitmap1", "Image Bitmap", &TfrmMain::ImageBitmap1Click);
-  ImagePNG1 = entry(Exporter1, "ImagePNG1", "Image PNG", &TfrmMain::ImagePNG1Click);
-  ImageSVG1 = entry(Exporter1, "ImageSVG1", "Image SVG", &TfrmMain::ImageSVG1Click);
-  Regressi1 = entry(Exporter1, "Regressi1", "Regressi", &TfrmMain::Regressi1Click);
-  Synchronie1 = entry(Exporter1, "Synchronie1", "Synchronie", &TfrmMain::Synchronie1Click);
-  Excel1 = entry(Exporter1, "Excel1", "Excel", &TfrmMain::Excel1Click);
-  for (QAction* hidden : {Regressi1, Synchronie1, Excel1}) hidden->setVisible(false);
+  // The shown entries in the table's order; the hidden ones after them, as the menu always had them.
+  for (const bool inMenu : {true, false})
+    for (int kind = 0; kind < ExportKindCount(); ++kind) {
+      const TExportKindRow& row = ExportKinds()[static_cast<std::size_t>(kind)];
+      if (row.InMenu != inMenu) continue;
+      QAction* a = Exporter1->addAction(row.Caption);
+      a->setObjectName(row.MenuName);
+      a->setVisible(row.InMenu);
+      connect(a, &QAction::triggered, this,
+              [this, kind] { Guarded([&] { ExportChartData(SaveDialog, kind, *MainGraph); }); });
+    }
   Fichier1->addSeparator()->setObjectName("N1");
   // The menu's Print runs the same command as the toolbar's print button.
   Imprimer1 = entry(Fichier1, "Imprimer1", "&Print", &TfrmMain::PrintDisplayGraphExecute);
@@ -257,15 +262,35 @@ void TfrmMain::CreateCurveMenu() {
     a->setCheckable(true);
     return a;
   };
-  menL1 = entry("menL1", 0, "Gain x1", 200);
-  menL2 = entry("menL2", 1, "Gain x20", 51200);
-  menL3 = entry("menL3", 2, "Z axis", clBlue);
-  menL4 = entry("menL4", 3, "Curve 4", clBlack);
-  menL1->setChecked(true);
-  menL3->setVisible(false);
-  menL4->setVisible(false);
-  for (QAction* a : {menL1, menL2})
+  for (int c = 0; c < CurveCount(); ++c) {
+    const TCurveRow& row = Curves()[static_cast<std::size_t>(c)];
+    QAction* a = entry(row.MenuName, c, row.Caption, row.Color);
+    a->setChecked(row.ShownAtStart);
     connect(a, &QAction::triggered, this, [this, a] { Guarded([&] { menL1Click(a); }); });
+  }
+  // The designer's spare entries stay, hidden and without a handler, on the tags no curve takes.
+  const struct {
+    const char* Name;
+    const char* Caption;
+    TColor Color;
+  } spares[] = {{"menL3", "Z axis", clBlue}, {"menL4", "Curve 4", clBlack}};
+  constexpr int firstSpareTag = 2;
+  const int spareEnd = firstSpareTag + static_cast<int>(std::size(spares));
+  for (int tag = std::max(CurveCount(), firstSpareTag); tag < spareEnd; ++tag) {
+    const auto& spare = spares[static_cast<std::size_t>(tag - firstSpareTag)];
+    entry(spare.Name, tag, spare.Caption, spare.Color)->setVisible(false);
+  }
+}
+
+QAction* TfrmMain::CurveEntry(int Tag) const {
+  for (QAction* a : popDisplayCurves->actions())
+    if (a->data().toInt() == Tag) return a;
+  return nullptr;
+}
+
+QAction* TfrmMain::ExportEntry(int Kind) const {
+  if (Kind < 0 || Kind >= ExportKindCount()) return nullptr;
+  return Exporter1->findChild<QAction*>(ExportKinds()[static_cast<std::size_t>(Kind)].MenuName);
 }
 
 // The size limits hold for the outer size, frame and caption included, which is only

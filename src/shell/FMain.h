@@ -57,13 +57,6 @@ public:
   void btnGrilleClick();
   void btnZoomClick();
   void btnUnZoomClick();
-  void FichierText1Click();
-  void ImageBitmap1Click();
-  void ImagePNG1Click();
-  void ImageSVG1Click();
-  void Regressi1Click();
-  void Synchronie1Click();
-  void Excel1Click();
   void menL1Click(QAction* Sender);
 
   // Action handlers.
@@ -110,13 +103,14 @@ public:
   TFileDialog SaveDialog{TFileDialogKind::Save}, OpenDialog{TFileDialogKind::Open};
 
   QMenu *Fichier1 = nullptr, *Exporter1 = nullptr, *N3 = nullptr;
-  QAction *Ouvrir1 = nullptr, *Enregistrersous1 = nullptr, *FichierText1 = nullptr, *ImageBitmap1 = nullptr;
-  QAction *ImagePNG1 = nullptr, *ImageSVG1 = nullptr;
+  QAction *Ouvrir1 = nullptr, *Enregistrersous1 = nullptr;
   QMenu* RecentRuns1 = nullptr;
-  QAction *Regressi1 = nullptr, *Synchronie1 = nullptr, *Excel1 = nullptr, *Imprimer1 = nullptr, *Quitter1 = nullptr;
+  QAction *Imprimer1 = nullptr, *Quitter1 = nullptr;
   QAction *MenuSN = nullptr, *Releasev611 = nullptr;
   QMenu* popDisplayCurves = nullptr;
-  QAction *menL1 = nullptr, *menL2 = nullptr, *menL3 = nullptr, *menL4 = nullptr;
+  // The entries built from the curve table and the export table; null for none.
+  QAction* CurveEntry(int Tag) const;
+  QAction* ExportEntry(int Kind) const;
 
   QAction *RefreshMainDisplay = nullptr, *InitMainGraph = nullptr, *StartRealTime = nullptr;
   QAction *SaveCCDLine = nullptr, *OpenCCDLine = nullptr, *PrintDisplayGraph = nullptr;

@@ -5,6 +5,7 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
+#include "global/Curves.h"
 #include "global/Global.h"
 #include "platform/Application.h"
 
@@ -15,14 +16,16 @@
 
 void TfrmMain::InitMainGraphExecute() {
   TSignal& signal = MainGraph->Signal();
-  signal.SetNbCrv(2);
+  signal.SetNbCrv(CurveCount());
   signal.SetOffsetX(0.0);
   signal.SetOffsetY(0.0);
   signal.SetHeight(100.0);
-  signal.SetCurveState(0, true);
-  signal.Color[0] = 200;
-  signal.SetCurveState(1, false);
-  signal.Color[1] = 51200;
+  for (int c = 0; c < CurveCount(); ++c) {
+    const TCurveRow& row = Curves()[static_cast<std::size_t>(c)];
+    signal.SetCurveState(c, row.ShownAtStart);
+    signal.Color[static_cast<std::size_t>(c)] = row.Color;
+    MainGraph->SetCurveOnY2(c, row.Axis == TCurveAxis::Y2);
+  }
   MainGraph->Rules().SetHUnitText(Res::UnitSeconds);
   MainGraph->Rules().SetVUnitText(Res::UnitPercent);
 
@@ -67,6 +70,5 @@ void TfrmMain::ChangeXValuesExecute() {
   TSignal& signal = MainGraph->Signal();
   std::vector<double> x(static_cast<std::size_t>(std::max(signal.NbPts(), 0)));
   for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<int>(i) * TimeStep;
-  signal.WriteX(0, 0, x);
-  signal.WriteX(1, 0, x);
+  for (int c = 0; c < CurveCount(); ++c) signal.WriteX(c, 0, x);
 }

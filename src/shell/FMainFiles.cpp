@@ -109,10 +109,3 @@ void TfrmMain::dropEvent(QDropEvent* event) {
   Guarded([&] { OpenRunFile(path); });
 }
 
-void TfrmMain::FichierText1Click() { ExportChartData(SaveDialog, ExportCsv, *MainGraph); }
-void TfrmMain::ImageBitmap1Click() { ExportChartData(SaveDialog, ExportBitmap, *MainGraph); }
-void TfrmMain::ImagePNG1Click() { ExportChartData(SaveDialog, ExportPng, *MainGraph); }
-void TfrmMain::ImageSVG1Click() { ExportChartData(SaveDialog, ExportSvg, *MainGraph); }
-void TfrmMain::Regressi1Click() { ExportChartData(SaveDialog, ExportRegressi, *MainGraph); }
-void TfrmMain::Synchronie1Click() { ExportChartData(SaveDialog, ExportSynchronie, *MainGraph); }
-void TfrmMain::Excel1Click() { ExportChartData(SaveDialog, ExportExcel, *MainGraph); }

@@ -1,6 +1,7 @@
 #include "shell/StoredChartSettings.h"
 
 #include "chart/Chart2D.h"
+#include "global/Curves.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -58,7 +59,7 @@ void ApplyStoredChartSettings(TChart2D& chart) {
 
   TSignal& signal = chart.Signal();
   signal.SetNbPts(2048);
-  signal.SetNbCrv(2);
+  signal.SetNbCrv(CurveCount());
   signal.SetWidth(2047);
   signal.SetHeight(512);
   signal.SetHeight2(100);

@@ -4,6 +4,7 @@
 #include "shell/MainWindowFixture.h"
 
 #include "files/FilesFixture.h"
+#include "files/OpenSaveExport.h"
 #include "platform/Settings.h"
 #include "shell/RecentRuns.h"
 #include "support/PipeGuard.h"
@@ -272,16 +273,16 @@ TEST_F(DesktopFiles, FileDialogsOpenInTheFolderLastUsedForTheirKind) {
   Dialogs->AnswerFile(runs + "/a.qndr");
   Window->btnEnregistrer->click();
   Dialogs->AnswerFile(tables + "/a.csv");
-  Window->FichierText1->trigger();
+  Window->ExportEntry(ExportCsv)->trigger();
   Dialogs->AnswerFile("");
-  Window->ImagePNG1->trigger(); // a kind not used yet opens where the dialog would anyway
+  Window->ExportEntry(ExportPng)->trigger(); // a kind not used yet opens where the dialog would anyway
 
   Restart();
   const std::size_t before = Dialogs->Asked().size();
   Dialogs->AnswerFile("");
   Window->btnOuvrir->click();
   Dialogs->AnswerFile("");
-  Window->FichierText1->trigger();
+  Window->ExportEntry(ExportCsv)->trigger();
   Dialogs->AnswerFile("");
   Window->btnEnregistrer->click();
   const std::vector asked(Dialogs->Asked().begin() + before, Dialogs->Asked().end());

@@ -7,6 +7,7 @@
 #include "platform/Format.h"
 #include "support/WidgetApp.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <sched.h>
 #include <sys/fsuid.h>
 #include <sys/mount.h>
@@ -29,6 +31,22 @@ inline std::string Slurp(const std::string& path) {
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// One entry of the workbook, as the unzip tool reads it.
+inline std::string ZipEntry(const std::string& workbook, const std::string& entry) {
+  QProcess unzip;
+  unzip.start("unzip", {"-p", QString::fromStdString(workbook), QString::fromStdString(entry)});
+  if (!unzip.waitForFinished(10000) || unzip.exitCode() != 0) return {};
+  return unzip.readAllStandardOutput().toStdString();
+}
+
+inline std::vector<std::string> All(const std::string& text, const std::string& pattern) {
+  std::vector<std::string> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+    found.push_back(it->size() > 1 ? (*it)[1].str() : it->str());
+  return found;
 }
 
 // A run file of n samples whose channels count up from `first`.

@@ -102,22 +102,22 @@ TEST_F(WindowFiles, ExportEntriesWriteTheirFiles) {
   Graph().Paint2D();
   const TSignal& s = Graph().Signal();
   Dialogs->AnswerFile(Path("a.csv"));
-  Window->FichierText1->trigger();
+  Window->ExportEntry(ExportCsv)->trigger();
   const std::string csv = Slurp(Path("a.csv"));
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Abs Rank;Zoom Rank;Time (s);Line x1 (%);");
   EXPECT_EQ(static_cast<int>(std::count(csv.begin(), csv.end(), '\n')), s.IndiceMax - s.IndiceMin + 2);
 
   Dialogs->AnswerFile(Path("a.bmp"));
-  Window->ImageBitmap1->trigger();
+  Window->ExportEntry(ExportBitmap)->trigger();
   const int w = Graph().MyAuxBitmap->Width(), h = Graph().MyAuxBitmap->Height();
   EXPECT_EQ(Slurp(Path("a.bmp")).size(), 54u + static_cast<std::size_t>((w * 3 + 3) / 4 * 4 * h));
 
   Dialogs->AnswerFile(Path("a.rw3"));
-  Window->Regressi1->trigger();
+  Window->ExportEntry(ExportRegressi)->trigger();
   Dialogs->AnswerFile(Path("a.txt"));
-  Window->Synchronie1->trigger();
+  Window->ExportEntry(ExportSynchronie)->trigger();
   Dialogs->AnswerFile(Path("a.xls"));
-  Window->Excel1->trigger();
+  Window->ExportEntry(ExportExcel)->trigger();
   EXPECT_FALSE(Slurp(Path("a.rw3")).empty());
   const std::string synchronie = Slurp(Path("a.txt"));
   EXPECT_EQ(static_cast<int>(std::count(synchronie.begin(), synchronie.end(), '\n')), s.NbPts() + 2);

@@ -4,29 +4,11 @@
 #include "files/UOleExcel.h"
 #include "platform/Application.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 
-#include <regex>
 #include <sys/stat.h>
 
 namespace {
-
-// One entry of the workbook, as the unzip tool reads it.
-std::string ZipEntry(const std::string& workbook, const std::string& entry) {
-  QProcess unzip;
-  unzip.start("unzip", {"-p", QString::fromStdString(workbook), QString::fromStdString(entry)});
-  if (!unzip.waitForFinished(10000) || unzip.exitCode() != 0) return {};
-  return unzip.readAllStandardOutput().toStdString();
-}
-
-std::vector<std::string> All(const std::string& text, const std::string& pattern) {
-  std::vector<std::string> found;
-  const std::regex re(pattern);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
-    found.push_back(it->size() > 1 ? (*it)[1].str() : it->str());
-  return found;
-}
 
 class Workbook : public FilesTest {
 protected:

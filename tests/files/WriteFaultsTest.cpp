@@ -2,6 +2,7 @@
 
 #include "acquisition/RunJournal.h"
 #include "files/OpenSaveExport.h"
+#include "files/TabSeparatedKind.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
 
@@ -12,6 +13,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+struct TWriter;
 
 // Every writer of the program against every way a write can fail: the old file stays,
 // nothing is left beside it, no descriptor stays open, the cursor is back and the user is
@@ -33,6 +36,9 @@ protected:
     Dialogs->AnswerFile(chosen);
     Guarded([&] { ExportChartData(Dialog, kind, *Chart); });
   }
+
+  // Each writer against each fault.
+  void ExpectNothingGoodReplaced(const std::vector<TWriter>& writers);
 
   TFileDialog Dialog{TFileDialogKind::Save};
 };
@@ -95,6 +101,10 @@ TEST_F(WriteFaults, NothingGoodIsReplacedAndTheCauseIsNamed) {
        },
        true},
   };
+  ExpectNothingGoodReplaced(writers);
+}
+
+void WriteFaults::ExpectNothingGoodReplaced(const std::vector<TWriter>& writers) {
   const TFaultCase faults[] = {
       {TFault::DiskFull, "a full disk", "No space left on device"},
       {TFault::ReadOnlyFolder, "a read-only folder", "Read-only file system"},
@@ -184,6 +194,14 @@ TEST_F(WriteFaults, NothingGoodIsReplacedAndTheCauseIsNamed) {
     }
   }
   if (!skipped.empty()) std::cout << "not tried without the right to mount: " << skipped.size() << " rows\n";
+}
+
+// A kind that is only a row and a writer meets every fault as the others do.
+TEST_F(WriteFaults, AnAddedExportKindKeepsTheOlderFile) {
+  const TAddedExportKind tab(TabSeparatedKind);
+  const int kind = tab.Kind();
+  ExpectNothingGoodReplaced(
+      {{"tab-separated", "run.tsv", "run.tsv", [this, kind](const std::string& p, bool) { Export(kind, p); }}});
 }
 
 } // namespace

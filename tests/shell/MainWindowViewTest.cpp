@@ -95,28 +95,28 @@ TEST_F(MainWindowViewTest, TheCurveMenuShowsAndHidesEachChannel) {
   Window->Execute(Window->ChangeXValues);
   Graph().Signal().SetWidth(TimeStep * (Graph().Signal().NbPts() - 1));
   Window->Execute(Window->RefreshMainDisplay);
-  EXPECT_TRUE(Window->menL1->isChecked());
-  EXPECT_FALSE(Window->menL2->isChecked());
+  EXPECT_TRUE(Window->CurveEntry(0)->isChecked());
+  EXPECT_FALSE(Window->CurveEntry(1)->isChecked());
   EXPECT_GT(CountOf(200), 300);
   EXPECT_EQ(CountOf(51200), 0);
 
   const int refreshes = Window->ActionCount["RefreshMainDisplay"];
-  Window->menL2->trigger();
-  EXPECT_TRUE(Window->menL2->isChecked());
+  Window->CurveEntry(1)->trigger();
+  EXPECT_TRUE(Window->CurveEntry(1)->isChecked());
   EXPECT_EQ(Window->ActionCount["RefreshMainDisplay"], refreshes + 1);
   EXPECT_GT(CountOf(51200), 300);
   EXPECT_LT(CountOf(200), 20);
   SavePng(Graph().MyBitmap->Image(), "main_window_gain_x20_on_top");
 
-  Window->menL1->trigger();
-  Window->menL2->trigger();
-  EXPECT_FALSE(Window->menL1->isChecked());
-  EXPECT_FALSE(Window->menL2->isChecked());
+  Window->CurveEntry(0)->trigger();
+  Window->CurveEntry(1)->trigger();
+  EXPECT_FALSE(Window->CurveEntry(0)->isChecked());
+  EXPECT_FALSE(Window->CurveEntry(1)->isChecked());
   EXPECT_EQ(CountOf(200), 0);
   EXPECT_EQ(CountOf(51200), 0);
   // switched on again, gain x1 goes on top
-  Window->menL2->trigger();
-  Window->menL1->trigger();
+  Window->CurveEntry(1)->trigger();
+  Window->CurveEntry(0)->trigger();
   EXPECT_GT(CountOf(200), 300);
 }
 

@@ -122,9 +122,9 @@ TEST_F(MainWindowTest, WindowLayout) {
   EXPECT_EQ(captions, (Names{"CSV (Excel-Text file)", "Image Bitmap", "Image PNG", "Image SVG", "Regressi (hidden)",
                              "Synchronie (hidden)", "Excel (hidden)"}));
   EXPECT_EQ(Window->Releasev611->text().toStdString(), "Release v1.4");
-  EXPECT_TRUE(Window->menL1->isChecked());
-  EXPECT_FALSE(Window->menL2->isChecked());
-  EXPECT_FALSE(Window->menL3->isVisible());
+  EXPECT_TRUE(Window->CurveEntry(0)->isChecked());
+  EXPECT_FALSE(Window->CurveEntry(1)->isChecked());
+  EXPECT_FALSE(Window->CurveEntry(2)->isVisible());
 
   // The eleven actions, named and categorised.
   const std::pair<QAction*, const char*> actions[] = {{Window->RefreshMainDisplay, "Affichage"},
