@@ -109,11 +109,11 @@ protected:
     } else if (bAcquiring) {
       Plain.Time(taken - 1);
     } else if (taken == 0) {
-      Plain.Resize(1);
-      Plain.X[0][0] = Plain.X[1][0] = 0.0;
+      Plain.Resize(0);
     } else {
+      // the run has ended: the element beyond the last sample is gone
       Plain.Time(taken - 1);
-      Plain.Resize(taken + 1);
+      Plain.Resize(taken);
     }
     Plain.CopyChannels();
     CopyChannelsToSignal(Live->Signal());
