@@ -71,14 +71,8 @@ TEST_F(RunTest, PlanningRoundsHalvesToEvenAndIsAMultipleOfFour) {
 }
 
 TEST_F(RunTest, DefaultRunTakesEveryPlannedSample) {
-  // The live view has one element beyond the samples taken, 0 until the next sample.
-  std::vector<int> lengths;
-  OnRefresh = [&] {
-    if (bAcquiring) lengths.push_back(Signal.NbPts() - FakeBoard::Count("MakeAcquisition"));
-    EXPECT_EQ(LineX1Data.size(), static_cast<std::size_t>(Signal.NbPts()));
-  };
+  OnRefresh = [&] { EXPECT_EQ(LineX1Data.size(), static_cast<std::size_t>(Signal.NbPts())); };
   Run();
-  EXPECT_EQ(lengths, std::vector<int>(lengths.size(), 1));
   EXPECT_EQ(FakeBoard::CallsOf("SetAcqNbPts")[0].Args, std::vector<std::int32_t>{251});
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004);
   EXPECT_DOUBLE_EQ(TotalTime, 10.03);

@@ -163,8 +163,12 @@ protected:
     fz.Height2 = lz.Height2;
     fresh.Paint2D();
 
-    EXPECT_EQ(s.IndiceMin, f.IndiceMin);
-    EXPECT_EQ(s.IndiceMax, f.IndiceMax);
+    // An empty run has no window: its indices stay those of the last store with points,
+    // and every reader clamps them to the store.
+    if (s.NbPts() > 0) {
+      EXPECT_EQ(s.IndiceMin, f.IndiceMin);
+      EXPECT_EQ(s.IndiceMax, f.IndiceMax);
+    }
     EXPECT_EQ(s.RatioX, f.RatioX);
     EXPECT_EQ(s.RatioY, f.RatioY);
     const auto& liveTables = Live->ColumnTables();

@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, ReleasingTheButtonEndsTheRunAtTheNextRefresh) {
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 41);
   EXPECT_DOUBLE_EQ(TotalTime, 0.4);
   EXPECT_FALSE(Window->btnTpsReel->isChecked());
-  EXPECT_EQ(Graph().Signal().NbPts(), 42);
+  EXPECT_EQ(Graph().Signal().NbPts(), 41);
   // The refresh copies the channels into the chart.
   EXPECT_EQ(Graph().Signal().YData[0][20], LineX1Data[20]);
 }

@@ -141,7 +141,8 @@ TEST_F(RunRecoveryTest, AJournalThatCannotBeWrittenIsToldAndTheRunIsRecorded) {
     StartJournaled();
     const std::size_t before = Dialogs->Messages().size();
     Window->Execute(Window->StartRealTime);
-    EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 3 * 1004);
+    EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 2 * 1004 + AcqNbPoints);
+    EXPECT_EQ(Graph().Signal().NbPts(), AcqNbPoints);
     ASSERT_EQ(Dialogs->Messages().size(), before + 1);
     EXPECT_NE(Dialogs->Messages().back().Text.find("Permission denied"), std::string::npos)
         << Dialogs->Messages().back().Text;
