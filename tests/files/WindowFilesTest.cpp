@@ -187,24 +187,26 @@ TEST_F(WindowFiles, SavedAndExportedRunsEndWithTheLastSampleTaken) {
     ASSERT_EQ(s.IndiceMax, c.Taken - 1);
     const int last = c.Taken - 1;
     const double time = last * 0.01;
-    for (const char* name : {"a.csv", "a.rw3", "a.txt", "a.xls"}) Dialogs->AnswerFile(Path(name));
+    // Names of their own for each run: an existing workbook is replaced only after a question.
+    const std::string a = std::to_string(c.Taken);
+    for (const char* ext : {".csv", ".rw3", ".txt", ".xls"}) Dialogs->AnswerFile(Path((a + ext).c_str()));
     for (QAction* a : {Window->FichierText1, Window->Regressi1, Window->Synchronie1, Window->Excel1}) a->trigger();
     SetDecimalSeparator(',');
     const std::string csvLast = Format("%d;%d;%.2f;%.2f;%.2f;", {Arg(last), Arg(last), Arg(time), Arg(x1[last]), Arg(x20[last])});
     SetDecimalSeparator('.');
-    const auto csv = Lines(Slurp(Path("a.csv")));
+    const auto csv = Lines(Slurp(Path((a + ".csv").c_str())));
     ASSERT_EQ(csv.size(), 1u + c.Taken);
     EXPECT_EQ(csv.back(), csvLast);
-    const auto rw3 = Lines(Slurp(Path("a.rw3")));
+    const auto rw3 = Lines(Slurp(Path((a + ".rw3").c_str())));
     ASSERT_EQ(rw3.size(), 15u + c.Taken);
     EXPECT_EQ(rw3[14], "&" + std::to_string(c.Taken) + " VALEUR VAR");
     EXPECT_EQ(rw3.back(), Format("%.2f %.2f", {Arg(time), Arg(x1[last])}));
-    const auto txt = Lines(Slurp(Path("a.txt")));
+    const auto txt = Lines(Slurp(Path((a + ".txt").c_str())));
     ASSERT_EQ(txt.size(), 3u + c.Taken) << "every sample, the last one too";
     EXPECT_EQ(txt.back(), Format("%.1f;%.1f", {Arg(time), Arg(x1[last])}));
     if (unzip) {
       QProcess zip;
-      zip.start("unzip", {"-p", QString::fromStdString(Path("a.xlsx")), "xl/worksheets/sheet1.xml"});
+      zip.start("unzip", {"-p", QString::fromStdString(Path((a + ".xlsx").c_str())), "xl/worksheets/sheet1.xml"});
       ASSERT_TRUE(zip.waitForFinished(10000));
       const std::string sheet = zip.readAllStandardOutput().toStdString();
       const std::regex value("<c r=\"[A-C]\\d+\"><v>([^<]*)</v>"); // the number cells
