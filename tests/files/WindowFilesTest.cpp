@@ -152,7 +152,8 @@ TEST_F(WindowFiles, SavedAndExportedRunsEndWithTheLastSampleTaken) {
     std::int64_t ReleaseAfter; // -1: not released
     int Taken;
     const char* Box; // the run's length, shown once it is opened again
-  } cases[] = {{"complete", -1, 36, "0.35"}, {"stopped early", 20, 21, "0.2"}, {"stopped at the first sample", 0, 1, "0"}};
+  } cases[] = {
+      {"complete", -1, 36, "0.35"}, {"stopped early", 20, 21, "0.2"}, {"stopped at the first sample", 0, 1, "0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Case);
     Start();
@@ -192,7 +193,8 @@ TEST_F(WindowFiles, SavedAndExportedRunsEndWithTheLastSampleTaken) {
     for (const char* ext : {".csv", ".rw3", ".txt", ".xls"}) Dialogs->AnswerFile(Path((a + ext).c_str()));
     for (QAction* a : {Window->FichierText1, Window->Regressi1, Window->Synchronie1, Window->Excel1}) a->trigger();
     SetDecimalSeparator(',');
-    const std::string csvLast = Format("%d;%d;%.2f;%.2f;%.2f;", {Arg(last), Arg(last), Arg(time), Arg(x1[last]), Arg(x20[last])});
+    const std::string csvLast =
+        Format("%d;%d;%.2f;%.2f;%.2f;", {Arg(last), Arg(last), Arg(time), Arg(x1[last]), Arg(x20[last])});
     SetDecimalSeparator('.');
     const auto csv = Lines(Slurp(Path((a + ".csv").c_str())));
     ASSERT_EQ(csv.size(), 1u + c.Taken);
