@@ -39,20 +39,26 @@ struct TRunGuard {
   TRunGuard& operator=(const TRunGuard&) = delete;
 };
 
-// The store and both arrays hold one element more than the samples taken.
+// During a run the store and both arrays hold one element more than the samples taken.
 void SizeRun(TSignal& Signal, int nbPts) {
   Signal.SetNbPts(nbPts);
   LineX1Data.resize(static_cast<std::size_t>(Signal.NbPts()), 0.0);
   LineX20Data.resize(static_cast<std::size_t>(Signal.NbPts()), 0.0);
 }
 
-// The journal only guards the run: when it cannot be written the run goes on without it.
-template <typename Step> void Journaling(TRunJournal* journal, Step step) {
-  if (!journal || !journal->IsOpen()) return;
+// The journal only guards the run: when it cannot be written the run goes on without it,
+// and the user hears of it, since a crash would now lose the run.
+void DropJournal(const TRunActions& actions, const Exception& e) {
+  actions.Journal->Close();
+  if (actions.JournalLost) actions.JournalLost(e.Message());
+}
+
+template <typename Step> void Journaling(const TRunActions& actions, Step step) {
+  if (!actions.Journal || !actions.Journal->IsOpen()) return;
   try {
-    step(*journal);
-  } catch (const Exception&) {
-    journal->Close();
+    step(*actions.Journal);
+  } catch (const Exception& e) {
+    DropJournal(actions, e);
   }
 }
 
@@ -63,8 +69,8 @@ void BeginJournal(const TRunActions& actions) {
                               std::chrono::duration_cast<std::chrono::milliseconds>(now).count()};
   try {
     actions.Journal->Begin(actions.JournalPath, header);
-  } catch (const Exception&) {
-    actions.Journal->Close();
+  } catch (const Exception& e) {
+    DropJournal(actions, e);
   }
 }
 
@@ -93,8 +99,9 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
   TotalTime = (AcqNbPoints - 1) * TimeStep;
   Signal.SetWidth(TotalTime);
   Signal.SetOffsetX(0.0);
-  BoardStart();
+  // Before the board starts, so that telling the user of a journal refused costs no sample.
   BeginJournal(actions);
+  BoardStart();
   actions.RefreshMainDisplay();
 
   int i = 0;
@@ -106,10 +113,10 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
     for (int c = 0; c < CurveCount(); ++c) Signal.SetXData(c, i, x);
     LineX1Data[i] = PercentValues[0];
     LineX20Data[i] = PercentValues[1];
-    Journaling(actions.Journal, [i](TRunJournal& j) { j.Append(LineX1Data[i], LineX20Data[i]); });
+    Journaling(actions, [i](TRunJournal& j) { j.Append(LineX1Data[i], LineX20Data[i]); });
     if (i % 20 == 0) {
       // Before the refresh: any handler may run inside it.
-      Journaling(actions.Journal, [](TRunJournal& j) { j.Flush(); });
+      Journaling(actions, [](TRunJournal& j) { j.Flush(); });
       ChannelsUnchangedBelow = refreshedSample + 1;
       actions.RefreshMainDisplay();
       refreshedSample = i;
@@ -119,18 +126,18 @@ void StartRealTime(TSignal& Signal, const TRunActions& actions) {
     if (i >= AcqNbPoints) bAcquiring = false;
   }
 
+  // The element beyond the last sample served the live view only; what the run leaves
+  // (saved, exported, journaled) holds the samples taken and nothing else.
+  SizeRun(Signal, i);
   if (i == 0) {
-    // Stopped before the first sample: no time was recorded, and the width of 0 is
-    // ignored by the store, so the chart keeps its previous extent.
-    SizeRun(Signal, 1);
-    for (int c = 0; c < CurveCount(); ++c) Signal.SetXData(c, 0, 0.0);
-    LineX1Data[0] = LineX20Data[0] = 0.0;
+    // Stopped before the first sample: an empty run, no time recorded, and the width of 0
+    // is ignored by the store, so the chart keeps its previous extent.
     TotalTime = 0.0;
   } else if (i < AcqNbPoints) {
     TotalTime = (i - 1) * TimeStep;
     Signal.SetWidth(TotalTime);
   }
-  Journaling(actions.Journal, [](TRunJournal& j) { j.Finish(); });
+  Journaling(actions, [](TRunJournal& j) { j.Finish(); });
   BoardStop();
   if (i > 0) ChannelsUnchangedBelow = refreshedSample + 1;
   actions.RefreshMainDisplay();

@@ -16,12 +16,16 @@ struct TRunActions {
   // Where the samples are journaled as they come; none without a journal.
   TRunJournal* Journal = nullptr;
   std::string JournalPath;
+  // Told once per run, with the reason, when the journal cannot be written and the run
+  // goes on unguarded; may be empty.
+  std::function<void(const std::string&)> JournalLost = {};
 };
 
 // One run: returns when it has ended. The journal, when given, starts afresh with the
 // run, takes each sample, is handed to the system before every refresh and gets its end
-// record when the run ends; a journal that fails is dropped and the run goes on. A run asked for while another is still
-// on the stack (pressed again during the last refresh of an ending run) is refused.
+// record when the run ends; a journal that fails is dropped, JournalLost is told, and the
+// run goes on. A run asked for while another is still on the stack (pressed again during
+// the last refresh of an ending run) is refused. An ended run holds the samples taken alone.
 void StartRealTime(TSignal& Signal, const TRunActions& actions);
 
 // The acquisition button was clicked and is now down or up.

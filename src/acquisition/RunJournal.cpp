@@ -47,7 +47,10 @@ TRunJournal::~TRunJournal() { Close(); }
 
 void TRunJournal::Begin(const std::string& path, const TJournalHeader& header) {
   Close();
-  FHandle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A link planted at the journal's name would have the run overwrite whatever it points to.
+  FHandle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (FHandle < 0 && errno == ELOOP)
+    throw EInOutError(ELOOP, "Cannot create the run journal: " + path + " is a symbolic link, which is not followed");
   if (FHandle < 0) throw SystemError("Cannot create the run journal");
   FNext = 0;
   unsigned char head[JournalHeaderSize] = {};

@@ -32,7 +32,8 @@ public:
   TRunJournal& operator=(const TRunJournal&) = delete;
   ~TRunJournal();
 
-  // Creates or truncates the journal at path and writes the header; raises EInOutError.
+  // Creates or truncates the journal at path and writes the header; raises EInOutError,
+  // also for a symbolic link at path, which is never followed.
   void Begin(const std::string& path, const TJournalHeader& header);
   void Append(double x1, double x20); // kept in memory until the next Flush
   void Flush();                       // raises EInOutError

@@ -74,8 +74,9 @@ void WriteSynchronieFile(const std::string& FileName, const TSignal& s, const TR
   F.Writeln(SheetTitle);
   F.Writeln(r.HDUnitText() + ";" + r.VUnitText());
   F.Writeln(r.HUnitText() + ";" + r.VUnitText());
-  // Every point but the last, from the first, whatever the window.
+  // Every sample up to the last, from the first, whatever the window: a run ends with its
+  // last sample, so the last point is one too.
   const int last = std::min(LastIndex, s.NbPts() - 1);
-  for (int i = 0; i < last; ++i) F.Writeln(Format("%.1f;%.1f", {Arg(s.XData[0][i]), Arg(s.YData[0][i])}));
+  for (int i = 0; i <= last; ++i) F.Writeln(Format("%.1f;%.1f", {Arg(s.XData[0][i]), Arg(s.YData[0][i])}));
   F.Close();
 }

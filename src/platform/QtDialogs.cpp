@@ -135,9 +135,11 @@ TModalResult TQtDialogs::MessageBox(TMsgDlgType type, const std::string& caption
 std::string TQtDialogs::FileDialog(const TFileDialog& dialog) {
   QFileDialog box(QApplication::activeWindow(), DialogText(dialog.Title));
   const bool save = dialog.Kind == TFileDialogKind::Save;
-  const bool createPrompt = (dialog.Options & ofCreatePrompt) != 0;
+  // Opening never creates a file, so an open dialog takes existing names only and refuses
+  // a missing one itself; the create prompt is for saving.
+  const bool createPrompt = save && (dialog.Options & ofCreatePrompt) != 0;
   box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  box.setFileMode(save || createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   box.setOption(QFileDialog::DontConfirmOverwrite, (dialog.Options & ofOverwritePrompt) == 0);
   const QStringList filters = NameFilters(dialog.Filter);
   if (!filters.isEmpty()) {

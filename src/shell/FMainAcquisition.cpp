@@ -7,6 +7,7 @@
 #include "acquisition/RunJournal.h"
 #include "chart/Chart2D.h"
 #include "global/Global.h"
+#include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "shell/Saisie.h"
@@ -24,6 +25,11 @@ TRunActions TfrmMain::RunActions() {
     if (!FJournal) FJournal = std::make_unique<TRunJournal>();
     actions.Journal = FJournal.get();
     actions.JournalPath = FJournalPath;
+    actions.JournalLost = [](const std::string& why) {
+      MessageDlg("This run is not protected against a crash: " + why +
+                     ".\rThe recording goes on; save the run when it ends.",
+                 TMsgDlgType::Warning, {TMsgDlgBtn::OK});
+    };
   }
   return actions;
 }
@@ -42,8 +48,11 @@ void TfrmMain::StartRealTimeExecute() {
     }
   }
   // From its first sample on, the run in memory is one that no file holds.
-  if (!RunInProgress()) FRunUnsaved = true;
+  const bool nested = RunInProgress();
+  if (!nested) FRunUnsaved = true;
   ::StartRealTime(MainGraph->Signal(), RunActions());
+  // Stopped before its first sample, it left an empty run: nothing to save.
+  if (!nested && MainGraph->Signal().NbPts() == 0) FRunUnsaved = false;
 }
 
 void TfrmMain::btnTpsReelClick() { TpsReelClick(btnTpsReel->isChecked(), RunActions()); }
@@ -54,8 +63,8 @@ bool TfrmMain::ebxTotalTimeKeyPress(char Key) {
       TTotalTimeEntryActions{[this] { ShowTotalTime(); }, [this] { ebxTotalTime->selectAll(); }});
 }
 
-// Selected, so that the next time typed replaces it.
+// The time the next run takes; selected, so that the next time typed replaces it.
 void TfrmMain::ShowTotalTime() {
-  ebxTotalTime->setText(QString::fromStdString(FloatToStrF(TotalTime, TFloatFormat::ffGeneral, 4, 0)));
+  ebxTotalTime->setText(QString::fromStdString(FloatToStrF(RequestedTotalTime, TFloatFormat::ffGeneral, 4, 0)));
   ebxTotalTime->selectAll();
 }

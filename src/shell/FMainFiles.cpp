@@ -41,6 +41,8 @@ bool TfrmMain::MayReplaceRun() {
     Execute(SaveCCDLine);
     return !FRunUnsaved; // a cancelled or refused save keeps the window and the run
   case TModalResult::Discard:
+    // The user gave the run up: a journal left for it would offer it again at the next start.
+    if (!FJournalPath.empty() && !RunInProgress()) std::remove(FJournalPath.c_str());
     return true;
   default:
     return false;

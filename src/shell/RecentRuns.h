@@ -8,7 +8,8 @@ namespace RecentRuns {
 
 inline constexpr int MaxCount = 6;
 
-// The files that still exist; those gone are dropped from the settings too.
+// The files that still exist, each once (by its canonical path); those gone and the
+// repeats are dropped from the settings too.
 QStringList List();
 // Puts the file first, by its absolute path, once only.
 void Add(const QString& path);

@@ -105,7 +105,8 @@ bool ApplyTotalTimeEntry(char Key, const std::string& Text, const TTotalTimeEntr
   TextToFloat(Text, v); // malformed text gives 0.0, clamped below
   if (v > 2500.0) v = 2500.0;
   if (v < 1.0) v = 1.0;
-  TotalTime = v;
+  // For the next run only: TotalTime stays the length of the run in memory, which a save
+  // writes into the file.
   RequestedTotalTime = v;
   if (actions.ShowTotalTime) actions.ShowTotalTime();
   if (actions.SelectAllText) actions.SelectAllText();

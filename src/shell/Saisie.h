@@ -28,7 +28,8 @@ struct TTotalTimeEntryActions {
 
 inline constexpr char KeyEnter = '\r';
 
-// The total-time box's key press: on Enter the text becomes TotalTime and the time
-// asked for, clamped to 1 to 2500 s, and the box shows that value, selected. False for any other key, which the box
-// takes as usual. EConvertError leaves TotalTime as it was.
+// The total-time box's key press: on Enter the text becomes the time asked for the next
+// run (RequestedTotalTime), clamped to 1 to 2500 s, and the box shows that value, selected;
+// TotalTime is left to the run in memory. False for any other key, which the box takes as
+// usual. EConvertError leaves the time asked for as it was.
 bool ApplyTotalTimeEntry(char Key, const std::string& Text, const TTotalTimeEntryActions& actions);

@@ -10,6 +10,8 @@
 
 #include <bit>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <unistd.h>
 
@@ -72,16 +74,18 @@ TEST_F(RunTest, PlanningRoundsHalvesToEvenAndIsAMultipleOfFour) {
 }
 
 TEST_F(RunTest, DefaultRunTakesEveryPlannedSample) {
+  OnRefresh = [&] { EXPECT_EQ(LineX1Data.size(), static_cast<std::size_t>(Signal.NbPts())); };
   Run();
   EXPECT_EQ(FakeBoard::CallsOf("SetAcqNbPts")[0].Args, std::vector<std::int32_t>{251});
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004);
   EXPECT_DOUBLE_EQ(TotalTime, 10.03);
-  EXPECT_EQ(Signal.NbPts(), 1005);
-  EXPECT_EQ(LineX1Data.size(), 1005u);
-  EXPECT_EQ(LineX20Data.size(), 1005u);
-  EXPECT_EQ(Signal.XData[0][1004], 0.0);
-  EXPECT_EQ(Signal.YData[0][1004], 0.0);
+  // Once ended, the run holds the samples taken and nothing else.
+  EXPECT_EQ(Signal.NbPts(), 1004);
+  EXPECT_EQ(LineX1Data.size(), 1004u);
+  EXPECT_EQ(LineX20Data.size(), 1004u);
   EXPECT_EQ(Signal.XData[0][1003], 1003 * 0.01);
+  EXPECT_EQ(Signal.YData[0][1003], (1 + 1003) / 4095.0 * 100.0);
+  EXPECT_EQ(LineX1Data[1003], (1 + 1003) / 4095.0 * 100.0);
   EXPECT_EQ(Signal.XData[1][500], 500 * 0.01);
   EXPECT_EQ(Signal.YData[0][10], 11 / 4095.0 * 100.0);
   EXPECT_EQ(Signal.YData[1][10], (4095 - 10) / 4095.0 * 100.0);
@@ -120,7 +124,7 @@ TEST_F(RunTest, ShortestEntry) {
   Run();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 104);
   EXPECT_DOUBLE_EQ(TotalTime, 1.03);
-  EXPECT_EQ(Signal.NbPts(), 105);
+  EXPECT_EQ(Signal.NbPts(), 104);
 }
 
 TEST_F(RunTest, ReleaseDuringARefreshEndsTheRunAfterThatStep) {
@@ -131,7 +135,10 @@ TEST_F(RunTest, ReleaseDuringARefreshEndsTheRunAfterThatStep) {
     EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 20 * k + 1) << k;
     EXPECT_DOUBLE_EQ(TotalTime, 20 * k * 0.01) << k;
     EXPECT_DOUBLE_EQ(Signal.Width(), 20 * k * 0.01) << k;
-    EXPECT_EQ(Signal.NbPts(), 20 * k + 2) << k;
+    EXPECT_EQ(Signal.NbPts(), 20 * k + 1) << k;
+    EXPECT_EQ(LineX20Data.size(), 20u * k + 1) << k;
+    EXPECT_EQ(LineX20Data.back(), (4095 - 20 * k) / 4095.0 * 100.0) << k;
+    EXPECT_DOUBLE_EQ(Signal.XData[1][20 * k], TotalTime) << k;
     EXPECT_EQ(FakeBoard::Names().back(), "StopAcquisition");
     EXPECT_EQ(ButtonDown, false);
     EXPECT_EQ(RequestedTotalTime, 10.0) << k;
@@ -151,7 +158,8 @@ TEST_F(RunTest, StopAtTheFirstSampleKeepsTheWidthAndTheNextRunIsWhole) {
   EXPECT_EQ(TotalTime, 0.0);
   // The run gave the store 10.03 before its first sample; the width of 0 is ignored.
   EXPECT_DOUBLE_EQ(Signal.Width(), 10.03);
-  EXPECT_EQ(Signal.NbPts(), 2);
+  EXPECT_EQ(Signal.NbPts(), 1);
+  EXPECT_EQ(LineX1Data, TDataArray{1 / 4095.0 * 100.0});
   StopWhenTaken.reset();
   Run();
   EXPECT_EQ(AcqNbPoints, 1004);
@@ -163,8 +171,10 @@ TEST_F(RunTest, StopBeforeAnySampleLeavesNoNegativeTime) {
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 0);
   EXPECT_EQ(TotalTime, 0.0);
   EXPECT_GT(Signal.Width(), 0.0);
-  EXPECT_EQ(Signal.NbPts(), 1);
-  EXPECT_EQ(LineX1Data, TDataArray{0.0});
+  // No sample, no point: an empty run.
+  EXPECT_EQ(Signal.NbPts(), 0);
+  EXPECT_TRUE(LineX1Data.empty());
+  EXPECT_TRUE(LineX20Data.empty());
   EXPECT_EQ(FakeBoard::Count("StopAcquisition"), 1);
   EXPECT_EQ(ButtonDown, false);
 }
@@ -240,14 +250,32 @@ TEST_F(JournaledRunTest, AStoppedRunEndsItsJournalAndTheNextRunStartsAfresh) {
   EXPECT_EQ(Read().LineX1.size(), 21u);
 }
 
-TEST_F(JournaledRunTest, ARunGoesOnWithoutAJournalThatCannotBeWritten) {
-  for (const std::string& path : {(Folder / "missing" / "run.journal").string(), std::string("/dev/full")}) {
+// Refused at the start (no folder, a planted link) or failing on the way (a full disk):
+// the user is told once, and the run is recorded whole all the same.
+TEST_F(JournaledRunTest, ARunGoesOnWithoutAJournalThatCannotBeWrittenAndSaysSo) {
+  const std::string target = (Folder / "precious").string(), link = (Folder / "linked.journal").string();
+  { std::ofstream(target) << "not to be overwritten"; }
+  std::filesystem::create_symlink(target, link);
+  const struct {
+    std::string Path, Said;
+  } cases[] = {{(Folder / "missing" / "run.journal").string(), "No such file or directory"},
+               {"/dev/full", "No space left on device"},
+               {link, "is a symbolic link"}};
+  for (const auto& c : cases) {
     FakeBoard::Reset();
-    Actions.JournalPath = path;
+    Actions.JournalPath = c.Path;
+    std::vector<std::string> told;
+    Actions.JournalLost = [&](const std::string& why) { told.push_back(why); };
     Run();
-    EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004) << path;
-    EXPECT_FALSE(Journal.IsOpen()) << path;
+    EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004) << c.Path;
+    EXPECT_EQ(Signal.NbPts(), 1004) << c.Path;
+    EXPECT_FALSE(Journal.IsOpen()) << c.Path;
+    ASSERT_EQ(told.size(), 1u) << c.Path;
+    EXPECT_NE(told[0].find(c.Said), std::string::npos) << told[0];
   }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not to be overwritten");
 }
 
 TEST_F(RunTest, ReleasingTheButtonOnlyClearsTheFlag) {

@@ -109,11 +109,11 @@ protected:
     } else if (bAcquiring) {
       Plain.Time(taken - 1);
     } else if (taken == 0) {
-      Plain.Resize(1);
-      Plain.X[0][0] = Plain.X[1][0] = 0.0;
+      Plain.Resize(0);
     } else {
+      // the run has ended: the element beyond the last sample is gone
       Plain.Time(taken - 1);
-      Plain.Resize(taken + 1);
+      Plain.Resize(taken);
     }
     Plain.CopyChannels();
     CopyChannelsToSignal(Live->Signal());
@@ -163,8 +163,12 @@ protected:
     fz.Height2 = lz.Height2;
     fresh.Paint2D();
 
-    EXPECT_EQ(s.IndiceMin, f.IndiceMin);
-    EXPECT_EQ(s.IndiceMax, f.IndiceMax);
+    // An empty run has no window: its indices stay those of the last store with points,
+    // and every reader clamps them to the store.
+    if (s.NbPts() > 0) {
+      EXPECT_EQ(s.IndiceMin, f.IndiceMin);
+      EXPECT_EQ(s.IndiceMax, f.IndiceMax);
+    }
     EXPECT_EQ(s.RatioX, f.RatioX);
     EXPECT_EQ(s.RatioY, f.RatioY);
     const auto& liveTables = Live->ColumnTables();

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,65 @@ TEST_F(FilesEndToEnd, RecordSaveOpenAndExportThroughTheRealDialogs) {
   EXPECT_GT(picture.height(), 300);
   EXPECT_EQ(QFileInfo(bmp).size(), 54 + (picture.width() * 3 + 3) / 4 * 4 * picture.height());
   EXPECT_EQ(Program.state(), QProcess::Running);
+
+  EXPECT_TRUE(QuitDiscarding(MainWindow));
+}
+
+// The lowest red pixel of the curve (largest y) in each column of the chart, right to left
+// from its rightmost red column; -1 where a column has none.
+std::vector<int> LowestRedFromTheRight(const QImage& shot, int fromY, int columns) {
+  int right = -1;
+  for (int x = shot.width() - 1; x >= 0 && right < 0; --x)
+    for (int y = fromY; y < shot.height(); ++y)
+      if (shot.pixel(x, y) == kCurveRed) {
+        right = x;
+        break;
+      }
+  std::vector<int> lowest;
+  for (int x = right; x >= 0 && x > right - columns; --x) {
+    int low = -1;
+    for (int y = fromY; y < shot.height(); ++y)
+      if (shot.pixel(x, y) == kCurveRed) low = y;
+    lowest.push_back(low);
+  }
+  return lowest;
+}
+
+// A run of 2 s saved and opened again holds its 204 samples and no more: the curve ends at
+// its last sample, where the live view left it, without a fall to 0 at the right edge.
+TEST_F(FilesEndToEnd, ARunOpenedAgainEndsAtItsLastSample) {
+  QTemporaryDir folder;
+  MainWindow = StartProgram();
+  ASSERT_FALSE(MainWindow.isEmpty()) << "the main window did not appear";
+  const QPoint client = ClientOrigin(MainWindow);
+  const auto button = FindAcquisitionButton(Screenshot("e2e_reopen_before.png"), client);
+  ASSERT_TRUE(button.has_value());
+  Press(MainWindow, {"2", "Return"}); // the total-time box has the keyboard
+  Click(button->x(), button->y());
+  QThread::msleep(4000); // 2.03 s and the run's end
+  const QImage live = Screenshot("e2e_reopen_live.png");
+
+  const QString run = folder.filePath("two.qndr");
+  ASSERT_TRUE(ChooseInDialog({"ctrl+s"}, "^Save As$", folder.filePath("two"))) << "no save dialog";
+  ASSERT_TRUE(ConfirmCreate()) << "no question before creating the file";
+  ASSERT_TRUE(WaitFor([&] { return QFileInfo(run).size() >= 28 + 16 * 204; })) << "the run was not saved";
+  QThread::msleep(300);
+  EXPECT_EQ(QFileInfo(run).size(), 28 + 16 * 204);
+
+  ASSERT_TRUE(ChooseInDialog({"ctrl+o"}, "^Open$", run)) << "no open dialog";
+  QThread::msleep(1000);
+  const QImage opened = Screenshot("e2e_reopen_opened.png");
+  // Below the toolbar and the marker readouts: the chart.
+  const int chartTop = client.y() + 90;
+  const std::vector<int> lowest = LowestRedFromTheRight(opened, chartTop, 8);
+  ASSERT_EQ(lowest.size(), 8u);
+  ASSERT_GE(lowest[0], 0) << "no curve";
+  int neighbours = -1;
+  for (std::size_t k = 1; k < lowest.size(); ++k) neighbours = std::max(neighbours, lowest[k]);
+  // The curve ends near 54 % and moves by a pixel or two a column; a fall to 0 would reach
+  // down to the axis, about 200 pixels lower.
+  EXPECT_LE(lowest[0], neighbours + 4) << "the right edge falls away: " << lowest[0] << " below " << neighbours;
+  EXPECT_EQ(LowestRedFromTheRight(live, chartTop, 8), lowest) << "the run opened again ends as the live view did";
 
   EXPECT_TRUE(QuitDiscarding(MainWindow));
 }

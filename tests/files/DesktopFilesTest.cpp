@@ -265,6 +265,38 @@ TEST_F(DesktopFiles, RecentRunsSurviveARestartAndDropFilesThatAreGone) {
   EXPECT_TRUE(Dialogs->Messages().empty());
 }
 
+// One entry a file, whatever names lead to it: repeats in the stored list, a relative
+// path, a link.
+TEST_F(DesktopFiles, RecentRunsHoldEachFileOnce) {
+  const std::string a = Write("a.qndr", RunFile(3, 1.0)), b = Write("b.qndr", RunFile(3, 2.0));
+  std::filesystem::create_symlink(a, Path("link.qndr"));
+  const QString same = QString::fromStdString(Folder.path().toStdString() + "/./a.qndr");
+  ApplicationSettings()->setValue("RecentRuns", QStringList{QString::fromStdString(a), QString::fromStdString(a), same,
+                                                            QString::fromStdString(b), QString::fromStdString(a),
+                                                            QString::fromStdString(Path("link.qndr"))});
+  Start();
+  EXPECT_EQ(RecentEntries(), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(ApplicationSettings()->value("RecentRuns").toStringList(),
+            (QStringList{QString::fromStdString(a), QString::fromStdString(b)}));
+  RecentRuns::Add(QString::fromStdString(Path("link.qndr")));
+  EXPECT_EQ(RecentEntries(), (std::vector<std::string>{Path("link.qndr"), b}));
+}
+
+// Qt writes through a link planted at the settings' path into its target: the link gives
+// way to a file of the settings' own, with the values read through it, and the target stays.
+TEST_F(DesktopFiles, SettingsNeverWriteThroughALink) {
+  const QString path = ApplicationSettings()->fileName();
+  std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path());
+  const std::string target = Write("elsewhere.conf", "[General]\nkept=1\n");
+  std::filesystem::create_symlink(target, path.toStdString());
+  const std::string run = Write("a.qndr", RunFile(3, 1.0));
+  RecentRuns::Add(QString::fromStdString(run));
+  EXPECT_EQ(Slurp(target), "[General]\nkept=1\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(path.toStdString()));
+  EXPECT_EQ(ApplicationSettings()->value("kept").toString(), "1");
+  EXPECT_EQ(RecentRuns::List(), QStringList{QString::fromStdString(run)});
+}
+
 TEST_F(DesktopFiles, FileDialogsOpenInTheFolderLastUsedForTheirKind) {
   const std::string runs = Path("runs"), tables = Path("tables");
   std::filesystem::create_directories(runs);

@@ -145,17 +145,21 @@ TEST_F(Export, RegressiCountsItsLinesInWindows1252) {
   EXPECT_EQ(DecimalSeparator(), '.');
 }
 
-TEST_F(Export, SynchronieWritesEveryPointButTheLast) {
+// A run holds its samples alone, so every point is written, the last one too.
+TEST_F(Export, SynchronieWritesEveryPoint) {
   MakeRun(5);
   Window(2, 3);
   Chart->Signal().SetCurveState(0, false);
   Run(ExportSynchronie, Path("s.txt"));
   EXPECT_EQ(Slurp(Path("s.txt")), "Donn\xE9"
                                   "es QUINDRAL\r\nX;%\r\ns;%\r\n"
-                                  "0.0;0.0\r\n0.0;0.0\r\n0.0;0.0\r\n0.0;0.1\r\n");
+                                  "0.0;0.0\r\n0.0;0.0\r\n0.0;0.0\r\n0.0;0.1\r\n0.0;0.1\r\n");
   MakeRun(1);
   Run(ExportSynchronie, Path("one.txt"));
-  EXPECT_EQ(Lines(Slurp(Path("one.txt"))).size(), 3u);
+  EXPECT_EQ(Lines(Slurp(Path("one.txt"))).size(), 4u);
+  MakeRun(0);
+  Run(ExportSynchronie, Path("none.txt"));
+  EXPECT_EQ(Lines(Slurp(Path("none.txt"))).size(), 3u);
 }
 
 TEST_F(Export, ANameOfAnotherExtensionWritesNothingAndSaysWhichIsNeeded) {

@@ -156,9 +156,10 @@ TEST(QtDialogs, SaveDialogTakesTheSettingsAndAsksBeforeCreating) {
   EXPECT_EQ(dialogs.FileDialog(save), folder.filePath("run.qndr").toStdString());
 }
 
-// Open with the create prompt: a name that does not exist is asked about, "No" shows the
-// dialog again, and the next dialog opens in the folder last chosen.
-TEST(QtDialogs, OpenDialogAsksBeforeCreatingAndRemembersTheFolder) {
+// Open, even with the create prompt among its options, takes existing files only: the
+// box itself refuses a missing name and stays open, nothing asks to create it, and the next
+// dialog opens in the folder last chosen.
+TEST(QtDialogs, OpenDialogRefusesAMissingNameAndRemembersTheFolder) {
   EnsureWidgetApp();
   QTemporaryDir folder;
   QFile(folder.filePath("kept.qndr")).open(QIODevice::WriteOnly);
@@ -171,33 +172,30 @@ TEST(QtDialogs, OpenDialogAsksBeforeCreatingAndRemembersTheFolder) {
   open.FileName = "*.qndr";
   open.InitialDir = folder.path().toStdString();
 
-  int shown = 0;
-  std::function<void(QFileDialog*)> step = [&](QFileDialog* box) {
-    ++shown;
-    EXPECT_EQ(box->acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(box->fileMode(), QFileDialog::AnyFile);
-    EXPECT_EQ(box->selectedNameFilter(), "All files (*)");
-    WhenShown<QMessageBox>([&](QMessageBox* ask) {
-      EXPECT_EQ(ask->text(), folder.filePath(shown == 1 ? "new.qndr" : "other.qndr") +
-                                 "\nThis file does not exist.\nCreate the file?");
-      Click(ask, shown == 1 ? QMessageBox::No : QMessageBox::Yes);
-      if (shown == 1) WhenShown<QFileDialog>(step);
-    });
-    AcceptWith(box, folder.filePath(shown == 1 ? "new" : "other"));
-  };
-  WhenShown<QFileDialog>(step);
-  EXPECT_EQ(dialogs.FileDialog(open), folder.filePath("other.qndr").toStdString());
-  EXPECT_EQ(shown, 2);
-
-  open.InitialDir.clear();
+  int refused = 0;
   WhenShown<QFileDialog>([&](QFileDialog* box) {
-    EXPECT_EQ(QDir(box->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
-    AcceptWith(box, folder.filePath("kept.qndr")); // exists: no question
+    EXPECT_EQ(box->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(box->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(box->selectedNameFilter(), "All files (*)");
+    WhenShown<QMessageBox>([&, box](QMessageBox* said) {
+      ++refused;
+      EXPECT_TRUE(said->text().contains("missing.qndr")) << said->text().toStdString();
+      EXPECT_FALSE(said->text().contains("Create")) << said->text().toStdString();
+      EXPECT_EQ(said->button(QMessageBox::Yes), nullptr);
+      said->accept();
+      EXPECT_TRUE(box->isVisible()) << "the box stays open for another name";
+      AcceptWith(box, folder.filePath("kept.qndr"));
+    });
+    AcceptWith(box, folder.filePath("missing.qndr"));
   });
   EXPECT_EQ(dialogs.FileDialog(open), folder.filePath("kept.qndr").toStdString());
+  EXPECT_EQ(refused, 1);
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath("missing.qndr")));
 
+  open.InitialDir.clear();
   open.Options = ofHideReadOnly;
-  WhenShown<QFileDialog>([](QFileDialog* box) {
+  WhenShown<QFileDialog>([&](QFileDialog* box) {
+    EXPECT_EQ(QDir(box->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
     EXPECT_EQ(box->fileMode(), QFileDialog::ExistingFile);
     box->reject();
   });

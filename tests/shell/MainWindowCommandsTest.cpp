@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, EnterSetsTheClampedTotalTime) {
     TotalTime = 42;
     Window->ebxTotalTime->setText(c.Text);
     PressEnter(Window->ebxTotalTime);
-    EXPECT_EQ(TotalTime, c.Total) << c.Text;
+    EXPECT_EQ(TotalTime, 42) << c.Text << ": the run in memory keeps its length";
     EXPECT_EQ(RequestedTotalTime, c.Total) << c.Text;
     // The box shows the time in effect, selected, so the next typing replaces it.
     EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), c.Shown) << c.Text;
@@ -77,10 +77,10 @@ TEST_F(MainWindowTest, EnterSetsTheClampedTotalTime) {
   PressEnter(Window->ebxTotalTime);
   EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), "2,5");
   SetDecimalSeparator('.');
-  TotalTime = 42;
+  RequestedTotalTime = 42;
   Window->ebxTotalTime->setText("99999999999");
   PressEnter(Window->ebxTotalTime);
-  EXPECT_EQ(TotalTime, 42);
+  EXPECT_EQ(RequestedTotalTime, 42);
   ASSERT_EQ(Dialogs->Messages().size(), 1u);
   EXPECT_EQ(Dialogs->Messages()[0].Text, "'99999999999' is not a valid integer value.");
 }
@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, ReleasingTheButtonEndsTheRunAtTheNextRefresh) {
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 41);
   EXPECT_DOUBLE_EQ(TotalTime, 0.4);
   EXPECT_FALSE(Window->btnTpsReel->isChecked());
-  EXPECT_EQ(Graph().Signal().NbPts(), 42);
+  EXPECT_EQ(Graph().Signal().NbPts(), 41);
   // The refresh copies the channels into the chart.
   EXPECT_EQ(Graph().Signal().YData[0][20], LineX1Data[20]);
 }

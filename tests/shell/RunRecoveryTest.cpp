@@ -1,9 +1,11 @@
 #include "MainWindowFixture.h"
 
 #include "acquisition/RunJournal.h"
+#include "files/FilesFixture.h"
 
 #include <QLineEdit>
 
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <unistd.h>
@@ -78,8 +80,77 @@ TEST_F(RunRecoveryTest, AnUnfinishedRunIsRecoveredAsIfOpenedFromAFile) {
   Dialogs->AnswerFile((Folder / "recovered.qndr").string());
   EXPECT_TRUE(Window->close());
   EXPECT_EQ(Dialogs->Messages().back().Text, "Save the recorded run before closing?");
-  EXPECT_EQ(fs::file_size(Folder / "recovered.qndr"), 28u + 16u * 45u);
+  // The samples kept, no more: N and both channels as the journal had them.
+  const std::string file = Slurp((Folder / "recovered.qndr").string());
+  ASSERT_EQ(file.size(), 28u + 16u * 45u);
+  std::int32_t n = 0;
+  std::memcpy(&n, file.data() + 4, 4);
+  EXPECT_EQ(n, 45);
+  for (int i = 0; i < 45; ++i) {
+    double x1 = 0.0, x20 = 0.0;
+    std::memcpy(&x1, file.data() + 28 + 8 * i, 8);
+    std::memcpy(&x20, file.data() + 28 + 8 * (45 + i), 8);
+    EXPECT_EQ(x1, i * 0.5) << i;
+    EXPECT_EQ(x20, 100.0 - i) << i;
+  }
   EXPECT_FALSE(fs::exists(Path));
+}
+
+// Given up with Discard, a recovered run is not offered again at the next start.
+TEST_F(RunRecoveryTest, ARecoveredRunDiscardedIsForgotten) {
+  LeaveJournal(45, false);
+  Dialogs->Answer(TModalResult::Yes);
+  StartJournaled();
+  ASSERT_EQ(Graph().Signal().NbPts(), 45);
+  Dialogs->Answer(TModalResult::Discard);
+  EXPECT_TRUE(Window->close());
+  EXPECT_EQ(Dialogs->Messages().back().Text, "Save the recorded run before closing?");
+  EXPECT_FALSE(fs::exists(Path));
+  Window.reset();
+  const std::size_t asked = Dialogs->Messages().size();
+  StartJournaled();
+  EXPECT_EQ(Dialogs->Messages().size(), asked) << "no offer";
+  EXPECT_EQ(Graph().Signal().NbPts(), 2048);
+}
+
+// A journal refused (its folder read-only, a link planted at its name) leaves the run
+// unguarded: the user is told once a run, the run is recorded all the same, and a link's
+// target is never written.
+TEST_F(RunRecoveryTest, AJournalThatCannotBeWrittenIsToldAndTheRunIsRecorded) {
+  const fs::path target = Folder / "precious";
+  { std::ofstream(target) << "not to be overwritten"; }
+  fs::create_symlink(target, Path);
+  StartJournaled();
+  for (int run = 1; run <= 2; ++run) {
+    Window->Execute(Window->StartRealTime);
+    EXPECT_EQ(Graph().Signal().NbPts(), 1004);
+    const auto said = Dialogs->Messages();
+    ASSERT_EQ(said.size(), static_cast<std::size_t>(run)) << "once a run";
+    EXPECT_EQ(said.back().Type, TMsgDlgType::Warning);
+    EXPECT_NE(said.back().Text.find("not protected against a crash"), std::string::npos) << said.back().Text;
+    EXPECT_NE(said.back().Text.find("is a symbolic link"), std::string::npos) << said.back().Text;
+  }
+  EXPECT_TRUE(fs::is_symlink(Path));
+  EXPECT_EQ(Slurp(target.string()), "not to be overwritten");
+  Window.reset();
+
+  fs::remove(Path);
+  fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_exec |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::group_read);
+  {
+    TUnprivileged user; // so that the mode refuses root as well
+    StartJournaled();
+    const std::size_t before = Dialogs->Messages().size();
+    Window->Execute(Window->StartRealTime);
+    EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 2 * 1004 + AcqNbPoints);
+    EXPECT_EQ(Graph().Signal().NbPts(), AcqNbPoints);
+    ASSERT_EQ(Dialogs->Messages().size(), before + 1);
+    EXPECT_NE(Dialogs->Messages().back().Text.find("Permission denied"), std::string::npos)
+        << Dialogs->Messages().back().Text;
+    EXPECT_FALSE(fs::exists(Path));
+    Window.reset();
+  }
+  fs::permissions(Folder, fs::perms::owner_all);
 }
 
 TEST_F(RunRecoveryTest, DeclinedRecoveryForgetsTheJournal) {

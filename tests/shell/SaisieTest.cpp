@@ -110,7 +110,7 @@ class TotalTimeEntry : public ::testing::Test {
 protected:
   void SetUp() override {
     ResetGlobals();
-    Actions.ShowTotalTime = [this] { Shown.push_back(TotalTime); };
+    Actions.ShowTotalTime = [this] { Shown.push_back(RequestedTotalTime); };
     Actions.SelectAllText = [this] {
       EXPECT_FALSE(Shown.empty()) << "the text is selected after the value is shown";
       ++Selected;
@@ -132,7 +132,7 @@ TEST_F(TotalTimeEntry, EnterStoresTheClampedValueAndSelectsTheText) {
     Selected = 0;
     Shown.clear();
     EXPECT_TRUE(ApplyTotalTimeEntry(KeyEnter, c.text, Actions)) << c.text;
-    EXPECT_EQ(TotalTime, c.total) << c.text;
+    EXPECT_EQ(TotalTime, 42.0) << c.text << ": the run in memory keeps its length";
     EXPECT_EQ(RequestedTotalTime, c.total) << c.text;
     EXPECT_EQ(Shown, std::vector<double>{c.total}) << c.text;
     EXPECT_EQ(Selected, 1) << c.text;
@@ -141,7 +141,7 @@ TEST_F(TotalTimeEntry, EnterStoresTheClampedValueAndSelectsTheText) {
 
 TEST_F(TotalTimeEntry, OtherKeysChangeNothing) {
   for (char key : {'5', '\n', ',', '\b'}) EXPECT_FALSE(ApplyTotalTimeEntry(key, "20", Actions));
-  EXPECT_EQ(TotalTime, 10.0);
+  EXPECT_EQ(RequestedTotalTime, 10.0);
   EXPECT_EQ(Selected, 0);
 }
 
@@ -149,7 +149,7 @@ TEST_F(TotalTimeEntry, TooLargeNumberIsReportedAndLeavesTheTotalTime) {
   TScriptedDialogs scripted;
   Application.SetTitle("QUINDRAL");
   EXPECT_FALSE(Guarded([&] { ApplyTotalTimeEntry(KeyEnter, "99999999999", Actions); }));
-  EXPECT_EQ(TotalTime, 10.0);
+  EXPECT_EQ(RequestedTotalTime, 10.0);
   EXPECT_EQ(Selected, 0);
   ASSERT_EQ(scripted.Messages().size(), 1u);
   EXPECT_EQ(scripted.Messages()[0].Type, TMsgDlgType::Error);

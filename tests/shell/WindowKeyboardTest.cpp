@@ -43,12 +43,12 @@ TEST_F(MainWindowTest, TypeATimeAndPressEnterWithoutAClick) {
   SetDecimalSeparator(',');
   Type(Window.get(), "2.5");
   Press(Window.get(), Qt::Key_Return, "\r");
-  EXPECT_EQ(TotalTime, 2.5);
+  EXPECT_EQ(RequestedTotalTime, 2.5);
   EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), "2,5");
   EXPECT_EQ(Window->ebxTotalTime->selectedText().toStdString(), "2,5");
   Type(Window.get(), "3");
   Press(Window.get(), Qt::Key_Enter, "\r");
-  EXPECT_EQ(TotalTime, 3.0);
+  EXPECT_EQ(RequestedTotalTime, 3.0);
   EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), "3");
 }
 
