@@ -1,7 +1,7 @@
 #include "PaintFixture.h"
 
-#include "chart/ColorSpectrum.h"
 #include "platform/Exceptions.h"
+#include "store/ColorSpectrum.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>
