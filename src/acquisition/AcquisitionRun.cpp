@@ -3,10 +3,10 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/QuindralUSB.h"
 #include "acquisition/RunJournal.h"
-#include "chart/Signal.h"
 #include "global/Curves.h"
 #include "global/Global.h"
 #include "platform/Exceptions.h"
+#include "store/Signal.h"
 
 #include <algorithm>
 #include <chrono>

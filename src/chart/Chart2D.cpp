@@ -15,7 +15,7 @@ TChart2D::TChart2D(QWidget* AOwner) : QWidget(AOwner) {
   MyAuxBitmap = std::make_unique<TBitmap>();
   MyAppearance = std::make_unique<TAppearance>(this);
   MyGrid = std::make_unique<TGrid>(this);
-  MyZoom = std::make_unique<TZoom>(this);
+  MyZoom = std::make_unique<TZoom>();
   MySignal = std::make_unique<TSignal>(MyZoom.get());
   MyRules = std::make_unique<TRules>(this);
   FOnMouseDown = [this](QObject* sender, TMouseButton b, TShiftState s, int x, int y) {
@@ -86,23 +86,24 @@ void TChart2D::SetDrawingMode(CHART2D_TDrawMode v) {
 void TChart2D::SetAxisXMode(CHART2D_TAxisMode v) {
   MyAxisXMode = v;
   ApplyAxisXMode();
-  ResetView();
+  ShowWholeData(THeight2Rule::FirstWithoutSecondAxis);
   ComputeRatios();
 }
 
 void TChart2D::SetAxisYMode(CHART2D_TAxisMode v) {
   MyAxisYMode = v;
   ApplyAxisYMode();
-  ResetView();
+  ShowWholeData(THeight2Rule::FirstWithoutSecondAxis);
   ComputeRatios();
 }
 
-void TChart2D::ResetView() {
+void TChart2D::ShowWholeData(THeight2Rule rule, bool keepStart) {
   TZoom& z = *MyZoom;
   const TSignal& s = *MySignal;
   z.Width = s.Width();
   z.Height = s.Height();
-  z.Height2 = MyTriAxisEnabled ? s.Height2() : s.Height();
+  z.Height2 = rule == THeight2Rule::FirstWithoutSecondAxis && !MyTriAxisEnabled ? s.Height() : s.Height2();
+  if (keepStart) return;
   z.OffsetX = s.OffsetX();
   z.OffsetY = s.OffsetY();
   z.OffsetY2 = s.OffsetY2();

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "chart/Appearance.h"
+#include "chart/AxisMap.h"
 #include "chart/ColumnTable.h"
 #include "chart/Cursor.h"
 #include "chart/Grid.h"
 #include "chart/Rules.h"
-#include "chart/Signal.h"
-#include "chart/Zoom.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
+#include "store/Signal.h"
+#include "store/Zoom.h"
 
 #include <QWidget>
 
@@ -132,13 +133,16 @@ public:
   int GetNearestCursor(int X, int Y) const;
   void RestoreCursPos();
 
-  // Value to pixel and back on the current work area, view window and ratios.
-  int PixelX(double x) const;  // Trunc
-  int PixelY(double y) const;  // Round
-  int PixelY2(double y) const; // Round
-  double ValueX(int px) const;
-  double ValueY(int py) const;
-  double ValueY2(int py) const;
+  // Value <-> pixel of each axis, from the work area, the view window and the ratios as they are now.
+  TAxisMap MapX() const;
+  TAxisMap MapY() const;
+  TAxisMap MapY2() const;
+  int PixelX(double x) const { return MapX().Pixel(x); }   // Trunc
+  int PixelY(double y) const { return MapY().Pixel(y); }   // Round
+  int PixelY2(double y) const { return MapY2().Pixel(y); } // Round
+  double ValueX(int px) const { return MapX().Value(px); }
+  double ValueY(int py) const { return MapY().Value(py); }
+  double ValueY2(int py) const { return MapY2().Value(py); }
 
   // Paint pipeline.
   void Paint2D();
@@ -229,11 +233,15 @@ private:
     int DeferredI0 = 0, DeferredI1 = 0;
   };
 
+  // Which second height the view takes when it shows the whole data: the data's own, or the
+  // first one's while no second axis is shown, so that the second scale follows the first.
+  enum class THeight2Rule : std::uint8_t { Own, FirstWithoutSecondAxis };
+  // The view window over the whole data; KeepStart leaves its start where the host put it.
+  void ShowWholeData(THeight2Rule rule, bool keepStart = false);
   void TakeStoreChanges();
   TColumnMapping CurveMapping(int nCurve) const;
   void UpdateColumnTable(int nCurve, const TColumnMapping& m, int i0, int i1);
   void BuildDeferredColumns(int nCurve);
-  void ResetView();
   bool MarginsCoverAllButWorkArea() const;
   void FillWorkAreaOnly();
   bool LineMode(const std::vector<CHART2D_TColumn>& table) const;
@@ -289,3 +297,18 @@ public:
   // The resolution of Printer(); a source that answers nothing stands for no printer.
   TPrinterResolutionSource PrinterResolution;
 };
+
+// Built on every call: hosts move the view window and the work area in place between scale updates.
+inline TAxisMap TChart2D::MapX() const {
+  return {MyAppearance->WorkOrigin.X, MyZoom->OffsetX, MySignal->RatioX, 1, TPixelRounding::Truncate};
+}
+
+inline TAxisMap TChart2D::MapY() const {
+  const TAppearance& a = *MyAppearance;
+  return {a.WorkOrigin.Y + a.WorkHeight - 1, MyZoom->OffsetY, MySignal->RatioY, -1, TPixelRounding::Round};
+}
+
+inline TAxisMap TChart2D::MapY2() const {
+  const TAppearance& a = *MyAppearance;
+  return {a.WorkOrigin.Y + a.WorkHeight - 1, MyZoom->OffsetY2, MySignal->RatioY2, -1, TPixelRounding::Round};
+}

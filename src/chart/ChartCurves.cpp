@@ -18,13 +18,6 @@ int PointCount(const TSignal& s, int c) {
   return std::min({s.NbPts(), static_cast<int>(s.XData[i].size()), static_cast<int>(s.YData[i].size())});
 }
 
-// Round((value - offset) * ratio), limited like the column reduction's rows.
-int RoundedOffset(double value, double offset, double ratio) {
-  constexpr double kLimit = 1e9;
-  const double d = (value - offset) * ratio;
-  return d > -kLimit ? (d < kLimit ? Round(d) : static_cast<int>(kLimit)) : static_cast<int>(-kLimit);
-}
-
 // A two-point polyline; on a solid pen MoveTo and LineTo set the same pixels without building a list.
 void Stroke(TCanvas& c, int x0, int y0, int x1, int y1) {
   c.MoveTo(x0, y0);
@@ -107,20 +100,10 @@ void TChart2D::SetCurveOnY2(int nCurve, bool v) {
 }
 
 TColumnMapping TChart2D::CurveMapping(int nCurve) const {
-  const TSignal& s = *MySignal;
-  const TZoom& z = *MyZoom;
   const TAppearance& a = *MyAppearance;
-  const bool second = MyTriAxisEnabled && CurveOnY2(nCurve);
-  TColumnMapping m;
-  m.OriginX = a.WorkOrigin.X;
-  m.OffsetX = z.OffsetX;
-  m.RatioX = s.RatioX;
-  m.LastRow = a.WorkOrigin.Y + a.WorkHeight - 1;
-  m.OffsetY = second ? z.OffsetY2 : z.OffsetY;
-  m.RatioY = second ? s.RatioY2 : s.RatioY;
-  m.Top = a.WorkOrigin.Y;
-  m.Bottom = a.WorkOrigin.Y + a.WorkHeight;
-  return m;
+  const TAxisMap x = MapX();
+  const TAxisMap y = MyTriAxisEnabled && CurveOnY2(nCurve) ? MapY2() : MapY();
+  return {x.Origin, x.Offset, x.Ratio, y.Origin, y.Offset, y.Ratio, a.WorkOrigin.Y, a.WorkOrigin.Y + a.WorkHeight};
 }
 
 bool TChart2D::BuildColumns(int nCurve) {
@@ -269,34 +252,9 @@ void TChart2D::DrawCurve(int nCurve) {
   }
 
   // marked points: squares on the left scale, in the pen of every curve drawn
-  const TZoom& z = *MyZoom;
+  const TAxisMap mx = MapX(), my = MapY();
   const TPointForm own = s.PointForm[ci];
   s.PointForm[ci] = CARRE;
-  for (const CHART2D_TPoints& p : MarkedPoints) {
-    const int px = a.WorkOrigin.X + ValueOffset(p.X, z.OffsetX, s.RatioX);
-    const int py = a.WorkOrigin.Y + a.WorkHeight - 1 - RoundedOffset(p.Y, z.OffsetY, s.RatioY);
-    s.PutPixel({px, py}, cv, nCurve);
-  }
+  for (const CHART2D_TPoints& p : MarkedPoints) s.PutPixel({mx.Pixel(p.X), my.Pixel(p.Y)}, cv, nCurve);
   s.PointForm[ci] = own;
-}
-
-void TSignal::PutPixel(TPoint Pts, TCanvas& aCanvas, int nCurve) const {
-  if (nCurve < 0 || static_cast<std::size_t>(nCurve) >= PointForm.size()) return;
-  const int x = Pts.X, y = Pts.Y, a = PointArea;
-  switch (PointForm[static_cast<std::size_t>(nCurve)]) {
-  case CERCLE:
-    aCanvas.Ellipse(x - a, y + a, x + a, y - a);
-    break;
-  case CARRE:
-    aCanvas.Rectangle(x - a, y + a, x + a, y - a);
-    break;
-  case TRIANGLE:
-    aCanvas.Polygon({{x - a, y + a}, {x, y - a}, {x + a, y + a}});
-    break;
-  case CROIX:
-    aCanvas.Polyline({{x, y - a}, {x, y + a}, {x, y}, {x - a, y}, {x + a, y}});
-    break;
-  default:
-    break;
-  }
 }

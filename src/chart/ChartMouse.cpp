@@ -152,14 +152,7 @@ void TChart2D::ApplyZoomRect(const TRect& r) {
 }
 
 void TChart2D::UnZoom() {
-  TZoom& z = *MyZoom;
-  const TSignal& s = *MySignal;
-  z.Width = s.Width();
-  z.Height = s.Height();
-  z.Height2 = s.Height2();
-  z.OffsetX = s.OffsetX();
-  z.OffsetY = s.OffsetY();
-  z.OffsetY2 = s.OffsetY2();
+  ShowWholeData(THeight2Rule::Own);
   ComputeRatios();
   if (bOverview) fClear(clWhite);
   Paint2D();

@@ -28,14 +28,12 @@ void SizePicture(TBitmap& b, int width, int height) {
 
 void TChart2D::Paint2D() {
   TSignal& s = *MySignal;
-  TZoom& z = *MyZoom;
   if (FirstShow) {
     s.OriginalWidth = s.Width();
     s.OriginalHeight = s.Height();
     s.OriginalHeight2 = s.Height2();
-    z.Width = s.Width();
-    z.Height = s.Height();
-    z.Height2 = s.Height2();
+    // a window start the host set before the first picture stays
+    ShowWholeData(THeight2Rule::Own, true);
     FirstShow = false;
   }
   SizePicture(*MyBitmap, width(), height());

@@ -36,6 +36,21 @@ double PrincipalStep(CHART2D_TAxisMode mode, double extent, int divisions, doubl
   return step;
 }
 
+// An axis's ticks laid along its map, visible from low to high, both included. The ticks truncate on
+// every axis, whatever the map's own rounding.
+TAxisLayout AlongMap(const TAxisMap& m, double extent, int low, int high, bool log) {
+  TAxisLayout axis;
+  axis.Extent = extent;
+  axis.Offset = m.Offset;
+  axis.Ratio = m.Ratio;
+  axis.Origin = m.Origin;
+  axis.Direction = m.Direction;
+  axis.Low = low;
+  axis.High = high;
+  axis.Logarithmic = log;
+  return axis;
+}
+
 void Caption(TCanvas& c, int left, int top, const std::string& text) {
   c.TextOut(left, top, text);
   c.Font.Bold = false;
@@ -52,15 +67,8 @@ void TChart2D::DrawXRules() {
   const bool paper = OnPaper();
   const bool log = MyAxisXMode == LOGARITMIC;
 
-  TAxisLayout axis;
-  axis.Extent = z.Width;
-  axis.Offset = z.OffsetX;
-  axis.Ratio = MySignal->RatioX;
-  axis.Origin = a.WorkOrigin.X + 1;
-  axis.Direction = 1;
-  axis.Low = a.WorkOrigin.X;
-  axis.High = a.WorkOrigin.X + a.WorkWidth;
-  axis.Logarithmic = log;
+  TAxisLayout axis = AlongMap(MapX(), z.Width, a.WorkOrigin.X, a.WorkOrigin.X + a.WorkWidth, log);
+  axis.Origin += 1; // the X ticks stand one pixel right of the column their value maps to
   axis.RoundedCount = true;
   axis.LabelStep = r.Text.HStep;
   axis.LabelAtOwnPosition = true;
@@ -102,15 +110,7 @@ void TChart2D::DrawYRules() {
   const bool paper = OnPaper();
   const bool log = MyAxisYMode == LOGARITMIC;
 
-  TAxisLayout axis;
-  axis.Extent = z.Height;
-  axis.Offset = z.OffsetY;
-  axis.Ratio = MySignal->RatioY;
-  axis.Origin = a.WorkOrigin.Y + a.WorkHeight - 1;
-  axis.Direction = -1;
-  axis.Low = a.WorkOrigin.Y;
-  axis.High = a.WorkOrigin.Y + a.WorkHeight;
-  axis.Logarithmic = log;
+  TAxisLayout axis = AlongMap(MapY(), z.Height, a.WorkOrigin.Y, a.WorkOrigin.Y + a.WorkHeight, log);
   axis.LabelStep = r.Text.VStep;
   axis.PatternShift = 1;
   axis.PatternHasPeriodEnd = true;
@@ -156,15 +156,7 @@ void TChart2D::DrawY2Rules() {
 
   const int T = a.WorkOrigin.Y + 1;
   const int C = a.WorkOrigin.X + a.WorkWidth;
-  TAxisLayout axis;
-  axis.Extent = z.Height2;
-  axis.Offset = z.OffsetY2;
-  axis.Ratio = s.RatioY2;
-  axis.Origin = T + a.WorkHeight - 2;
-  axis.Direction = -1;
-  axis.Low = T;
-  axis.High = T + a.WorkHeight;
-  axis.Logarithmic = log;
+  TAxisLayout axis = AlongMap(MapY2(), z.Height2, T, T + a.WorkHeight, log);
   axis.LabelStep = r.Text.VStep;
   axis.PatternHasPeriodEnd = true;
   // the step follows the left scale's extent, the ticks the right one's

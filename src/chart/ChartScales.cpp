@@ -12,13 +12,6 @@ namespace {
 
 constexpr double kCmPerInch = 2.54;
 
-// Points far outside the window still get a pixel an int can hold; NaN goes to the low end.
-constexpr double kPixelLimit = 1e9;
-double LimitPixels(double d) {
-  if (!(d > -kPixelLimit)) return -kPixelLimit;
-  return d < kPixelLimit ? d : kPixelLimit;
-}
-
 // log10(v + 1), mirrored for negative values so that none of them gives NaN and a curve
 // through zero stays continuous.
 double SignedLog(double v) { return v < 0 ? -std::log10(1 - v) : std::log10(v + 1); }
@@ -56,34 +49,9 @@ void TChart2D::ComputeRatios() {
   if (z.Height > 0) s.RatioY = (a.WorkHeight - 1) / z.Height;
   const double extent2 = MyTriAxisEnabled && z.Height2 > 0 ? z.Height2 : z.Height;
   if (extent2 > 0) s.RatioY2 = (a.WorkHeight - 1) / extent2;
+  // MapX, MapY and MapY2 read these ratios.
   // Always rebuilt: columns of an older build would not match the new ratios.
   ComputeColumns();
-}
-
-int TChart2D::PixelX(double x) const {
-  return MyAppearance->WorkOrigin.X + Trunc(LimitPixels((x - MyZoom->OffsetX) * MySignal->RatioX));
-}
-
-int TChart2D::PixelY(double y) const {
-  const TAppearance& a = *MyAppearance;
-  return a.WorkOrigin.Y + a.WorkHeight - 1 - Round(LimitPixels((y - MyZoom->OffsetY) * MySignal->RatioY));
-}
-
-int TChart2D::PixelY2(double y) const {
-  const TAppearance& a = *MyAppearance;
-  return a.WorkOrigin.Y + a.WorkHeight - 1 - Round(LimitPixels((y - MyZoom->OffsetY2) * MySignal->RatioY2));
-}
-
-double TChart2D::ValueX(int px) const { return (px - MyAppearance->WorkOrigin.X) / MySignal->RatioX + MyZoom->OffsetX; }
-
-double TChart2D::ValueY(int py) const {
-  const TAppearance& a = *MyAppearance;
-  return (a.WorkOrigin.Y + a.WorkHeight - 1 - py) / MySignal->RatioY + MyZoom->OffsetY;
-}
-
-double TChart2D::ValueY2(int py) const {
-  const TAppearance& a = *MyAppearance;
-  return (a.WorkOrigin.Y + a.WorkHeight - 1 - py) / MySignal->RatioY2 + MyZoom->OffsetY2;
 }
 
 void TChart2D::ComputeVisibleRange(int nCurve) {

@@ -1,8 +1,8 @@
 #include "chart/Chart2D.h"
 
-#include "chart/ColorSpectrum.h"
 #include "chart/ColumnStroke.h"
 #include "platform/Rounding.h"
+#include "store/ColorSpectrum.h"
 
 #include <QPaintDevice>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/Signal.h"
+#include "store/Signal.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "acquisition/AcquisitionRun.h"
 #include "acquisition/Acquisition.h"
 #include "acquisition/RunJournal.h"
-#include "chart/Signal.h"
-#include "chart/Zoom.h"
 #include "fakes/FakeBoard.h"
 #include "global/Global.h"
+#include "store/Signal.h"
+#include "store/Zoom.h"
 
 #include <gtest/gtest.h>
 

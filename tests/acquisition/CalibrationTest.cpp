@@ -1,64 +1,9 @@
-#include "acquisition/Calibration.h"
-#include "fakes/ScriptedDialogs.h"
-#include "global/Global.h"
-#include "platform/Application.h"
-#include "platform/Exceptions.h"
+#include "CalibrationFixture.h"
 #include "support/PipeGuard.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-void PutLittleEndian(std::string& bytes, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<char>(v >> (8 * k)));
-}
-
-std::uint32_t Bits(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-
-// A fresh program folder per test, used as AppPath.
-class CalibrationTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ResetGlobals();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Folder = fs::temp_directory_path() / ("quindral_calib_" + std::to_string(getpid()) + "_" + info->name());
-    fs::remove_all(Folder);
-    fs::create_directories(Folder);
-    AppPath = Folder.string() + "/";
-    SerialNumber = 1234;
-  }
-  void TearDown() override { fs::remove_all(Folder); }
-
-  void WriteFile(const std::string& name, std::int32_t count, const std::vector<std::uint32_t>& values,
-                 const std::string& trailing = {}) {
-    std::string bytes;
-    PutLittleEndian(bytes, static_cast<std::uint32_t>(count));
-    for (std::uint32_t v : values) PutLittleEndian(bytes, v);
-    std::ofstream(Folder / name, std::ios::binary) << bytes + trailing;
-  }
-
-  TCalibrationErrorReport Record() {
-    return [this](const Exception& e) { Reports.push_back(e.what()); };
-  }
-
-  fs::path Folder;
-  std::vector<std::string> Reports;
-};
 
 TEST_F(CalibrationTest, NoFileGivesExactlyTwoZeros) {
   CalibTable = {5.0f};
@@ -146,17 +91,6 @@ TEST_F(CalibrationTest, CountsBeyondTheLimitAreRefusedAndTheLimitLoads) {
   EXPECT_EQ(CalibTable[1], 0.0f);
   EXPECT_EQ(CalibTable.back(), -2.25f);
   EXPECT_TRUE(Reports.empty());
-}
-
-TEST_F(CalibrationTest, DamagedFileReachesTheGeneralErrorReport) {
-  TScriptedDialogs scripted;
-  Application.SetTitle("QUINDRAL");
-  WriteFile("1234.ETA", 2, {Bits(1.0f)});
-  LoadCalibration([](const Exception& e) { Application.ShowException(e); });
-  EXPECT_EQ(CalibTable, (std::vector<float>{0.0f, 0.0f}));
-  ASSERT_EQ(scripted.Messages().size(), 1u);
-  EXPECT_EQ(scripted.Messages()[0].Type, TMsgDlgType::Error);
-  EXPECT_EQ(scripted.Messages()[0].Text, DamagedFileReport(CalibFileName(), "Read beyond end of file"));
 }
 
 // A pipe with no writer would hold the start-up for good; like a folder or a device it is no

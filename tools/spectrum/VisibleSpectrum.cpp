@@ -1,7 +1,7 @@
 #include "VisibleSpectrum.h"
 
-#include "chart/ColorSpectrum.h"
 #include "platform/Bitmap.h"
+#include "store/ColorSpectrum.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chart/ColorSpectrum.h"
 #include "platform/Colors.h"
+#include "store/ColorSpectrum.h"
 
 #include <string>
 

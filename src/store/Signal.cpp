@@ -1,12 +1,16 @@
-#include "chart/Signal.h"
+#include "store/Signal.h"
 
-#include "chart/Zoom.h"
 #include "platform/Bitmap.h"
+#include "platform/Canvas.h"
 #include "platform/Exceptions.h"
+#include "store/Zoom.h"
 
 #include <algorithm>
 
-TSignal::TSignal(TZoom* AView) : BitmapSpectrum(std::make_unique<TBitmap>()), FOwner(AView) { ResizeData(); }
+TSignal::TSignal(TZoom* AView) : BitmapSpectrum(std::make_unique<TBitmap>()), FOwner(AView) {
+  if (FOwner) FOwner->FData = this;
+  ResizeData();
+}
 
 TSignal::~TSignal() = default;
 
@@ -185,4 +189,25 @@ int TSignal::RisingX(int nCurve) {
     ++rising;
   }
   return rising;
+}
+
+void TSignal::PutPixel(TPoint Pts, TCanvas& aCanvas, int nCurve) const {
+  if (nCurve < 0 || static_cast<std::size_t>(nCurve) >= PointForm.size()) return;
+  const int x = Pts.X, y = Pts.Y, a = PointArea;
+  switch (PointForm[static_cast<std::size_t>(nCurve)]) {
+  case CERCLE:
+    aCanvas.Ellipse(x - a, y + a, x + a, y - a);
+    break;
+  case CARRE:
+    aCanvas.Rectangle(x - a, y + a, x + a, y - a);
+    break;
+  case TRIANGLE:
+    aCanvas.Polygon({{x - a, y + a}, {x, y - a}, {x + a, y + a}});
+    break;
+  case CROIX:
+    aCanvas.Polyline({{x, y - a}, {x, y + a}, {x, y}, {x - a, y}, {x + a, y}});
+    break;
+  default:
+    break;
+  }
 }

@@ -34,7 +34,8 @@ enum TStoreReader : std::uint8_t { srCopies, srChart, srChannels, srReaderCount 
 // full extents of the data and the list of curves shown.
 class TSignal {
 public:
-  // AView is the owning chart's view window; setting an extent resets it there.
+  // AView is the owning chart's view window; setting an extent resets it there, and the view
+  // reads the extents back from this store.
   explicit TSignal(TZoom* AView);
   ~TSignal();
   TSignal(const TSignal&) = delete;

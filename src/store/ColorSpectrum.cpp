@@ -1,4 +1,4 @@
-#include "chart/ColorSpectrum.h"
+#include "store/ColorSpectrum.h"
 
 #include "platform/Bitmap.h"
 #include "platform/Files.h"

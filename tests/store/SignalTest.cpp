@@ -1,7 +1,7 @@
-#include "chart/Signal.h"
+#include "store/Signal.h"
 
-#include "chart/Zoom.h"
 #include "platform/Exceptions.h"
+#include "store/Zoom.h"
 
 #include <gtest/gtest.h>
 

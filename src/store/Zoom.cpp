@@ -1,9 +1,9 @@
-#include "chart/Zoom.h"
+#include "store/Zoom.h"
 
-#include "chart/Chart2D.h"
+#include "store/Signal.h"
 
 void TZoom::StoreZoom() {
-  const TSignal& s = FOwner->Signal();
+  const TSignal& s = *FData;
   dOldOffset = s.OffsetX();
   dOldWidth = s.Width();
   dOldZoomOffset = OffsetX;
@@ -15,7 +15,7 @@ void TZoom::StoreZoom() {
 void TZoom::RestoreZoom() {
   // nothing kept yet (or kept from an empty extent): no scale to apply
   if (dOldWidth == 0) return;
-  const TSignal& s = FOwner->Signal();
+  const TSignal& s = *FData;
   const double d = s.Width() / dOldWidth;
   OffsetX = (dOldZoomOffset - dOldOffset) * d + s.OffsetX();
   Width = dOldZoomWidth * d;

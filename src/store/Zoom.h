@@ -5,12 +5,11 @@
 
 #include <cstdint>
 
-class TChart2D;
+class TSignal;
 
 // Zoom rectangle settings and the window of the data shown in the work area.
 class TZoom {
 public:
-  explicit TZoom(TChart2D* AOwner = nullptr) : FOwner(AOwner) {}
 
   TColor BrushColor() const { return clBrush; }
   void SetBrushColor(TColor v) { clBrush = v; }
@@ -34,7 +33,8 @@ public:
   void StoreZoom();
   void RestoreZoom();
 
-  TChart2D* FOwner;
+  // The store whose X extent StoreZoom and RestoreZoom read; a store built on this view sets it.
+  const TSignal* FData = nullptr;
   TColor clBrush = 15658734;
   TBrushStyle stBrush = bsDiagCross;
   TColor clBorder = 255;
