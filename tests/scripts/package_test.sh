@@ -18,12 +18,13 @@ done
 
 dpkg-deb -x "$deb" "$out/root"
 doc=$out/root/usr/share/doc/quindral
-dpkg-parsechangelog -l <(gzip -dc "$doc/changelog.gz") -S Version | grep -qx 1.4.0 ||
+gzip -dc "$doc/changelog.gz" >"$out/changelog"
+dpkg-parsechangelog -l "$out/changelog" -S Version | grep -qx 1.4.0 ||
   { echo "the changelog's version is not the package's"; status=1; }
 warnings=$(gzip -dc "$out/root/usr/share/man/man1/quindral.1.gz" | man --warnings -l - 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "the manual page: $warnings"; status=1; }
 
-lintian --no-tag-display-limit "$deb" >"$out/lintian.log" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || true
 cat "$out/lintian.log"
 if grep -q '^E:' "$out/lintian.log"; then status=1; fi
 exit $status
