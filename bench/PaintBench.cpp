@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -188,6 +189,20 @@ void Reduction(benchmark::State& state, bool scalar, int n) {
   }
 }
 
+// A logarithmic X axis over the usual run, and the same axis from a window start of -inf, whose
+// pattern of ticks is anchored a billion pixels left of the work area: both repaints should cost the same.
+void LogAxisPaint2D(benchmark::State& state, bool extreme) {
+  const TCurves d = MakeCurves(0, 2048);
+  TChartSetup setup(d);
+  TChart2D& ch = *setup.Chart;
+  ch.SetAxisXMode(LOGARITMIC);
+  if (extreme) ch.Signal().SetOffsetX(-std::numeric_limits<double>::infinity());
+  for (auto _ : state) {
+    ch.Paint2D();
+    benchmark::DoNotOptimize(ch.MyAuxBitmap->Image().constBits());
+  }
+}
+
 const char* const kModes[] = {"normal", "spectral", "visual"};
 const int kModeSizes[] = {2048, 250005};
 
@@ -288,6 +303,8 @@ private:
 };
 
 void Register() {
+  benchmark::RegisterBenchmark("LogAxis/normal", LogAxisPaint2D, false)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LogAxis/extreme", LogAxisPaint2D, true)->Unit(benchmark::kMillisecond);
   for (int n : kModeSizes)
     for (int m = 0; m < 3; ++m)
       benchmark::RegisterBenchmark(("Mode/" + std::string(kModes[m]) + "/" + std::to_string(n)).c_str(), ModePaint2D,

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need.
-# Idempotent: packages already present are left alone.
+# Idempotent: packages already present are left alone, so every name is a real package
+# (a virtual one is never reported installed and would send every call to apt-get).
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6printsupport6 libqt6svg6-dev libgl-dev
+  qt6-base-dev libqt6printsupport6 qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libqcustomplot-dev libxlsxwriter-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool openbox unzip poppler-utils
-  desktop-file-utils xdg-utils shared-mime-info
+  desktop-file-utils xdg-utils shared-mime-info lintian
 )
 
 missing=()

@@ -4,6 +4,7 @@
 // examined; the first argument of every operation is the address of the board variable.
 
 #include <cstdint>
+#include <string>
 
 #if defined(_WIN32)
 #define QUINDRAL_CALL __stdcall
@@ -37,3 +38,15 @@ extern std::uint16_t RawValues[2];
 extern double PercentValues[2];
 
 void ConvertToPercent();
+
+// A board library that lacks an operation would end the program at its first call, in the
+// middle of a run; the program looks the eight up at start instead.
+struct TBoardLibraryFault {
+  std::string Library;   // the file loaded
+  std::string Operation; // the first operation it lacks; empty when it has all eight
+};
+// The operation the library at handle (from dlopen) lacks, or "".
+std::string MissingBoardOperation(void* handle);
+// The library of that name as the program loaded it; nothing is missing when it is not loaded
+// (the tests link a fake board instead).
+TBoardLibraryFault CheckBoardLibrary(const std::string& name = "libQuindralUSB.so");

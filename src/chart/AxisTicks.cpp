@@ -22,6 +22,16 @@ int Position(const TAxisLayout& axis, double value) {
   return axis.Origin + axis.Direction * ValueOffset(value, axis.Offset, axis.Ratio);
 }
 
+// Ticks come in order along the axis, so one drawn at the pixel before repeats it: on a
+// degenerate axis (an infinite width) thousands of them fall on one pixel.
+void Add(std::vector<int>& ticks, int p) {
+  if (ticks.empty() || ticks.back() != p) ticks.push_back(p);
+}
+
+void Add(std::vector<TPrincipalTick>& ticks, const TPrincipalTick& tick) {
+  if (ticks.empty() || ticks.back().Position != tick.Position) ticks.push_back(tick);
+}
+
 } // namespace
 
 long long LoopBound(double quotient, bool rounded) {
@@ -55,13 +65,22 @@ std::vector<int> LogPatternTicks(const TAxisLayout& axis, const TAxisSteps& step
   // the ticks on their values; with ten secondary divisions the anchor is the decade at or before the start.
   const double anchor = std::floor(axis.Offset / period) * period;
   std::int64_t p = Position(axis, anchor) + std::int64_t{axis.Direction} * axis.PatternShift;
+  // the tenth step does not move: its tick would repeat the period end
+  std::int64_t advance[9], periodPixels = 0;
+  for (int h = 0; h < 9; ++h) {
+    advance[h] = Trunc64(std::log10(h + 2.0) * D) - Trunc64(std::log10(h + 1.0) * D);
+    periodPixels += advance[h];
+  }
+  // An anchor far outside (a window start of -inf is clamped a billion pixels away) would walk
+  // every period up to the work area; the ones that end before it are passed over at once.
+  const std::int64_t before = axis.Direction > 0 ? axis.Low - p : p - axis.High;
+  if (periodPixels > 0 && before > periodPixels) p += axis.Direction * (before / periodPixels - 1) * periodPixels;
   const int lastDrawn = axis.PatternHasPeriodEnd ? 8 : 7;
   for (int n = 0; BeforeFarEnd(axis, p); ++n) {
     const int h = n % 10;
-    // the tenth step does not move: its tick would repeat the period end
     if (h == 9) continue;
-    p += axis.Direction * (Trunc64(std::log10(h + 2.0) * D) - Trunc64(std::log10(h + 1.0) * D));
-    if (h <= lastDrawn && Visible(axis, p)) ticks.push_back(static_cast<int>(p));
+    p += axis.Direction * advance[h];
+    if (h <= lastDrawn && Visible(axis, p)) Add(ticks, static_cast<int>(p));
   }
   return ticks;
 }
@@ -77,7 +96,7 @@ TAxisTicks ComputeAxisTicks(const TAxisLayout& axis, double principalStep, int s
     const std::int64_t n = LoopBound(axis.Extent / s.SS) + 2;
     for (std::int64_t c = 0; c < n; ++c) {
       const int p = Position(axis, s.SF + static_cast<double>(c) * s.SS);
-      if (Visible(axis, p)) t.Secondary.push_back(p);
+      if (Visible(axis, p)) Add(t.Secondary, p);
     }
   }
 
@@ -91,7 +110,7 @@ TAxisTicks ComputeAxisTicks(const TAxisLayout& axis, double principalStep, int s
     tick.LabelValue = axis.Logarithmic ? std::pow(10.0, v) : v;
     tick.Labelled =
         !axis.LabelAtOwnPosition || Visible(axis, axis.Origin + std::int64_t{axis.Direction} * tick.LabelOffset);
-    t.Principal.push_back(tick);
+    Add(t.Principal, tick);
   }
   return t;
 }

@@ -268,6 +268,7 @@ private:
   std::vector<bool> MyCurvesOnY2{false, true};
   int MyCursorNumber = 0;
   std::string MySpectrumPath;
+  bool MySpectrumRefused = false; // the picture set was refused; it is not read again until another is set
   std::vector<std::vector<CHART2D_TColumn>> aPixels;
   std::vector<std::vector<TColor>> aColors;
   std::vector<TCurveState> CurveStates;

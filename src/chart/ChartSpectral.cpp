@@ -43,6 +43,15 @@ void FillStrip(TColumnStroke& stroke, int deviceWidth, int x0, int e0, int x1, i
   }
 }
 
+// The table of a path set while its file was missing loads once the file is there; a picture the
+// platform refused stays refused, or every repaint would raise again.
+void LoadWhenEmpty(TSignal& s, const std::string& path, bool& refused) {
+  if (!s.ColorSpectrum.empty() || refused) return;
+  refused = true;
+  s.LoadColorSpectrum(path);
+  refused = false;
+}
+
 TColor Darkened(TColor c, double f) {
   return RGBColor(Round(GetRValue(c) * f), Round(GetGValue(c) * f), Round(GetBValue(c) * f));
 }
@@ -55,13 +64,15 @@ void TChart2D::SetSpectre(const std::string& v) {
     return;
   }
   MySpectrumPath = v;
+  MySpectrumRefused = true;
   MySignal->LoadColorSpectrum(v);
+  MySpectrumRefused = false;
 }
 
 TColor TChart2D::GetLambdaColor(double dLambda) {
   if (MySpectrumPath == "None") return clWhite;
   TSignal& s = *MySignal;
-  if (s.ColorSpectrum.empty()) s.LoadColorSpectrum(MySpectrumPath);
+  LoadWhenEmpty(s, MySpectrumPath, MySpectrumRefused);
   return SpectrumColor(s.ColorSpectrum, dLambda);
 }
 
@@ -75,7 +86,7 @@ void TChart2D::ComputeColumnColors(int nCurve) {
   colors.assign(t.size(), clWhite);
   if (t.size() < 2 || MySpectrumPath == "None") return;
   // one attempt per curve rather than one per column while the file is missing
-  if (s.ColorSpectrum.empty()) s.LoadColorSpectrum(MySpectrumPath);
+  LoadWhenEmpty(s, MySpectrumPath, MySpectrumRefused);
   if (c >= s.XData.size()) return;
   const std::vector<double>& x = s.XData[c];
   for (std::size_t i = 0; i + 1 < t.size(); ++i) {

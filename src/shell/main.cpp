@@ -1,14 +1,28 @@
+#include "acquisition/QuindralUSB.h"
 #include "acquisition/RunJournal.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "shell/FMain.h"
 
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // The title is the application's name, under which its data and settings live.
   Application.SetTitle("QUINDRAL");
+  // Checked before the board is opened: a library without all eight operations ends here,
+  // named, rather than at the first call of the one it lacks.
+  const TBoardLibraryFault board = CheckBoardLibrary();
+  if (!board.Operation.empty()) {
+    const std::string text = "The board library " + board.Library + " has no operation " + board.Operation +
+                             ".\rThe program cannot use this library.";
+    std::fprintf(stderr, "quindral: %s has no operation %s\n", board.Library.c_str(), board.Operation.c_str());
+    MessageDlg(text, TMsgDlgType::Error, {TMsgDlgBtn::OK});
+    return 1;
+  }
   TfrmMain frmMain;
   frmMain.SetJournalPath(RunJournalPath());
   frmMain.showMaximized();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -187,6 +189,70 @@ TEST(AxisTicks, DegenerateScalesEndAndStayInside) {
   EXPECT_TRUE(none.Principal.empty());
   EXPECT_EQ(ValueOffset(1e300, 0, 1), 1000000000);
   EXPECT_EQ(LoopBound(std::nan("")), 0);
+}
+
+// Every visible position at most once, in order along the axis.
+void ExpectOnePerPixel(const TAxisLayout& a, const Positions& p) {
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    EXPECT_TRUE(p[i] >= a.Low && p[i] <= a.High) << p[i];
+    if (i > 0) {
+      EXPECT_GT(a.Direction * (p[i] - p[i - 1]), 0) << i;
+    }
+  }
+}
+
+// The pattern walked step by step from its anchor, however far outside the work area it lies.
+Positions WholeWalk(const TAxisLayout& a, const TAxisSteps& s) {
+  const double D = 10 * s.SS * a.Ratio;
+  std::int64_t p =
+      a.Origin + std::int64_t{a.Direction} *
+                     (ValueOffset(std::floor(a.Offset / (10 * s.SS)) * 10 * s.SS, a.Offset, a.Ratio) + a.PatternShift);
+  Positions ticks;
+  for (int n = 0; a.Direction > 0 ? p <= a.High : p >= a.Low; ++n) {
+    const int h = n % 10;
+    if (h == 9) continue;
+    p += a.Direction *
+         (static_cast<std::int64_t>(std::log10(h + 2.0) * D) - static_cast<std::int64_t>(std::log10(h + 1.0) * D));
+    if (h <= (a.PatternHasPeriodEnd ? 8 : 7) && p >= a.Low && p <= a.High && (ticks.empty() || ticks.back() != p))
+      ticks.push_back(static_cast<int>(p));
+  }
+  return ticks;
+}
+
+TEST(AxisTicks, ALogarithmicPatternFarOutsideStartsAtTheWorkAreaOnTheSameTicks) {
+  // a window start of -inf puts the anchor a billion pixels left of the work area
+  const double inf = std::numeric_limits<double>::infinity();
+  TAxisLayout x = XAxis(3, -inf);
+  x.Logarithmic = true;
+  TAxisLayout y = YAxis(2, -inf);
+  y.Logarithmic = true;
+  for (TAxisLayout a : {x, y})
+    for (double ratio : {3e4, 1.5e5, 77.0}) {
+      a.Ratio = ratio;
+      const TAxisSteps s = AxisSteps(1, 10, 0);
+      const Positions ticks = LogPatternTicks(a, s);
+      ExpectOnePerPixel(a, ticks);
+      if (ratio > 1e4) {
+        EXPECT_EQ(ticks, WholeWalk(a, s)) << ratio; // a walk short enough to take here
+      } else {
+        EXPECT_GE(ticks.size(), 8u * 2); // several decades of 77 pixels, whole
+      }
+    }
+}
+
+TEST(AxisTicks, ADegenerateAxisDrawsAtMostOneTickPerPixel) {
+  // an infinite width: every tick of a finite step falls on the first pixel
+  TAxisLayout a = XAxis(std::numeric_limits<double>::infinity());
+  const TAxisTicks t = ComputeAxisTicks(a, 2, 4);
+  EXPECT_LE(t.Secondary.size(), 1u);
+  EXPECT_LE(t.Principal.size(), 1u);
+  // a right axis far wider than the left one, whose step it takes: 20,000 ticks over 200 pixels
+  const TAxisLayout wide = YAxis(1000);
+  const TAxisTicks w = ComputeAxisTicks(wide, Nice(1.0 / 4), 4);
+  ExpectOnePerPixel(wide, w.Secondary);
+  ExpectOnePerPixel(wide, PrincipalPositions(w));
+  EXPECT_EQ(w.Secondary.size(), 201u);
+  EXPECT_EQ(w.Principal.size(), 201u);
 }
 
 } // namespace

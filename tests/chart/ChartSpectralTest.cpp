@@ -69,6 +69,15 @@ protected:
     return l;
   }
 
+  // 27 bytes whose header claims a picture of 16896 x 1024
+  std::string RefusedPicture() {
+    const std::string bad = (Folder / "bad.bmp").string();
+    const unsigned char bytes[] = {0x42, 0x4d, 0x32, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00,
+                                   0x0c, 0x4d, 0x00, 0x00, 0x00, 0x42, 0x00, 0x04, 0x01, 0x00, 0x18, 0x00, 0x00};
+    std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return bad;
+  }
+
   fs::path Folder;
 };
 
@@ -146,11 +155,7 @@ TEST_F(SpectralTest, AMissingFileLeavesTheTableEmptyAndLoadsOnceItAppears) {
 
 TEST_F(SpectralTest, ARefusedPictureIsReportedAndKeepsTheTable) {
   Chart->SetSpectre(Spectrum("spectrum.bmp"));
-  const std::string bad = (Folder / "bad.bmp").string();
-  // 27 bytes whose header claims a picture of 16896 x 1024
-  const unsigned char bytes[] = {0x42, 0x4d, 0x32, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00,
-                                 0x0c, 0x4d, 0x00, 0x00, 0x00, 0x42, 0x00, 0x04, 0x01, 0x00, 0x18, 0x00, 0x00};
-  std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  const std::string bad = RefusedPicture();
   EXPECT_THROW(Chart->SetSpectre(bad), Exception);
   EXPECT_EQ(Chart->Spectre(), bad);
   EXPECT_EQ(Signal().SpectrumPath, bad);
@@ -185,6 +190,26 @@ TEST_F(SpectralTest, APipeAFolderOrADeviceIsRefusedAndKeepsTheTable) {
     ASSERT_EQ(Signal().ColorSpectrum.size(), 3238U) << c.Kind;
     EXPECT_EQ(Chart->GetLambdaColor(550), PixelColour(1347)) << c.Kind;
   }
+}
+
+TEST_F(SpectralTest, ARefusedFirstPictureIsReadOnlyWhenSetAndTheRepaintsDraw) {
+  Spectrum0({400, 475, 550, 625, 700}, {50});
+  Signal().SetOffsetX(400);
+  Signal().SetWidth(300);
+  const std::string bad = RefusedPicture();
+  EXPECT_THROW(Chart->SetSpectre(bad), Exception);
+  EXPECT_TRUE(Signal().ColorSpectrum.empty());
+  // the mode computes the colours and every repaint builds the columns again: none reads the file
+  EXPECT_NO_THROW(Chart->SetDrawingMode(CHART2D_SPECTRAL));
+  ASSERT_EQ(Chart->DrawingMode(), CHART2D_SPECTRAL);
+  EXPECT_NO_THROW(Draw());
+  EXPECT_NO_THROW(Draw("spectral_refused_picture"));
+  EXPECT_EQ(Chart->GetLambdaColor(550), clWhite);
+  const int x = Chart->PixelX(550);
+  EXPECT_EQ(At(x, kBottom - 1 - 100), kCurve0); // the curve over white strips
+  EXPECT_EQ(At(x, kBottom - 1), clWhite);
+
+  EXPECT_THROW(Chart->SetSpectre(bad), Exception); // set again, it is read again
 }
 
 TEST_F(SpectralTest, ANarrowPictureLeavesTheWavelengthsItLacksWhite) {

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the .deb from the build folder and checks what Debian asks of it: the copyright file,
+# the changelog, the manual page, and no error from lintian (its warnings are printed).
+#   package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; exit 1; }
+deb=$(ls "$out"/quindral_*.deb)
+dpkg-deb -c "$deb" | awk '{print $6}' >"$out/contents"
+status=0
+for f in ./usr/share/doc/quindral/copyright ./usr/share/doc/quindral/changelog.gz \
+  ./usr/share/man/man1/quindral.1.gz ./usr/lib/quindral/quindral ./usr/lib/quindral/libQuindralUSB.so \
+  ./usr/bin/quindral; do
+  grep -qxF "$f" "$out/contents" || { echo "missing from the package: $f"; status=1; }
+done
+
+dpkg-deb -x "$deb" "$out/root"
+doc=$out/root/usr/share/doc/quindral
+gzip -dc "$doc/changelog.gz" >"$out/changelog"
+dpkg-parsechangelog -l "$out/changelog" -S Version | grep -qx 1.4.0 ||
+  { echo "the changelog's version is not the package's"; status=1; }
+warnings=$(gzip -dc "$out/root/usr/share/man/man1/quindral.1.gz" | man --warnings -l - 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "the manual page: $warnings"; status=1; }
+
+lintian --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || true
+cat "$out/lintian.log"
+if grep -q '^E:' "$out/lintian.log"; then status=1; fi
+exit $status
