@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little, "the journal is written in the host's byte order");
@@ -48,10 +49,17 @@ TRunJournal::~TRunJournal() { Close(); }
 void TRunJournal::Begin(const std::string& path, const TJournalHeader& header) {
   Close();
   // A link planted at the journal's name would have the run overwrite whatever it points to.
-  FHandle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Without O_NONBLOCK a pipe at that name would hold the run before its first sample.
+  FHandle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (FHandle < 0 && errno == ELOOP)
     throw EInOutError(ELOOP, "Cannot create the run journal: " + path + " is a symbolic link, which is not followed");
   if (FHandle < 0) throw SystemError("Cannot create the run journal");
+  struct stat st {};
+  if (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Close();
+    throw EInOutError(EINVAL, "Cannot create the run journal: " + path + " is not a regular file");
+  }
+  ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
   FNext = 0;
   unsigned char head[JournalHeaderSize] = {};
   std::memcpy(head, Magic, 4);
@@ -108,8 +116,15 @@ void TRunJournal::Close() {
 
 bool ReadRunJournal(const std::string& path, TJournalContent& content) {
   content = TJournalContent{};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe or a device planted at the journal's name would hold the start-up for good.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // Read in chunks, so that what is kept never exceeds what the file holds.
   std::vector<unsigned char> chunk(JournalRecordSize * 4096);
   std::size_t have = 0;

@@ -1,5 +1,6 @@
 #include "acquisition/RunJournal.h"
 #include "platform/Exceptions.h"
+#include "support/PipeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +140,46 @@ TEST_F(RunJournalTest, WhatIsNotAJournalIsRefused) {
                                    std::string("QNDJ\x02\0\0\0", 8) + std::string(24, '\0')}) {
     std::ofstream(Path, std::ios::binary | std::ios::trunc) << bytes;
     EXPECT_FALSE(ReadRunJournal(Path, content)) << bytes.size();
+  }
+}
+
+// A pipe, a folder or a device at the journal's name is no journal, and neither reading it at
+// start nor writing it at a run's start may wait for another process.
+TEST_F(RunJournalTest, APipeAFolderOrADeviceIsNeitherReadNorWritten) {
+  const struct {
+    const char* Kind;
+    void (*Make)(const std::string&);
+  } cases[] = {{"pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }},
+               {"folder", [](const std::string& p) { fs::create_directory(p); }},
+               {"device", [](const std::string& p) { fs::create_symlink("/dev/null", p); }}};
+  for (const auto& c : cases) {
+    fs::remove_all(Path);
+    c.Make(Path);
+    TJournalContent content;
+    {
+      TPipeGuard guard(Path);
+      EXPECT_FALSE(ReadRunJournal(Path, content)) << c.Kind;
+      EXPECT_FALSE(guard.Fired()) << c.Kind << ": the read blocked";
+    }
+    TRunJournal journal;
+    EXPECT_THROW(journal.Begin(Path, Header), EInOutError) << c.Kind;
+    EXPECT_FALSE(journal.IsOpen()) << c.Kind;
+  }
+}
+
+// The journal is the user's file like the exports: what the umask leaves of 0666.
+TEST_F(RunJournalTest, TheJournalHonoursTheUmask) {
+  for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+    fs::remove(Path);
+    const mode_t old = ::umask(mask);
+    {
+      TRunJournal journal;
+      Record(journal, 3);
+    }
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(Path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
   }
 }
 
