@@ -36,11 +36,16 @@ Settings ReadSettings() {
   if (const char* v = Env("QUINDRAL_SIM_NO_PACING")) s.Paced = std::strcmp(v, "0") == 0 || *v == '\0';
   if (const char* v = Env("QUINDRAL_SIM_WAVEFORM")) {
     const std::string w(v);
-    if (w == "small") s.Shape = Waveform::Small;
-    else if (w == "square") s.Shape = Waveform::Square;
-    else if (w == "triangle") s.Shape = Waveform::Triangle;
-    else if (w == "decay") s.Shape = Waveform::Decay;
-    else if (w == "zero") s.Shape = Waveform::Zero;
+    if (w == "small")
+      s.Shape = Waveform::Small;
+    else if (w == "square")
+      s.Shape = Waveform::Square;
+    else if (w == "triangle")
+      s.Shape = Waveform::Triangle;
+    else if (w == "decay")
+      s.Shape = Waveform::Decay;
+    else if (w == "zero")
+      s.Shape = Waveform::Zero;
   }
   return s;
 }
@@ -73,16 +78,24 @@ double Input(Board& b, double t) {
   constexpr double pi = 3.14159265358979323846;
   double v = 0;
   switch (b.Config.Shape) {
-  case Waveform::Sine: v = 50.0 + 40.0 * std::sin(2 * pi * 0.5 * t); break;
-  case Waveform::Small: return 2.5 + 2.0 * std::sin(2 * pi * 0.5 * t) + noise * 0.05;
-  case Waveform::Square: v = std::fmod(t, 2.0) < 1.0 ? 80.0 : 20.0; break;
+  case Waveform::Sine:
+    v = 50.0 + 40.0 * std::sin(2 * pi * 0.5 * t);
+    break;
+  case Waveform::Small:
+    return 2.5 + 2.0 * std::sin(2 * pi * 0.5 * t) + noise * 0.05;
+  case Waveform::Square:
+    v = std::fmod(t, 2.0) < 1.0 ? 80.0 : 20.0;
+    break;
   case Waveform::Triangle: {
     const double p = std::fmod(t, 4.0) / 4.0;
     v = 10.0 + 80.0 * (p < 0.5 ? 2 * p : 2 - 2 * p);
     break;
   }
-  case Waveform::Decay: v = 95.0 * std::exp(-std::fmod(t, 5.0) / 0.6); break;
-  case Waveform::Zero: return 0.0;
+  case Waveform::Decay:
+    v = 95.0 * std::exp(-std::fmod(t, 5.0) / 0.6);
+    break;
+  case Waveform::Zero:
+    return 0.0;
   }
   return v + noise;
 }

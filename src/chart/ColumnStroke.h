@@ -13,8 +13,8 @@
 class TColumnStroke {
 public:
   explicit TColumnStroke(TCanvas& canvas);
-  void Draw(int x, int top, int bottom); // top <= bottom
-  void SetColor(TColor color);           // the pen's colour for the strokes that follow
+  void Draw(int x, int top, int bottom);           // top <= bottom
+  void SetColor(TColor color);                     // the pen's colour for the strokes that follow
   bool Direct() const { return FBits != nullptr; } // rows written straight into the picture
 
 protected:

@@ -23,10 +23,10 @@ public:
   void SetHeight(int height);
 
   TCanvas& Canvas();
-  TColor Pixel(int x, int y) const;       // pixel access; outside the picture reads 0
-  void SetPixel(int x, int y, TColor c);   // outside the picture does nothing
+  TColor Pixel(int x, int y) const;      // pixel access; outside the picture reads 0
+  void SetPixel(int x, int y, TColor c); // outside the picture does nothing
 
-  void LoadFromFile(const std::string& path); // raises EInOutError or Exception when unreadable
+  void LoadFromFile(const std::string& path);     // raises EInOutError or Exception when unreadable
   void SaveToFile(const std::string& path) const; // Windows BMP; raises EInOutError
 
   // The picture itself, for drawing it on a widget or saving it as PNG in tests.

@@ -110,4 +110,3 @@ void TfrmMain::dropEvent(QDropEvent* event) {
   const std::string path = file.toStdString();
   Guarded([&] { OpenRunFile(path); });
 }
-

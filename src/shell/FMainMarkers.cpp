@@ -3,8 +3,8 @@
 #include "shell/FMain.h"
 
 #include "chart/Chart2D.h"
-#include "platform/Format.h"
 #include "global/Global.h"
+#include "platform/Format.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -89,16 +89,26 @@ void Grid(QPainter& p) {
 
 QIcon Toolbar(int index) {
   switch (index) {
-  case 0: return Picture(Folder);
-  case 1: return Picture(Disk);
-  case 2: return Picture(Printer);
-  case 3: return Picture(Acquisition);
-  case 5: return Picture([](QPainter& p) { Markers(p, true); });
-  case 6: return Picture([](QPainter& p) { Markers(p, false); });
-  case 7: return Picture([](QPainter& p) { Magnifier(p, false); });
-  case 8: return Picture([](QPainter& p) { Magnifier(p, true); });
-  case 10: return Picture(Grid);
-  default: return {};
+  case 0:
+    return Picture(Folder);
+  case 1:
+    return Picture(Disk);
+  case 2:
+    return Picture(Printer);
+  case 3:
+    return Picture(Acquisition);
+  case 5:
+    return Picture([](QPainter& p) { Markers(p, true); });
+  case 6:
+    return Picture([](QPainter& p) { Markers(p, false); });
+  case 7:
+    return Picture([](QPainter& p) { Magnifier(p, false); });
+  case 8:
+    return Picture([](QPainter& p) { Magnifier(p, true); });
+  case 10:
+    return Picture(Grid);
+  default:
+    return {};
   }
 }
 

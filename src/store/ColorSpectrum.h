@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Signal.h"
 #include "platform/Colors.h"
+#include "store/Signal.h"
 
 #include <vector>
 

@@ -10,7 +10,6 @@ class TSignal;
 // Zoom rectangle settings and the window of the data shown in the work area.
 class TZoom {
 public:
-
   TColor BrushColor() const { return clBrush; }
   void SetBrushColor(TColor v) { clBrush = v; }
   TBrushStyle BrushStyle() const { return stBrush; }

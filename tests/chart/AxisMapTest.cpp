@@ -54,11 +54,11 @@ TEST(AxisMapTest, ValuesLandOnTheAxisRule) {
     int X, NearestX, Y;
   } cases[] = {
       {0, 40, 40, 225},
-      {0.25, 40, 40, 225},   // 0.5 pixel: dropped on X, to the even 0 on Y
-      {0.75, 41, 42, 223},   // 1.5: 1 on X, to the even 2 on Y
-      {1.25, 42, 42, 223},   // 2.5: 2 on X, to the even 2 on Y
-      {-0.25, 40, 40, 225},  // before the window start truncation goes towards it
-      {-0.75, 39, 38, 227},  // -1.5: -1 on X, -2 on Y
+      {0.25, 40, 40, 225},  // 0.5 pixel: dropped on X, to the even 0 on Y
+      {0.75, 41, 42, 223},  // 1.5: 1 on X, to the even 2 on Y
+      {1.25, 42, 42, 223},  // 2.5: 2 on X, to the even 2 on Y
+      {-0.25, 40, 40, 225}, // before the window start truncation goes towards it
+      {-0.75, 39, 38, 227}, // -1.5: -1 on X, -2 on Y
       {1e300, 40 + 1000000000, 40 + 1000000000, 225 - 1000000000},
       {-1e300, 40 - 1000000000, 40 - 1000000000, 225 + 1000000000},
       {std::numeric_limits<double>::quiet_NaN(), 40 - 1000000000, 40 - 1000000000, 225 + 1000000000},

@@ -1,8 +1,8 @@
 #include "PaintFixture.h"
 
 #include "platform/Exceptions.h"
-#include "support/PipeGuard.h"
 #include "store/ColorSpectrum.h"
+#include "support/PipeGuard.h"
 
 #include <sys/inotify.h>
 #include <sys/stat.h>

@@ -30,6 +30,11 @@ inline void WriteTabSeparatedFile(const std::string& FileName, const TExportSour
   F.Close();
 }
 
-inline constexpr TExportKindRow TabSeparatedKind = {
-    "tsv", "*.tsv", "Tab-separated (*.tsv)|*.tsv", ".tsv", "TabText1", "Tab-separated text", true,
-    WriteTabSeparatedFile};
+inline constexpr TExportKindRow TabSeparatedKind = {"tsv",
+                                                    "*.tsv",
+                                                    "Tab-separated (*.tsv)|*.tsv",
+                                                    ".tsv",
+                                                    "TabText1",
+                                                    "Tab-separated text",
+                                                    true,
+                                                    WriteTabSeparatedFile};
