@@ -49,16 +49,12 @@ TRunJournal::~TRunJournal() { Close(); }
 void TRunJournal::Begin(const std::string& path, const TJournalHeader& header) {
   Close();
   // A link planted at the journal's name would have the run overwrite whatever it points to.
-  // Without O_NONBLOCK a pipe at that name would hold the run before its first sample.
+  // Without O_NONBLOCK a pipe at that name would hold the run before its first sample; with it
+  // a pipe that nobody reads is refused.
   FHandle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (FHandle < 0 && errno == ELOOP)
     throw EInOutError(ELOOP, "Cannot create the run journal: " + path + " is a symbolic link, which is not followed");
   if (FHandle < 0) throw SystemError("Cannot create the run journal");
-  struct stat st {};
-  if (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode)) {
-    Close();
-    throw EInOutError(EINVAL, "Cannot create the run journal: " + path + " is not a regular file");
-  }
   ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
   FNext = 0;
   unsigned char head[JournalHeaderSize] = {};

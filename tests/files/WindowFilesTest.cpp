@@ -181,7 +181,7 @@ TEST_F(WindowFiles, SavedAndExportedRunsEndWithTheLastSampleTaken) {
     EXPECT_EQ(std::memcmp(file.data() + 28 + 8 * x1.size(), x20.data(), 8 * x20.size()), 0);
 
     // Both curves shown, the whole run in the window.
-    Window->menL2->trigger();
+    Window->CurveEntry(1)->trigger();
     Window->btnUnZoom->click();
     const TSignal& s = Graph().Signal();
     ASSERT_EQ(s.IndiceMin, 0);
@@ -191,7 +191,7 @@ TEST_F(WindowFiles, SavedAndExportedRunsEndWithTheLastSampleTaken) {
     // Names of their own for each run: an existing workbook is replaced only after a question.
     const std::string a = std::to_string(c.Taken);
     for (const char* ext : {".csv", ".rw3", ".txt", ".xls"}) Dialogs->AnswerFile(Path((a + ext).c_str()));
-    for (QAction* a : {Window->FichierText1, Window->Regressi1, Window->Synchronie1, Window->Excel1}) a->trigger();
+    for (int kind : {ExportCsv, ExportRegressi, ExportSynchronie, ExportExcel}) Window->ExportEntry(kind)->trigger();
     SetDecimalSeparator(',');
     const std::string csvLast =
         Format("%d;%d;%.2f;%.2f;%.2f;", {Arg(last), Arg(last), Arg(time), Arg(x1[last]), Arg(x20[last])});

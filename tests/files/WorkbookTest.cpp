@@ -114,7 +114,7 @@ TEST_F(Workbook, ItsModeIsThatOfEveryOtherExportUnderTheUmask) {
     const std::string name = Path("mask" + std::to_string(mask));
     const mode_t before = umask(mask);
     Run(name + ".xls");
-    Guarded([&] { WriteCsvFile(name + ".csv", *Chart); });
+    Guarded([&] { WriteCsvFile(name + ".csv", Chart->Signal()); });
     umask(before);
     EXPECT_TRUE(Dialogs->Messages().empty());
     EXPECT_EQ(mode(name + ".xlsx"), 0666 & ~mask);
