@@ -1,6 +1,7 @@
 // The whole Open path on one input: the file read, the chart set up as the main window sets
 // it up after an Open, a full repaint, and the CSV export of what it shows. The chart is
 // small and the input short, so that each input costs little whatever its extents.
+#include "FirstButtonDialogs.h"
 #include "FuzzFile.h"
 #include "Structured.h"
 
@@ -21,16 +22,6 @@
 #include <vector>
 
 namespace {
-
-class TFirstButton : public IDialogs {
-public:
-  TModalResult MessageBox(TMsgDlgType, const std::string&, const std::string&, const TMsgDlgButtons& b) override {
-    return b.empty() ? TModalResult::OK : ResultOf(b.front());
-  }
-  std::string FileDialog(const TFileDialog&) override { return {}; }
-  bool PrinterSetup(QPrinter*) override { return false; }
-  void SetScreenCursor(TCursor) override {}
-};
 
 TChart2D* Chart = nullptr;
 std::string CsvPath;

@@ -1,3 +1,4 @@
+#include "FirstButtonDialogs.h"
 #include "FuzzFile.h"
 #include "Structured.h"
 
@@ -15,17 +16,6 @@
 #include <cstring>
 
 namespace {
-
-// Answers the "Old file format." box, and any other, with its first button.
-class TFirstButton : public IDialogs {
-public:
-  TModalResult MessageBox(TMsgDlgType, const std::string&, const std::string&, const TMsgDlgButtons& b) override {
-    return b.empty() ? TModalResult::OK : ResultOf(b.front());
-  }
-  std::string FileDialog(const TFileDialog&) override { return {}; }
-  bool PrinterSetup(QPrinter*) override { return false; }
-  void SetScreenCursor(TCursor) override {}
-};
 
 TChart2D* Chart = nullptr;
 

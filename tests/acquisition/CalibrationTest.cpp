@@ -97,15 +97,7 @@ TEST_F(CalibrationTest, CountsBeyondTheLimitAreRefusedAndTheLimitLoads) {
 // table, and the user is told which name is in the way.
 TEST_F(CalibrationTest, APipeAFolderOrADeviceIsReportedAndGivesTwoZeros) {
   const std::string name = (Folder / "1234.ETA").string();
-  const struct {
-    const char* Kind;
-    void (*Make)(const std::string&);
-    const char* Reason;
-  } cases[] = {
-      {"pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "it is a pipe, not a file"},
-      {"folder", [](const std::string& p) { fs::create_directory(p); }, "Is a directory"},
-      {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "it is a device, not a file"}};
-  for (const auto& c : cases) {
+  for (const auto& c : NotAFileCases) {
     fs::remove_all(name);
     c.Make(name);
     Reports.clear();

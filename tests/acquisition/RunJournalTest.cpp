@@ -146,13 +146,7 @@ TEST_F(RunJournalTest, WhatIsNotAJournalIsRefused) {
 // A pipe, a folder or a device at the journal's name is no journal, and neither reading it at
 // start nor writing it at a run's start may wait for another process.
 TEST_F(RunJournalTest, APipeAFolderOrADeviceIsNeitherReadNorWritten) {
-  const struct {
-    const char* Kind;
-    void (*Make)(const std::string&);
-  } cases[] = {{"pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }},
-               {"folder", [](const std::string& p) { fs::create_directory(p); }},
-               {"device", [](const std::string& p) { fs::create_symlink("/dev/null", p); }}};
-  for (const auto& c : cases) {
+  for (const auto& c : NotAFileCases) {
     fs::remove_all(Path);
     c.Make(Path);
     TJournalContent content;

@@ -167,16 +167,8 @@ TEST_F(SpectralTest, ARefusedPictureIsReportedAndKeepsTheTable) {
 // A pipe named as the picture would hold the window for good; no pipe, folder or device is read.
 TEST_F(SpectralTest, APipeAFolderOrADeviceIsRefusedAndKeepsTheTable) {
   Chart->SetSpectre(Spectrum("spectrum.bmp"));
-  const struct {
-    const char* Kind;
-    void (*Make)(const std::string&);
-    const char* Reason;
-  } cases[] = {
-      {"pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "it is a pipe, not a file"},
-      {"folder", [](const std::string& p) { fs::create_directory(p); }, "Is a directory"},
-      {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "it is a device, not a file"}};
   int k = 0;
-  for (const auto& c : cases) {
+  for (const auto& c : NotAFileCases) {
     const std::string path = (Folder / ("picture" + std::to_string(k++) + ".bmp")).string();
     c.Make(path);
     TPipeGuard guard(path);

@@ -182,22 +182,12 @@ TEST_F(DesktopFiles, AFileThatCannotBeReadIsReportedAndChangesNothing) {
 // A pipe with no writer once held the open, and the window with it, for good. Each open path
 // refuses a pipe, a folder or a device at once, names it, and changes nothing.
 TEST_F(DesktopFiles, APipeAFolderOrADeviceIsRefusedOnEveryOpenPath) {
-  const struct {
-    const char* Kind;
-    void (*Make)(const std::string&);
-    const char* Reason;
-  } kinds[] = {
-      {"pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "it is a pipe, not a file"},
-      {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "Is a directory"},
-      {"device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
-       "it is a device, not a file"},
-  };
   Start();
   RequestedTotalTime = 0.3;
   Window->btnTpsReel->click();
   const TDataArray x1 = LineX1Data;
   const std::string box = Window->ebxTotalTime->text().toStdString();
-  for (const auto& k : kinds)
+  for (const auto& k : NotAFileCases)
     for (const char* how : {"open dialog", "command line", "drop", "recent runs"}) {
       const std::string name = Path(std::string(k.Kind) + "-" + how + ".qndr");
       if (how == std::string("recent runs")) {

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -52,4 +54,19 @@ private:
   bool FStopped = false;
   bool FFired = false;
   std::thread FThread;
+};
+
+// What a reader meets at a name that is no regular file, with the reason it gives: a pipe with no
+// writer, a folder, and a link to a device (a link, so that no test needs the right to make one).
+struct TNotAFile {
+  const char* Kind;
+  void (*Make)(const std::string&);
+  const char* Reason;
+};
+
+inline constexpr TNotAFile NotAFileCases[] = {
+    {"pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, "it is a pipe, not a file"},
+    {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "Is a directory"},
+    {"device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+     "it is a device, not a file"},
 };
