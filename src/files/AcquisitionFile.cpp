@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -142,7 +143,8 @@ bool ReadRunFile(const std::string& FileName, TChart2D& Chart) {
 
 void ShowOpenedRun(TChart2D& Chart, const TOpenActions& actions) {
   actions.ChangeXValues();
-  TotalTime = (Chart.Signal().NbPts() - 1) * TimeStep;
+  // An empty run (one stopped before its first sample, then saved) lasts 0 s, not minus a step.
+  TotalTime = std::max(Chart.Signal().NbPts() - 1, 0) * TimeStep;
   Chart.Signal().SetWidth(TotalTime);
   actions.DisplayMainConfig();
 }

@@ -271,6 +271,17 @@ TEST_F(AcquisitionFile, ACountBeyondTheLongestRunIsRefusedWhateverTheFileHolds) 
   EXPECT_EQ(LineX20Data.back(), 100.0 + MaxRunPoints);
 }
 
+// A run stopped before its first sample saves no sample; opened again it lasts 0 s, and the
+// next run is planned from that, not from a negative time.
+TEST_F(AcquisitionFile, AnEmptyRunOpensAsLastingNoTime) {
+  MakeRun(3, 0.02);
+  WriteBytes(Path("empty.qndr"), RunFile(0, 1.0));
+  Open(Path("empty.qndr"));
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(Chart->Signal().NbPts(), 0);
+  EXPECT_EQ(TotalTime, 0.0);
+}
+
 TEST_F(AcquisitionFile, ANameWithoutTheExactExtensionDoesNothingAndSaysWhichIsNeeded) {
   MakeRun(4);
   Save(Path("run.QNDR"));
