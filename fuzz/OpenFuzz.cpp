@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (Chart->Signal().NbPts() > MaxRunPoints || !IsUsableTimeStep(TimeStep)) std::abort();
   try {
     ShowAsTheWindowDoes(*Chart);
-    WriteCsvFile(CsvPath, *Chart);
+    WriteCsvFile(CsvPath, Chart->Signal());
   } catch (const Exception&) {
     // what the user would be told, a file that cannot be written say, is no fault
   }
