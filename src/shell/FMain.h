@@ -141,6 +141,9 @@ private:
   bool MayReplaceRun();
   TOpenActions OpenActions();
   void RunFileInMemory(const std::string& path, bool saved);
+  // The run in memory is saved or given up: its journal would offer it again at the next start.
+  // A run still on the stack keeps writing it.
+  void ForgetJournal();
   void FillRecentRuns();
 
   bool FStartupStarted = false;

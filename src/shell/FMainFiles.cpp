@@ -41,8 +41,7 @@ bool TfrmMain::MayReplaceRun() {
     Execute(SaveCCDLine);
     return !FRunUnsaved; // a cancelled or refused save keeps the window and the run
   case TModalResult::Discard:
-    // The user gave the run up: a journal left for it would offer it again at the next start.
-    if (!FJournalPath.empty() && !RunInProgress()) std::remove(FJournalPath.c_str());
+    ForgetJournal();
     return true;
   default:
     return false;
@@ -53,8 +52,11 @@ void TfrmMain::RunFileInMemory(const std::string& path, bool saved) {
   FRunUnsaved = false;
   RecentRuns::Add(QString::fromStdString(path));
   FillRecentRuns();
-  // A saved run needs its journal no more; a run still on the stack keeps writing it.
-  if (saved && !FJournalPath.empty() && !RunInProgress()) std::remove(FJournalPath.c_str());
+  if (saved) ForgetJournal();
+}
+
+void TfrmMain::ForgetJournal() {
+  if (!FJournalPath.empty() && !RunInProgress()) std::remove(FJournalPath.c_str());
 }
 
 TOpenActions TfrmMain::OpenActions() {

@@ -30,7 +30,7 @@ void TfrmMain::OfferRunRecovery() {
   if (!IsUsableTimeStep(run.Header.Step)) return;
   if (MessageDlg(RecoveryQuestion(run), TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) !=
       TModalResult::Yes) {
-    std::remove(FJournalPath.c_str());
+    ForgetJournal();
     return;
   }
   // As if the run had been opened from a file: its samples, step and board, then the
