@@ -1,5 +1,6 @@
 #include "shell/FMain.h"
 
+#include "acquisition/AcquisitionRun.h"
 #include "acquisition/RunJournal.h"
 #include "chart/Chart2D.h"
 #include "files/OpenSaveExport.h"
@@ -72,13 +73,16 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   });
 
   CreateMenus();
+  CreateKeys();
   CreateCurveMenu();
+  CreateStatusLine();
   setAcceptDrops(true);
   // "Type a time, press Enter" works from the first moment.
   ebxTotalTime->setFocus();
 }
 
-TfrmMain::~TfrmMain() = default; // here, where TRunJournal is complete
+// Here, where TRunJournal is complete. A run still going ends with its window.
+TfrmMain::~TfrmMain() { HaltRun(); }
 
 QAction* TfrmMain::NewAction(const char* name, const char* category, void (TfrmMain::*handler)()) {
   auto* action = new QAction(name, this);
@@ -250,6 +254,12 @@ void TfrmMain::CreateMenus() {
   N3->setObjectName("N3");
   MenuSN = entry(N3, "MenuSN", "--------------", none);
   Releasev611 = entry(N3, "Releasev611", "Release v" QUINDRAL_RELEASE, none);
+  // Both are told in the About box, where they mean something; as entries they did nothing.
+  MenuSN->setVisible(false);
+  Releasev611->setVisible(false);
+  About1 = N3->addAction(tr("&About Quindral..."));
+  About1->setObjectName("About1");
+  connect(About1, &QAction::triggered, this, [this] { Guarded([this] { ShowAbout(); }); });
 }
 
 void TfrmMain::CreateCurveMenu() {

@@ -72,6 +72,9 @@ public:
   void ChangeXValuesExecute();
   void SetAcqNbPointsExecute();
 
+  // The About box of the "?" menu: version, board library and serial number.
+  void ShowAbout();
+
   bool StartupDone() const { return FStartupDone; }
   void setVisible(bool visible) override;
 
@@ -106,7 +109,13 @@ public:
   QAction *Ouvrir1 = nullptr, *Enregistrersous1 = nullptr;
   QMenu* RecentRuns1 = nullptr;
   QAction *Imprimer1 = nullptr, *Quitter1 = nullptr;
-  QAction *MenuSN = nullptr, *Releasev611 = nullptr;
+  QAction *MenuSN = nullptr, *Releasev611 = nullptr, *About1 = nullptr;
+  // The commands of the toolbar as menu entries with their keys.
+  QMenu *Acquisition1 = nullptr, *View1 = nullptr;
+  QAction *TpsReel1 = nullptr, *CursV1 = nullptr, *CursH1 = nullptr, *Grille1 = nullptr, *Zoom1 = nullptr,
+          *UnZoom1 = nullptr;
+  // The status line: what the window is doing, and a warning while there is no board.
+  QLabel *lblStatus = nullptr, *lblNoBoard = nullptr;
   QMenu* popDisplayCurves = nullptr;
   // The entries built from the curve table and the export table; null for none.
   QAction* CurveEntry(int Tag) const;
@@ -145,11 +154,20 @@ private:
   // A run still on the stack keeps writing it.
   void ForgetJournal();
   void FillRecentRuns();
+  void CreateStatusLine();
+  void CreateKeys();
+  // The status line and the title from the run in memory and the run in progress.
+  void ShowRunState();
 
   bool FStartupStarted = false;
   bool FStartupDone = false;
   bool FAborted = false;
   bool FRunUnsaved = false;
+  // Where the run in memory came from, for the status line and the title.
+  enum class TRunSource { None, Recorded, Recovered, Opened, Saved } FRunSource = TRunSource::None;
+  std::string FRunFileName; // the file that holds the run in memory; empty for none
+  bool FRunStopped = false; // the recorded run was stopped before its planned end
+  bool FNoBoard = false;    // Ignore at start-up: runs record zeros
   std::string FJournalPath;
   std::unique_ptr<TRunJournal> FJournal;
 };

@@ -7,12 +7,14 @@
 #include "acquisition/RunJournal.h"
 #include "chart/Chart2D.h"
 #include "global/Global.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "shell/Saisie.h"
 
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
 TRunActions TfrmMain::RunActions() {
@@ -21,6 +23,10 @@ TRunActions TfrmMain::RunActions() {
   actions.RefreshMainDisplay = [this] { Execute(RefreshMainDisplay); };
   actions.StartRealTime = [this] { Execute(StartRealTime); };
   actions.SetTpsReelDown = [this](bool down) { btnTpsReel->setChecked(down); };
+  // Samples are taken from the event loop, so the window answers between them.
+  actions.Schedule = [this](int ms, std::function<void()> turn) {
+    QTimer::singleShot(ms, Qt::PreciseTimer, this, [turn = std::move(turn)] { Guarded(turn); });
+  };
   if (!FJournalPath.empty()) {
     if (!FJournal) FJournal = std::make_unique<TRunJournal>();
     actions.Journal = FJournal.get();
@@ -47,12 +53,20 @@ void TfrmMain::StartRealTimeExecute() {
       throw;
     }
   }
+  if (RunInProgress()) return; // pressed again while a run ends
   // From its first sample on, the run in memory is one that no file holds.
-  const bool nested = RunInProgress();
-  if (!nested) FRunUnsaved = true;
+  FRunUnsaved = true;
+  FRunSource = TRunSource::Recorded;
+  FRunFileName.clear();
+  FRunStopped = false;
   ::StartRealTime(MainGraph->Signal(), RunActions());
-  // Stopped before its first sample, it left an empty run: nothing to save.
-  if (!nested && MainGraph->Signal().NbPts() == 0) FRunUnsaved = false;
+  AfterRun([this] {
+    // Stopped before its first sample, it left an empty run: nothing to save.
+    if (MainGraph->Signal().NbPts() == 0) FRunUnsaved = false;
+    FRunStopped = MainGraph->Signal().NbPts() < AcqNbPoints;
+    ShowRunState();
+  });
+  ShowRunState();
 }
 
 void TfrmMain::btnTpsReelClick() { TpsReelClick(btnTpsReel->isChecked(), RunActions()); }

@@ -50,7 +50,9 @@ void TfrmMain::RefreshMainDisplayExecute() { Execute(DisplayTime); }
 void TfrmMain::DisplayTimeExecute() {
   CopyChannelsToSignal(MainGraph->Signal());
   MainGraph->Paint2D();
-  Application.ProcessMessages();
+  ShowRunState();
+  // A run driven from the event loop gives it back right after this refresh.
+  if (!RunDrivenByEventLoop()) Application.ProcessMessages();
 }
 
 void TfrmMain::DisplayMainConfigExecute() {

@@ -50,6 +50,9 @@ bool TfrmMain::MayReplaceRun() {
 
 void TfrmMain::RunFileInMemory(const std::string& path, bool saved) {
   FRunUnsaved = false;
+  FRunSource = saved ? TRunSource::Saved : TRunSource::Opened;
+  FRunFileName = path;
+  ShowRunState();
   RecentRuns::Add(QString::fromStdString(path));
   FillRecentRuns();
   if (saved) ForgetJournal();
@@ -65,6 +68,8 @@ TOpenActions TfrmMain::OpenActions() {
 }
 
 void TfrmMain::SaveCCDLineExecute() {
+  // What is saved is the run as it ends: a run going on is taken to its stop first.
+  FinishRun();
   if (SaveAcquisitionFile(SaveDialog, *MainGraph)) RunFileInMemory(SaveDialog.FileName, true);
 }
 

@@ -46,4 +46,7 @@ void TfrmMain::OfferRunRecovery() {
   signal.SetWidth(TotalTime);
   Execute(DisplayMainConfig);
   FRunUnsaved = true; // no file holds it yet
+  FRunSource = TRunSource::Recovered;
+  FRunFileName.clear();
+  ShowRunState();
 }

@@ -3,6 +3,7 @@
 #include "shell/FMain.h"
 
 #include "acquisition/Acquisition.h"
+#include "acquisition/AcquisitionRun.h"
 #include "acquisition/Calibration.h"
 #include "chart/Chart2D.h"
 #include "global/Global.h"
@@ -31,6 +32,7 @@ void TfrmMain::FormShow() {
     return;
   }
 
+  FNoBoard = answer == TModalResult::Ignore;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   BoardReadSerial();
   Execute(ChangeMainDisplay);
@@ -44,12 +46,15 @@ void TfrmMain::FormShow() {
   BoardSetTimeStep(Round(TimeStep * 625000.0));
   Execute(SetAcqNbPoints);
   FStartupDone = true;
+  ShowRunState();
   OfferRunRecovery();
 }
 
 void TfrmMain::FormClose() {
   bAcquiring = false;
   BoardClose();
+  // The run ends now, without another read: its stop still reaches the board after the close.
+  HaltRun();
 }
 
 void TfrmMain::Quitter1Click() { close(); }

@@ -48,7 +48,7 @@ TEST_F(DesktopEndToEnd, ClosingAnUnsavedRunAsksAndCancelKeepsTheRunGoing) {
   ASSERT_TRUE(WaitFor([&] { return VisibleWindow("^Confirm$").isEmpty(); }, 5000)) << "the question stayed";
   QThread::msleep(1500);
   EXPECT_EQ(Program.state(), QProcess::Running) << "Cancel closed the program";
-  EXPECT_FALSE(VisibleWindow("^Quindral$").isEmpty()) << "Cancel closed the window";
+  EXPECT_FALSE(VisibleWindow("Quindral$").isEmpty()) << "Cancel closed the window";
   const QImage after = Screenshot("e2e_unsaved_cancelled.png");
   EXPECT_GT(CountRed(after, client.y() + 90), CountRed(asked, client.y() + 90) + 60) << "the run did not go on";
 

@@ -110,7 +110,7 @@ protected:
     QString window;
     for (int k = 0; k < 100 && window.isEmpty(); ++k) {
       QThread::msleep(200);
-      window = RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Quindral$"}, Env).section('\n', 0, 0);
+      window = RunTool("xdotool", {"search", "--onlyvisible", "--name", "Quindral$"}, Env).section('\n', 0, 0);
     }
     if (!window.isEmpty()) QThread::msleep(1500); // the start-up sequence waits for the board and paints
     return window;

@@ -25,7 +25,7 @@ protected:
     if (!Program.waitForStarted(10000)) return {};
     QString window;
     for (int k = 0; k < 500 && window.isEmpty(); ++k) {
-      window = RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Quindral$"}, Env).section('\n', 0, 0);
+      window = RunTool("xdotool", {"search", "--onlyvisible", "--name", "Quindral$"}, Env).section('\n', 0, 0);
       if (window.isEmpty()) QThread::msleep(20);
     }
     return window;

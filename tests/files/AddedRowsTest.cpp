@@ -33,6 +33,7 @@ protected:
   void Record(double seconds) {
     RequestedTotalTime = seconds;
     Window->btnTpsReel->click();
+    AwaitRun();
     Graph().Paint2D();
   }
   int CountOf(TColor c) const {

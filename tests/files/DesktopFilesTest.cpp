@@ -89,6 +89,7 @@ TEST_F(DesktopFiles, TheCommandLineAndADropOpenASavedRun) {
   Start();
   RequestedTotalTime = 0.4;
   Window->btnTpsReel->click();
+  AwaitRun();
   Dialogs->AnswerFile(Path("saved.qndr"));
   Window->btnEnregistrer->click();
   const std::string saved = Slurp(Path("saved.qndr"));
@@ -142,6 +143,7 @@ TEST_F(DesktopFiles, AFileThatCannotBeReadIsReportedAndChangesNothing) {
   Start();
   RequestedTotalTime = 0.3;
   Window->btnTpsReel->click();
+  AwaitRun();
   const TDataArray x1 = LineX1Data;
   const std::string box = Window->ebxTotalTime->text().toStdString();
   const int refreshes = Window->ActionCount["DisplayMainConfig"];
@@ -185,6 +187,7 @@ TEST_F(DesktopFiles, APipeAFolderOrADeviceIsRefusedOnEveryOpenPath) {
   Start();
   RequestedTotalTime = 0.3;
   Window->btnTpsReel->click();
+  AwaitRun();
   const TDataArray x1 = LineX1Data;
   const std::string box = Window->ebxTotalTime->text().toStdString();
   for (const auto& k : NotAFileCases)

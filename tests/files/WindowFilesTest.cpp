@@ -32,6 +32,7 @@ protected:
   void Record(double seconds) {
     RequestedTotalTime = seconds;
     Window->btnTpsReel->click();
+    AwaitRun();
   }
   std::string TotalTimeBox() { return Window->ebxTotalTime->text().toStdString(); }
   // Releases the button during the refresh that follows sample i (0, 20, 40, ...).
@@ -284,6 +285,8 @@ TEST_F(WindowFiles, ATimeEnteredDuringARunIsForTheNextOne) {
   EXPECT_EQ(total, TotalTime);
 
   Window->btnTpsReel->click();
+
+  AwaitRun();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 104 + 504);
   EXPECT_DOUBLE_EQ(TotalTime, 5.03);
 }
@@ -299,6 +302,7 @@ TEST_F(WindowFiles, ARunStoppedBeforeItsFirstSampleLeavesAnEmptyRun) {
     refresh();
   };
   Window->btnTpsReel->click();
+  AwaitRun();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 36);
   EXPECT_EQ(Graph().Signal().NbPts(), 0);
   EXPECT_TRUE(LineX1Data.empty());

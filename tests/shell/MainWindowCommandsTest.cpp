@@ -91,6 +91,7 @@ TEST_F(MainWindowTest, ReleasingTheButtonEndsTheRunAtTheNextRefresh) {
     if (i == 40) QTimer::singleShot(0, Window.get(), [this] { Window->btnTpsReel->click(); });
   };
   Window->btnTpsReel->click();
+  AwaitRun();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 41);
   EXPECT_DOUBLE_EQ(TotalTime, 0.4);
   EXPECT_FALSE(Window->btnTpsReel->isChecked());
@@ -107,6 +108,7 @@ TEST_F(MainWindowTest, ARunTakesATimeTypedWithoutEnter) {
   QApplication::sendEvent(Window->ebxTotalTime, &one);
   ASSERT_EQ(Window->ebxTotalTime->text().toStdString(), "1");
   Window->btnTpsReel->click();
+  AwaitRun();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 104);
   EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), "1");
   EXPECT_DOUBLE_EQ(TotalTime, 1.03);
@@ -118,6 +120,7 @@ TEST_F(MainWindowTest, ARunTakesATimeTypedWithoutEnter) {
     QApplication::sendEvent(Window->ebxTotalTime, &key);
   }
   Window->btnTpsReel->click();
+  AwaitRun();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 104);
   EXPECT_FALSE(Window->btnTpsReel->isChecked());
   ASSERT_EQ(Dialogs->Messages().size(), 1u);
@@ -128,15 +131,18 @@ TEST_F(MainWindowTest, ARunTakesATimeTypedWithoutEnter) {
 TEST_F(MainWindowTest, RunsKeepTheTimeAskedFor) {
   Start();
   Window->btnTpsReel->click();
+  AwaitRun();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004);
   FakeBoard::OnSample = [this](std::int64_t i) {
     if (i == 20) QTimer::singleShot(0, Window.get(), [this] { Window->btnTpsReel->click(); });
   };
   Window->btnTpsReel->click();
+  AwaitRun();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004 + 21);
   EXPECT_DOUBLE_EQ(TotalTime, 0.2);
   FakeBoard::OnSample = nullptr;
   Window->btnTpsReel->click();
+  AwaitRun();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004 + 21 + 1004);
   EXPECT_DOUBLE_EQ(TotalTime, 10.03);
   EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), "10");
@@ -147,6 +153,7 @@ TEST_F(MainWindowTest, AWholeRunShowsTheRedCurve) {
   FakeBoard::Sample = [](std::int64_t, std::uint16_t* w) { w[0] = 2048; };
   RequestedTotalTime = 1.0;
   Window->btnTpsReel->click();
+  AwaitRun();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 104);
   // Row of 50 % in the middle of the work area holds the curve's colour somewhere.
   const TBitmap& picture = *Graph().MyBitmap;
@@ -163,6 +170,7 @@ TEST_F(MainWindowTest, ClosingDuringARunClosesTheBoardThenStopsIt) {
   };
   Dialogs->Answer(TModalResult::Discard); // the run is not saved
   Window->btnTpsReel->click();
+  AwaitRun();
   const auto names = FakeBoard::Names();
   const auto close = std::find(names.begin(), names.end(), "CloseBoard");
   ASSERT_NE(close, names.end());

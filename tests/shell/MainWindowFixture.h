@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/Acquisition.h"
+#include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
 #include "fakes/FakeBoard.h"
 #include "fakes/ScriptedDialogs.h"
@@ -12,6 +13,7 @@
 #include "support/WidgetApp.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QToolButton>
 
@@ -62,6 +64,15 @@ protected:
       return probe.frameGeometry().size() - probe.size();
     }();
     return frame;
+  }
+
+  // A run goes on from the event loop after the click that starts it: the events until it
+  // has ended and its button is up.
+  void AwaitRun() {
+    QElapsedTimer clock;
+    clock.start();
+    do QApplication::processEvents(QEventLoop::AllEvents);
+    while ((RunInProgress() || Window->btnTpsReel->isChecked()) && clock.elapsed() < 60000);
   }
 
   TChart2D& Graph() { return *Window->MainGraph; }

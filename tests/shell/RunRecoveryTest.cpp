@@ -123,6 +123,7 @@ TEST_F(RunRecoveryTest, AJournalThatCannotBeWrittenIsToldAndTheRunIsRecorded) {
   StartJournaled();
   for (int run = 1; run <= 2; ++run) {
     Window->Execute(Window->StartRealTime);
+    AwaitRun();
     EXPECT_EQ(Graph().Signal().NbPts(), 1004);
     const auto said = Dialogs->Messages();
     ASSERT_EQ(said.size(), static_cast<std::size_t>(run)) << "once a run";
@@ -142,6 +143,7 @@ TEST_F(RunRecoveryTest, AJournalThatCannotBeWrittenIsToldAndTheRunIsRecorded) {
     StartJournaled();
     const std::size_t before = Dialogs->Messages().size();
     Window->Execute(Window->StartRealTime);
+    AwaitRun();
     EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 2 * 1004 + AcqNbPoints);
     EXPECT_EQ(Graph().Signal().NbPts(), AcqNbPoints);
     ASSERT_EQ(Dialogs->Messages().size(), before + 1);
@@ -184,6 +186,7 @@ TEST_F(RunRecoveryTest, NothingIsOfferedForAStepThatIsNotAPositiveNormalNumber) 
 TEST_F(RunRecoveryTest, TheWindowsRunIsJournaled) {
   StartJournaled();
   Window->Execute(Window->StartRealTime);
+  AwaitRun();
   TJournalContent run;
   ASSERT_TRUE(ReadRunJournal(Path, run));
   EXPECT_TRUE(run.Finished);

@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, WindowLayout) {
   Names hints;
   for (QObject* child : Window->MainToolBar->children())
     if (auto* b = qobject_cast<QToolButton*>(child); b && !b->toolTip().isEmpty())
-      hints.push_back(b->toolTip().toStdString());
+      hints.push_back(b->toolTip().section(" (", 0, 0).toStdString()); // the key follows in brackets
   EXPECT_EQ(hints, (Names{"Open file", "Save acquisition", "Print", "Continuous acquisition", "Vertical markers",
                           "Horizontal markers", "Grid", "Zoom", "Display all"}));
   for (QToolButton* toggle : {Window->btnTpsReel, Window->btnCursV, Window->btnCursH, Window->btnGrille})

@@ -17,6 +17,7 @@ protected:
   void Record(double seconds = 0.5) {
     RequestedTotalTime = seconds;
     Window->btnTpsReel->click();
+    AwaitRun();
   }
   std::string Path(const char* name) { return Folder.filePath(name).toStdString(); }
   bool Closed() { return !Window->isVisible() && FakeBoard::Count("CloseBoard") == 1; }
