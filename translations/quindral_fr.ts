@@ -180,7 +180,7 @@
     </message>
     <message>
         <source>s    (step=10ms)</source>
-        <translation>s    (pas = 10 ms)</translation>
+        <translation>s    (pas=10ms)</translation>
     </message>
     <message>
         <source>&amp;File</source>

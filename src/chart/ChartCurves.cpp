@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 
@@ -275,16 +275,22 @@ void TChart2D::DrawCurve(int nCurve) {
     if (k.Built) {
       const TColumnMapping m = CurveMapping(nCurve);
       const int dot = std::max(1, static_cast<int>(std::lround(ratio)));
-      const TColumnMapping d{DeviceEdge(m.OriginX, ratio), m.OffsetX, m.RatioX * ratio,
-                             DeviceEdge(m.LastRow + 1, ratio) - dot, m.OffsetY, m.RatioY * ratio,
-                             DeviceEdge(m.Top, ratio), DeviceEdge(m.LastRow + 1, ratio) - dot + 1};
+      const TColumnMapping d{DeviceEdge(m.OriginX, ratio),
+                             m.OffsetX,
+                             m.RatioX * ratio,
+                             DeviceEdge(m.LastRow + 1, ratio) - dot,
+                             m.OffsetY,
+                             m.RatioY * ratio,
+                             DeviceEdge(m.Top, ratio),
+                             DeviceEdge(m.LastRow + 1, ratio) - dot + 1};
       BuildColumnTable(s.XData[ci].data(), s.YData[ci].data(), k.I0, k.I1, d, DeviceColumns);
       TCanvas::TDevicePixels device(cv);
       DrawColumnTable(cv, DeviceColumns,
                       {DeviceEdge(ox, ratio), DeviceEdge(oy, ratio), d.Top, DeviceEdge(bottom, ratio), linked}, {});
     }
     for (const CHART2D_TColumn& col : t)
-      if (top <= col.Min && col.Min <= bottom) s.PutPixel({ox + col.Abscisse, (col.Min + col.Max) / 2 + oy}, cv, nCurve);
+      if (top <= col.Min && col.Min <= bottom)
+        s.PutPixel({ox + col.Abscisse, (col.Min + col.Max) / 2 + oy}, cv, nCurve);
   }
 
   // marked points: squares on the left scale, in the pen of every curve drawn

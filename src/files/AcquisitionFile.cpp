@@ -1,6 +1,5 @@
 #include "files/OpenSaveExport.h"
 
-#include "platform/Translate.h"
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
@@ -10,6 +9,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Translate.h"
 
 #include <algorithm>
 #include <bit>
@@ -200,9 +200,11 @@ void OpenNamedAcquisitionFile(const std::string& FileName, TChart2D& Chart, cons
 
 bool HasRequiredExtension(const std::string& FileName, const std::string& ext, const std::string& what) {
   if (ExtractFileExt(FileName) == ext) return true;
-  const QString text = what == "saved"  ? QCoreApplication::translate("Files", "Nothing was saved: the file name must end with \"%1\".")
-                       : what == "read" ? QCoreApplication::translate("Files", "Nothing was read: the file name must end with \"%1\".")
-                                        : QCoreApplication::translate("Files", "Nothing was exported: the file name must end with \"%1\".");
+  const QString text =
+      what == "saved" ? QCoreApplication::translate("Files", "Nothing was saved: the file name must end with \"%1\".")
+      : what == "read"
+          ? QCoreApplication::translate("Files", "Nothing was read: the file name must end with \"%1\".")
+          : QCoreApplication::translate("Files", "Nothing was exported: the file name must end with \"%1\".");
   MessageDlg(text.arg(QString::fromStdString(ext)).toStdString(), TMsgDlgType::Information, {TMsgDlgBtn::OK});
   return false;
 }

@@ -23,7 +23,8 @@ namespace Res {
 inline constexpr const char* UnitSeconds = "s";
 inline constexpr const char* UnitPercent = "%";
 inline constexpr const char* PrintTitle = "QUINDRAL - VARKO";
-inline constexpr const char* BoardNotFound = QUINDRAL_TEXT("Res", "QUINDRAL not found.\rCheck power supply and cables.");
+inline constexpr const char* BoardNotFound =
+    QUINDRAL_TEXT("Res", "QUINDRAL not found.\rCheck power supply and cables.");
 inline constexpr const char* OldFileFormat = QUINDRAL_TEXT("Res", "Old file format.");
 inline constexpr const char* CsvAbsRank = "Abs Rank";
 inline constexpr const char* CsvZoomRank = "Zoom Rank";

@@ -29,9 +29,9 @@ void TBitmap::SetSize(int width, int height) {
   FWidth = width;
   FHeight = height;
   // a new picture starts white; its device pixels cover every logical one, the last ones whole
-  *FImage = QImage(FRatio == 1 ? width : static_cast<int>(std::ceil(width * FRatio - kRatioSlack)),
-                   FRatio == 1 ? height : static_cast<int>(std::ceil(height * FRatio - kRatioSlack)),
-                   QImage::Format_RGB32);
+  *FImage =
+      QImage(FRatio == 1 ? width : static_cast<int>(std::ceil(width * FRatio - kRatioSlack)),
+             FRatio == 1 ? height : static_cast<int>(std::ceil(height * FRatio - kRatioSlack)), QImage::Format_RGB32);
   FImage->setDevicePixelRatio(FRatio);
   FImage->fill(ToQRgb(clWhite));
   FCanvas->SetDevice(FImage.get());

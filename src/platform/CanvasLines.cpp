@@ -86,7 +86,7 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
     p.setPen(Qt::NoPen);
   else
     // a picture that scales draws the outline one logical pixel wide, as its lines are
-  p.setPen(QPen(ToQColor(Pen.Color), Thin(Pen) ? (FRatio == 1 ? 0 : 1) : Pen.Width, Qt::SolidLine));
+    p.setPen(QPen(ToQColor(Pen.Color), Thin(Pen) ? (FRatio == 1 ? 0 : 1) : Pen.Width, Qt::SolidLine));
   p.setBrush(ToQBrush(Brush));
   // an aliased ellipse covers one pixel beyond its rectangle on the right and at the bottom
   p.drawEllipse(QRect(left, top, right - 1 - left, bottom - 1 - top));
@@ -175,8 +175,7 @@ void TCanvas::ScaledSegment(QImage& image, TPoint from, TPoint to, int phase0) {
   const std::int64_t stride = image.bytesPerLine() / std::int64_t{sizeof(QRgb)};
   const QRgb rgb = ToQRgb(Pen.Color);
   for (TLineWalk line(a.X, a.Y, b.X, b.Y, w, h); !line.Done(); line.Next()) {
-    if (dash.Period != 1 && !dash.On(phase0 + static_cast<int>(static_cast<double>(line.Step) * logicalStep)))
-      continue;
+    if (dash.Period != 1 && !dash.On(phase0 + static_cast<int>(static_cast<double>(line.Step) * logicalStep))) continue;
     for (int k = 0; k < dot; ++k) {
       const int x = line.X() + (xMajor ? 0 : k), y = line.Y() + (xMajor ? k : 0);
       if (x >= 0 && y >= 0 && x < w && y < h) bits[y * stride + x] = rgb;

@@ -1,8 +1,8 @@
 #include "platform/Dialogs.h"
 
-#include "platform/Translate.h"
 #include "platform/QtDialogs.h"
 #include "platform/Settings.h"
+#include "platform/Translate.h"
 
 #include <QFileInfo>
 

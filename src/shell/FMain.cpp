@@ -9,8 +9,8 @@
 #include "shell/ToolbarPictures.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -257,7 +257,8 @@ void TfrmMain::CreateCurveMenu() {
   popDisplayCurves = new QMenu(this);
   popDisplayCurves->setObjectName("popDisplayCurves");
   const auto entry = [this](const char* name, int tag, const char* caption, TColor colour) {
-    QAction* a = popDisplayCurves->addAction(ToolbarPictures::CurveSwatch(colour), QCoreApplication::translate("TCurveRow", caption));
+    QAction* a = popDisplayCurves->addAction(ToolbarPictures::CurveSwatch(colour),
+                                             QCoreApplication::translate("TCurveRow", caption));
     a->setObjectName(name);
     a->setData(tag);
     a->setCheckable(true);
@@ -274,7 +275,8 @@ void TfrmMain::CreateCurveMenu() {
     const char* Name;
     const char* Caption;
     TColor Color;
-  } spares[] = {{"menL3", QT_TRANSLATE_NOOP("TCurveRow", "Z axis"), clBlue}, {"menL4", QT_TRANSLATE_NOOP("TCurveRow", "Curve 4"), clBlack}};
+  } spares[] = {{"menL3", QT_TRANSLATE_NOOP("TCurveRow", "Z axis"), clBlue},
+                {"menL4", QT_TRANSLATE_NOOP("TCurveRow", "Curve 4"), clBlack}};
   constexpr int firstSpareTag = 2;
   const int spareEnd = firstSpareTag + static_cast<int>(std::size(spares));
   for (int tag = std::max(CurveCount(), firstSpareTag); tag < spareEnd; ++tag) {

@@ -2,7 +2,6 @@
 
 #include "shell/FMain.h"
 
-#include "platform/Translate.h"
 #include "acquisition/Acquisition.h"
 #include "acquisition/Calibration.h"
 #include "chart/Chart2D.h"
@@ -11,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Rounding.h"
+#include "platform/Translate.h"
 
 #include <QAction>
 

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   const TBoardLibraryFault board = CheckBoardLibrary();
   if (!board.Operation.empty()) {
     const std::string text =
-        QCoreApplication::translate("main", "The board library %1 has no operation %2.\rThe program cannot use this library.")
+        QCoreApplication::translate("main",
+                                    "The board library %1 has no operation %2.\rThe program cannot use this library.")
             .arg(QString::fromStdString(board.Library), QString::fromStdString(board.Operation))
             .toStdString();
     std::fprintf(stderr, "quindral: %s has no operation %s\n", board.Library.c_str(), board.Operation.c_str());

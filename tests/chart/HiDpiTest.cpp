@@ -97,8 +97,8 @@ TEST(HiDpi, FillsAndGridAtTwiceAreTheSinglePictureEnlarged) {
   ASSERT_EQ(twice->MyBitmap->Width(), single->MyBitmap->Width());
   ASSERT_EQ(Picture(*twice).size(), Picture(*single).size() * 2);
   EXPECT_EQ(Picture(*twice).devicePixelRatio(), 2);
-  const QImage enlarged = Picture(*single).scaled(Picture(*single).size() * 2, Qt::IgnoreAspectRatio,
-                                                  Qt::FastTransformation);
+  const QImage enlarged =
+      Picture(*single).scaled(Picture(*single).size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   int different = 0;
   for (int y = 0; y < enlarged.height(); ++y)
     for (int x = 0; x < enlarged.width(); ++x) different += enlarged.pixel(x, y) != Picture(*twice).pixel(x, y);

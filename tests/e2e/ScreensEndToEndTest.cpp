@@ -25,14 +25,17 @@ class ScaledScreenEndToEnd : public EndToEnd {
 protected:
   ScaledScreenEndToEnd() { ScreenSize = "1920x1080x24"; }
 
-  // The window's place and size on the screen, frame excluded, as the window manager gives them.
+  // The window's place and size on the screen, as the X server has them (xdotool counts the
+  // frame's offset twice for a window the manager framed).
   QRect WindowGeometry(const QString& window) {
     QRect r;
-    for (const QString& line : Xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
-      if (line.startsWith("X=")) r.moveLeft(line.mid(2).toInt());
-      if (line.startsWith("Y=")) r.moveTop(line.mid(2).toInt());
-      if (line.startsWith("WIDTH=")) r.setWidth(line.mid(6).toInt());
-      if (line.startsWith("HEIGHT=")) r.setHeight(line.mid(7).toInt());
+    for (const QString& line : RunTool("xwininfo", {"-id", window}, Env).split('\n')) {
+      const QString field = line.trimmed();
+      const int value = field.section(':', 1).trimmed().toInt();
+      if (field.startsWith("Absolute upper-left X:")) r.moveLeft(value);
+      if (field.startsWith("Absolute upper-left Y:")) r.moveTop(value);
+      if (field.startsWith("Width:")) r.setWidth(value);
+      if (field.startsWith("Height:")) r.setHeight(value);
     }
     return r;
   }
@@ -43,12 +46,13 @@ protected:
 // On a 1920 x 1080 screen scaled by 2 the whole window is on the screen, and the curve
 // recorded is drawn in the screen's own pixels.
 TEST_F(ScaledScreenEndToEnd, WindowFitsAndTheCurveIsCrisp) {
+  if (!Have("xwininfo")) GTEST_SKIP() << "xwininfo is not installed (scripts/setup.sh installs it)";
   Env.insert("QT_SCALE_FACTOR", "2");
   const QString window = StartProgram();
   ASSERT_FALSE(window.isEmpty());
   const QRect placed = WindowGeometry(window);
-  EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width()
-                                                         << "x" << placed.height();
+  EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(placed))
+      << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
   const QPoint client = ClientOrigin(window);
   const std::optional<QPoint> button = FindAcquisitionButton(Screenshot("e2e_scaled_start.png"), client);
   ASSERT_TRUE(button.has_value());
@@ -56,8 +60,9 @@ TEST_F(ScaledScreenEndToEnd, WindowFitsAndTheCurveIsCrisp) {
   QThread::msleep(4000);
   const QImage shot = Screenshot("e2e_scaled_2x.png");
   ASSERT_EQ(shot.size(), QSize(1920, 1080));
-  const QRect chart(client.x(), client.y() + 2 * 80, std::min(placed.width(), 1920 - client.x()),
-                    std::min(placed.height() - 2 * 80, 1080 - client.y() - 2 * 80));
+  // below the toolbar and the boxes, which end 80 logical pixels under the menu bar
+  const QRect chart =
+      QRect(placed.left(), placed.top() + 2 * 110, placed.width(), placed.height() - 2 * 110) & QRect(0, 0, 1920, 1080);
   EXPECT_GT(CountRed(shot, chart.top()), 500);
   EXPECT_GT(UnpairedShare(shot, chart), 0.05);
 }

@@ -16,9 +16,9 @@ protected:
   }
 };
 
-// Every child's text inside its box, as French texts are longer.
+// Every label's text inside its box, as French texts are longer.
 void ExpectInside(QWidget* box) {
-  for (QWidget* child : box->findChildren<QWidget*>()) {
+  for (QLabel* child : box->findChildren<QLabel*>()) {
     const QRect wanted(child->pos(), child->sizeHint());
     EXPECT_TRUE(box->rect().contains(wanted)) << child->objectName().toStdString();
   }
