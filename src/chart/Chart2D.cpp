@@ -114,8 +114,8 @@ void TChart2D::paintEvent(QPaintEvent* event) {
   const QImage& picture = MyAuxBitmap->Image();
   if (!picture.isNull()) painter.drawImage(MyAppearance->XOrigin, MyAppearance->YOrigin, picture);
   // Outside the picture (a resize not yet painted) the background colour shows.
-  const QRegion rest =
-      QRegion(event->rect()) - QRect(MyAppearance->XOrigin, MyAppearance->YOrigin, picture.width(), picture.height());
+  const QRegion rest = QRegion(event->rect()) -
+                       QRect(MyAppearance->XOrigin, MyAppearance->YOrigin, MyAuxBitmap->Width(), MyAuxBitmap->Height());
   const TColor c = MyAppearance->clBackground;
   for (const QRect& r : rest) painter.fillRect(r, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
 }

@@ -226,7 +226,7 @@ private:
     int RangeFrom = 0;               // lowest point written since the scans
     bool Built = false;              // the table holds the columns of Mapping and I0
     TColumnMapping Mapping;
-    int I0 = 0;
+    int I0 = 0, I1 = 0;
     int TableFrom = 0;     // lowest point written since the table was built
     bool Deferred = false; // a hidden curve: built from these when first read
     TColumnMapping DeferredMapping;
@@ -271,6 +271,7 @@ private:
   bool MySpectrumRefused = false; // the picture set was refused; it is not read again until another is set
   std::vector<std::vector<CHART2D_TColumn>> aPixels;
   std::vector<std::vector<TColor>> aColors;
+  std::vector<CHART2D_TColumn> DeviceColumns; // one curve's columns in the picture's device pixels
   std::vector<TCurveState> CurveStates;
   int SpectralLineCurve = -1; // the curve SpectralLineMode waits on, when its table was deferred
   CHART2D_TSave AuxData;

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -40,6 +42,43 @@ void StrokeToNextColumn(TColumnStrokes& strokes, int x, int y0, int y1) {
   } else {
     strokes.Draw(x, static_cast<int>(y0 - first + 1), y0 + 1);
     strokes.Draw(x + 1, y1 + 1, static_cast<int>(y0 - first + 1));
+  }
+}
+
+struct TColumnPlace {
+  int OffsetX, OffsetY, Top, Bottom;
+  bool Linked;
+};
+
+// Each column's stroke from its lowest to its highest row, and the link from its middle to the next one's.
+void DrawColumnTable(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, const TColumnPlace& at,
+                     const std::function<void(TPoint)>& mark) {
+  const int ox = at.OffsetX, oy = at.OffsetY, top = at.Top, bottom = at.Bottom;
+  const TColor color = cv.Pen.Color;
+  TColumnStrokes stroke(cv);
+  for (std::size_t q = 0; q < t.size(); ++q) {
+    const CHART2D_TColumn& col = t[q];
+    const int x = ox + col.Abscisse;
+    const int mid = (col.Min + col.Max) / 2 + oy;
+    if (col.Min <= bottom && col.Max >= top) {
+      if (col.Min == col.Max)
+        cv.SetPixel(x, oy + col.Min, color);
+      else
+        stroke.Draw(x, oy + col.Min, oy + col.Max);
+    }
+    if (!at.Linked) {
+      cv.SetPixel(x, mid, color);
+      continue;
+    }
+    if (q + 1 < t.size()) {
+      const CHART2D_TColumn& next = t[q + 1];
+      const int nextMid = (next.Min + next.Max) / 2 + oy;
+      if (stroke.Direct() && next.Abscisse == col.Abscisse + 1)
+        StrokeToNextColumn(stroke, x, mid, nextMid);
+      else
+        Stroke(cv, x, mid, ox + next.Abscisse, nextMid);
+    }
+    if (mark && top <= col.Min && col.Min <= bottom) mark({x, mid});
   }
 }
 
@@ -152,6 +191,7 @@ void TChart2D::UpdateColumnTable(int nCurve, const TColumnMapping& m, int i0, in
   k.Built = true;
   k.Mapping = m;
   k.I0 = i0;
+  k.I1 = i1;
   k.TableFrom = INT_MAX;
 }
 
@@ -225,30 +265,32 @@ void TChart2D::DrawCurve(int nCurve) {
   const bool linked = s.Link() != NOT_LINKED;
 
   const std::vector<CHART2D_TColumn>& t = aPixels[ci];
-  TColumnStrokes stroke(cv);
-  for (std::size_t q = 0; q < t.size(); ++q) {
-    const CHART2D_TColumn& col = t[q];
-    const int x = ox + col.Abscisse;
-    const int mid = (col.Min + col.Max) / 2 + oy;
-    if (col.Min <= bottom && col.Max >= top) {
-      if (col.Min == col.Max)
-        cv.SetPixel(x, oy + col.Min, color);
-      else
-        stroke.Draw(x, oy + col.Min, oy + col.Max);
+  const double ratio = cv.PixelRatio();
+  if (ratio == 1) {
+    DrawColumnTable(cv, t, {ox, oy, top, bottom, linked}, [&](TPoint p) { s.PutPixel(p, cv, nCurve); });
+  } else {
+    // A screen that scales gets the curve reduced to its own pixel columns: a table of logical
+    // columns enlarged would show every step of it doubled.
+    const TCurveState& k = CurveStates[ci];
+    if (k.Built) {
+      const TColumnMapping m = CurveMapping(nCurve);
+      const int dot = std::max(1, static_cast<int>(std::lround(ratio)));
+      const TColumnMapping d{DeviceEdge(m.OriginX, ratio),
+                             m.OffsetX,
+                             m.RatioX * ratio,
+                             DeviceEdge(m.LastRow + 1, ratio) - dot,
+                             m.OffsetY,
+                             m.RatioY * ratio,
+                             DeviceEdge(m.Top, ratio),
+                             DeviceEdge(m.LastRow + 1, ratio) - dot + 1};
+      BuildColumnTable(s.XData[ci].data(), s.YData[ci].data(), k.I0, k.I1, d, DeviceColumns);
+      TCanvas::TDevicePixels device(cv);
+      DrawColumnTable(cv, DeviceColumns,
+                      {DeviceEdge(ox, ratio), DeviceEdge(oy, ratio), d.Top, DeviceEdge(bottom, ratio), linked}, {});
     }
-    if (!linked) {
-      cv.SetPixel(x, mid, color);
-      continue;
-    }
-    if (q + 1 < t.size()) {
-      const CHART2D_TColumn& next = t[q + 1];
-      const int nextMid = (next.Min + next.Max) / 2 + oy;
-      if (stroke.Direct() && next.Abscisse == col.Abscisse + 1)
-        StrokeToNextColumn(stroke, x, mid, nextMid);
-      else
-        Stroke(cv, x, mid, ox + next.Abscisse, nextMid);
-    }
-    if (top <= col.Min && col.Min <= bottom) s.PutPixel({x, mid}, cv, nCurve);
+    for (const CHART2D_TColumn& col : t)
+      if (top <= col.Min && col.Min <= bottom)
+        s.PutPixel({ox + col.Abscisse, (col.Min + col.Max) / 2 + oy}, cv, nCurve);
   }
 
   // marked points: squares on the left scale, in the pen of every curve drawn

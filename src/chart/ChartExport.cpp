@@ -25,6 +25,8 @@ void WriteWhole(const std::string& path, const QByteArray& bytes) {
 // Nothing is repainted first: the file holds what the last Paint composed.
 void TChart2D::ExportToBMP(const std::string& szFileName) const {
   TBitmap picture;
+  // pixel for pixel as shown, at the screen's ratio, like the PNG
+  picture.SetPixelRatio(MyAuxBitmap->PixelRatio());
   picture.SetSize(MyAuxBitmap->Width(), MyAuxBitmap->Height());
   if (picture.Width() > 0 && picture.Height() > 0) picture.Canvas().Draw(0, 0, *MyAuxBitmap);
   picture.SaveToFile(szFileName);

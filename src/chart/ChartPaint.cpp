@@ -19,8 +19,9 @@ std::array<TRect, 4> Around(TRect inner, TRect outer) {
       TRect{outer.Left, inner.Top, inner.Left, inner.Bottom}, TRect{inner.Right, inner.Top, outer.Right, inner.Bottom}};
 }
 
-// Resizing a picture clears it; a picture of the right size keeps what it shows.
-void SizePicture(TBitmap& b, int width, int height) {
+// Resizing a picture clears it; a picture of the right size and ratio keeps what it shows.
+void SizePicture(TBitmap& b, int width, int height, double ratio) {
+  b.SetPixelRatio(ratio);
   if (b.Width() != std::max(width, 0) || b.Height() != std::max(height, 0)) b.SetSize(width, height);
 }
 
@@ -36,8 +37,10 @@ void TChart2D::Paint2D() {
     ShowWholeData(THeight2Rule::Own, true);
     FirstShow = false;
   }
-  SizePicture(*MyBitmap, width(), height());
-  SizePicture(*MyAuxBitmap, MyBitmap->Width(), MyBitmap->Height());
+  // composed in the screen's own pixels, so that a screen that scales shows them unscaled
+  const double ratio = devicePixelRatioF();
+  SizePicture(*MyBitmap, width(), height(), ratio);
+  SizePicture(*MyAuxBitmap, MyBitmap->Width(), MyBitmap->Height(), ratio);
   if (MyCanvas) {
     TAppearance& a = *MyAppearance;
     if (!bOverview && !OnPaper()) {

@@ -14,7 +14,10 @@
 
 TColumnStroke::TColumnStroke(TCanvas& canvas) : FCanvas(canvas) {
   QPaintDevice* device = canvas.Device();
-  if (canvas.Pen.Width > 1 || canvas.Pen.Style != psSolid || !device || device->devType() != QInternal::Image) return;
+  // a picture that scales gets its strokes through the canvas, which knows its device pixels
+  if (canvas.Pen.Width > 1 || canvas.Pen.Style != psSolid || canvas.PixelRatio() != 1 || !device ||
+      device->devType() != QInternal::Image)
+    return;
   auto* image = static_cast<QImage*>(device);
   if (image->depth() != 32 || image->isNull()) return;
   // the rows are written while no painter holds the picture

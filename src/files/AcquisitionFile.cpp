@@ -9,6 +9,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Translate.h"
 
 #include <algorithm>
 #include <bit>
@@ -84,7 +85,7 @@ bool ReadAcquisition(TBinaryFile& F, TSignal& Signal) {
   std::int32_t version = 0;
   transfer.Block(&version, 4);
   if (version < AcqFileVersion) {
-    MessageDlg(Res::OldFileFormat, TMsgDlgType::Information,
+    MessageDlg(Translated("Res", Res::OldFileFormat), TMsgDlgType::Information,
                {TMsgDlgBtn::Abort, TMsgDlgBtn::Retry, TMsgDlgBtn::Ignore});
     return false;
   }
@@ -127,7 +128,7 @@ bool ReadAcquisition(TBinaryFile& F, TSignal& Signal) {
 void SetUpAcquisitionDialog(TFileDialog& Dialog) {
   Dialog.Options = ofOverwritePrompt | ofHideReadOnly | ofCreatePrompt;
   Dialog.DefaultExt = "qndr";
-  Dialog.Filter = "Quindral (*.qndr)|*.qndr";
+  Dialog.Filter = Translated("Files", "Quindral (*.qndr)|*.qndr");
   Dialog.FileName = "*.qndr";
   Dialog.FilterIndex = 1;
 }
@@ -199,7 +200,11 @@ void OpenNamedAcquisitionFile(const std::string& FileName, TChart2D& Chart, cons
 
 bool HasRequiredExtension(const std::string& FileName, const std::string& ext, const std::string& what) {
   if (ExtractFileExt(FileName) == ext) return true;
-  MessageDlg("Nothing was " + what + ": the file name must end with \"" + ext + "\".", TMsgDlgType::Information,
-             {TMsgDlgBtn::OK});
+  const QString text =
+      what == "saved" ? QCoreApplication::translate("Files", "Nothing was saved: the file name must end with \"%1\".")
+      : what == "read"
+          ? QCoreApplication::translate("Files", "Nothing was read: the file name must end with \"%1\".")
+          : QCoreApplication::translate("Files", "Nothing was exported: the file name must end with \"%1\".");
+  MessageDlg(text.arg(QString::fromStdString(ext)).toStdString(), TMsgDlgType::Information, {TMsgDlgBtn::OK});
   return false;
 }

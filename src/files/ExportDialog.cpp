@@ -1,8 +1,10 @@
 #include "files/OpenSaveExport.h"
 
 #include "chart/Chart2D.h"
+#include "global/Global.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Translate.h"
 
 #include <iterator>
 #include <vector>
@@ -21,13 +23,17 @@ void Svg(const std::string& name, const TExportSource& from) { from.Chart.Export
 
 // In the order of the kinds.
 constexpr TExportKindRow BuiltInKinds[] = {
-    {"csv", "*.csv", "CSV (Text file) (*.csv)|*.csv", ".csv", "FichierText1", "CSV (Excel-Text file)", true, Csv},
-    {"bmp", "*.bmp", "Bitmap (*.bmp)|*.bmp", ".bmp", "ImageBitmap1", "Image Bitmap", true, Bitmap},
+    {"csv", "*.csv", QUINDRAL_TEXT("TExportKindRow", "CSV (Text file) (*.csv)|*.csv"), ".csv", "FichierText1",
+     QUINDRAL_TEXT("TExportKindRow", "CSV (Excel-Text file)"), true, Csv},
+    {"bmp", "*.bmp", QUINDRAL_TEXT("TExportKindRow", "Bitmap (*.bmp)|*.bmp"), ".bmp", "ImageBitmap1",
+     QUINDRAL_TEXT("TExportKindRow", "Image Bitmap"), true, Bitmap},
     {"rw3", "*.rw3", "Regressi (*.rw3)|*.rw3", ".rw3", "Regressi1", "Regressi", false, Regressi},
     {"txt", "*.txt", "Synchronie (*.txt)|*.txt", ".txt", "Synchronie1", "Synchronie", false, Synchronie},
     {"xls", "*.xls", "Excel (*.xls)|*.xls", ".xls", "Excel1", "Excel", false, Excel},
-    {"png", "*.png", "PNG image (*.png)|*.png", ".png", "ImagePNG1", "Image PNG", true, Png},
-    {"svg", "*.svg", "SVG drawing (*.svg)|*.svg", ".svg", "ImageSVG1", "Image SVG", true, Svg},
+    {"png", "*.png", QUINDRAL_TEXT("TExportKindRow", "PNG image (*.png)|*.png"), ".png", "ImagePNG1",
+     QUINDRAL_TEXT("TExportKindRow", "Image PNG"), true, Png},
+    {"svg", "*.svg", QUINDRAL_TEXT("TExportKindRow", "SVG drawing (*.svg)|*.svg"), ".svg", "ImageSVG1",
+     QUINDRAL_TEXT("TExportKindRow", "Image SVG"), true, Svg},
 };
 static_assert(std::size(BuiltInKinds) == ExportBuiltInKinds, "one row for each export kind");
 
@@ -55,7 +61,7 @@ void PrepareExportDialog(TFileDialog& Dialog, int Kind) {
   const TExportKindRow* row = KnownKind(Kind);
   if (!row) return;
   Dialog.DefaultExt = row->DefaultExt;
-  Dialog.Filter = row->Filter;
+  Dialog.Filter = Translated("TExportKindRow", row->Filter);
   Dialog.FileName = row->FileName;
   Dialog.FilterIndex = 1;
 }

@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "platform/Translate.h"
 
 #include <algorithm>
 #include <charconv>
@@ -91,8 +92,8 @@ void ExcelSaveWorkbook(const std::string& FileName) {
   if (VersionNumber(Referenced(ExcelApp, "application").Version) >= 12) name = ChangeFileExt(FileName, ".xlsx");
   // The dialog asked about the name typed, not about this one.
   const bool write = name == FileName || !FileExists(name) ||
-                     MessageDlg(name + "\rThis file already exists.\rReplace it?", TMsgDlgType::Confirmation,
-                                {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TModalResult::Yes;
+                     MessageDlg(name + Translated("Files", "\rThis file already exists.\rReplace it?"),
+                                TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TModalResult::Yes;
   if (write) WriteXlsxFile(name, Referenced(book.ActiveSheet, "sheet"));
   book.Closed = true;
 }

@@ -11,8 +11,8 @@ namespace {
 
 std::vector<TCurveRow>& Table() {
   static std::vector<TCurveRow> rows = {
-      {Channel1, "menL1", "Gain x1", Res::CsvLineX1, 200, true, TCurveAxis::Y},
-      {Channel2, "menL2", "Gain x20", Res::CsvLineX20, 51200, false, TCurveAxis::Y2},
+      {Channel1, "menL1", QUINDRAL_TEXT("TCurveRow", "Gain x1"), Res::CsvLineX1, 200, true, TCurveAxis::Y},
+      {Channel2, "menL2", QUINDRAL_TEXT("TCurveRow", "Gain x20"), Res::CsvLineX20, 51200, false, TCurveAxis::Y2},
   };
   return rows;
 }

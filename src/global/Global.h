@@ -16,12 +16,16 @@ extern std::string AppPath;       // the program's folder, trailing separator in
 extern std::vector<float> CalibTable;
 
 // The program's own texts.
+// Marks a text for the translations; it is translated where it is shown. File contents are never marked.
+#define QUINDRAL_TEXT(context, text) text
+
 namespace Res {
 inline constexpr const char* UnitSeconds = "s";
 inline constexpr const char* UnitPercent = "%";
 inline constexpr const char* PrintTitle = "QUINDRAL - VARKO";
-inline constexpr const char* BoardNotFound = "QUINDRAL not found.\rCheck power supply and cables.";
-inline constexpr const char* OldFileFormat = "Old file format.";
+inline constexpr const char* BoardNotFound =
+    QUINDRAL_TEXT("Res", "QUINDRAL not found.\rCheck power supply and cables.");
+inline constexpr const char* OldFileFormat = QUINDRAL_TEXT("Res", "Old file format.");
 inline constexpr const char* CsvAbsRank = "Abs Rank";
 inline constexpr const char* CsvZoomRank = "Zoom Rank";
 inline constexpr const char* CsvTime = "Time (s)";

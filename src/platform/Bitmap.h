@@ -9,6 +9,8 @@
 class QImage;
 
 // A sizable picture of 32-bit pixels with its canvas; reads and writes Windows BMP files.
+// Sizes and coordinates are logical pixels; the picture itself holds PixelRatio() device
+// pixels for each of them, so that it shows crisp on a screen that scales.
 class TBitmap {
 public:
   TBitmap();
@@ -21,19 +23,23 @@ public:
   void SetSize(int width, int height); // keeps nothing of the old picture
   void SetWidth(int width);
   void SetHeight(int height);
+  double PixelRatio() const { return FRatio; }
+  void SetPixelRatio(double ratio); // keeps nothing of the old picture when it changes
 
   TCanvas& Canvas();
-  TColor Pixel(int x, int y) const;      // pixel access; outside the picture reads 0
-  void SetPixel(int x, int y, TColor c); // outside the picture does nothing
+  TColor Pixel(int x, int y) const;      // the top-left device pixel of a logical one; outside reads 0
+  void SetPixel(int x, int y, TColor c); // all its device pixels; outside the picture does nothing
 
-  void LoadFromFile(const std::string& path);     // raises EInOutError or Exception when unreadable
-  void SaveToFile(const std::string& path) const; // Windows BMP; raises EInOutError
+  void LoadFromFile(const std::string& path);     // at ratio 1; raises EInOutError or Exception when unreadable
+  void SaveToFile(const std::string& path) const; // Windows BMP of the device pixels; raises EInOutError
 
-  // The picture itself, for drawing it on a widget or saving it as PNG in tests.
+  // The picture itself, in device pixels, for drawing it on a widget or saving it as PNG in tests.
   const QImage& Image() const;
   QImage& Image();
 
 private:
   std::unique_ptr<QImage> FImage;
   std::unique_ptr<TCanvas> FCanvas;
+  int FWidth = 0, FHeight = 0;
+  double FRatio = 1;
 };

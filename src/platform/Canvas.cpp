@@ -39,6 +39,7 @@ void TCanvas::SetDevice(QPaintDevice* device) {
   FDevice = device;
   // asked once: a device's kind never changes, and asking costs a call through its table
   FImage = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+  FRatio = FImage ? FImage->devicePixelRatio() : 1;
 }
 
 QPainter& TCanvas::Painter() {
@@ -81,7 +82,8 @@ void TCanvas::FillRects(std::span<const TRect> rects) {
   std::array<TRect, kMaxRects> clipped;
   std::size_t count = 0;
   int top = image->height(), bottom = 0;
-  for (const TRect& r : rects) {
+  for (const TRect& logical : rects) {
+    const TRect r = FRatio == 1 ? logical : DeviceRect(logical);
     const TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, image->width()),
                   std::min(r.Bottom, image->height())};
     if (c.Left >= c.Right || c.Top >= c.Bottom) continue;
@@ -120,6 +122,16 @@ void TCanvas::FillWithBrush(int left, int top, int right, int bottom) {
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
   if (!Ready() || x < 0 || y < 0) return;
+  if (FRatio != 1 && ImageDevice()) {
+    const int dot = DotSize();
+    const TRect r = FDevicePixels ? TRect{x, y, x + dot, y + dot} : DeviceRect({x, y, x + 1, y + 1});
+    QImage& image = *ImageDevice();
+    const QRgb rgb = ToQRgb(color);
+    for (int row = r.Top; row < std::min(r.Bottom, image.height()); ++row)
+      for (int column = r.Left; column < std::min(r.Right, image.width()); ++column)
+        reinterpret_cast<QRgb*>(image.scanLine(row))[column] = rgb;
+    return;
+  }
   if (QImage* image = ImageDevice()) {
     if (x < image->width() && y < image->height()) reinterpret_cast<QRgb*>(image->scanLine(y))[x] = ToQRgb(color);
     return;
@@ -131,7 +143,10 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
 
 TColor TCanvas::GetPixel(int x, int y) {
   QImage* image = ImageDevice();
-  if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) return clBlack;
+  if (!image || x < 0 || y < 0) return clBlack;
+  x = Edge(x);
+  y = Edge(y);
+  if (x >= image->width() || y >= image->height()) return clBlack;
   return FromQRgb(image->pixel(x, y));
 }
 
@@ -139,7 +154,11 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
   const QImage& source = bitmap.Image();
   if (source.isNull() || !Ready()) return;
   QImage* image = ImageDevice();
-  if (image && image != &source && image->format() == source.format()) {
+  if (image && image != &source && image->format() == source.format() &&
+      image->devicePixelRatio() == source.devicePixelRatio()) {
+    // pictures of one ratio are copied device pixel for device pixel
+    x = Edge(x);
+    y = Edge(y);
     const int l = std::max(x, 0), r = std::min(x + source.width(), image->width());
     const int t = std::max(y, 0), b = std::min(y + source.height(), image->height());
     if (l >= r || t >= b) return;

@@ -2,6 +2,8 @@
 
 #include "platform/Colors.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -60,6 +62,13 @@ struct TFont {
   int PixelsPerInch = 96;
 };
 
+// A picture's device pixels for its logical ones at a pixel ratio: logical pixel k covers
+// device pixels DeviceEdge(k) ... DeviceEdge(k + 1) - 1, so edges excluded stay excluded.
+constexpr double kRatioSlack = 1e-9; // 1.1 x 30 must give 33, not 32
+inline int DeviceEdge(int v, double ratio) {
+  return ratio == 1 ? v : static_cast<int>(std::floor(v * ratio + kRatioSlack));
+}
+
 // Drawing on a paint device with the classic pixel geometry: (0, 0) is the top-left
 // pixel, filled rectangles include their left and top edges and exclude their right
 // and bottom edges, and a line drawn to a point does not set that end point.
@@ -91,6 +100,22 @@ public:
   int TextHeight(const std::string& utf8);
   void Draw(int x, int y, const TBitmap& bitmap);
   TPoint PenPos() const { return FPenPos; }
+  // Device pixels per logical pixel of the picture drawn on; 1 on every other device.
+  double PixelRatio() const { return FRatio; }
+
+  // While one lives, coordinates are the picture's device pixels, and a thin pen and a pixel
+  // keep the size of one logical pixel: a curve reduced to device columns is drawn at the
+  // screen's full resolution. For lines, pixels and thick pens only.
+  class TDevicePixels {
+  public:
+    explicit TDevicePixels(TCanvas& canvas) : FCanvas(canvas) { FCanvas.FDevicePixels = canvas.FRatio != 1; }
+    ~TDevicePixels() { FCanvas.FDevicePixels = false; }
+    TDevicePixels(const TDevicePixels&) = delete;
+    TDevicePixels& operator=(const TDevicePixels&) = delete;
+
+  private:
+    TCanvas& FCanvas;
+  };
 
   // Starts painting on the device now rather than at the first drawing; false when the
   // device refuses, as a printer that cannot start its job does.
@@ -108,6 +133,11 @@ private:
   bool Ready() const; // a device with pixels to draw on
   QImage* ImageDevice() const;
   void Segment(TPoint from, TPoint to); // one thin line, end point excluded, pattern carried on
+  void ScaledSegment(QImage& image, TPoint from, TPoint to, int phase0);
+  int Edge(int v) const { return FDevicePixels ? v : DeviceEdge(v, FRatio); }
+  // A thin pen's width, and a pixel's side, in device pixels.
+  int DotSize() const { return FRatio == 1 ? 1 : std::max(1, static_cast<int>(std::lround(FRatio))); }
+  TRect DeviceRect(const TRect& r) const { return {Edge(r.Left), Edge(r.Top), Edge(r.Right), Edge(r.Bottom)}; }
   void ThickPath(const std::vector<TPoint>& points, bool closed);
   void Outline(const std::vector<TPoint>& points, bool closed);
   void FillWithBrush(int left, int top, int right, int bottom);
@@ -119,4 +149,6 @@ private:
   std::unique_ptr<TFontCache> FFontCache;
   TPoint FPenPos;
   int FDashPhase = 0;
+  double FRatio = 1;
+  bool FDevicePixels = false;
 };

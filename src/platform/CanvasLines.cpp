@@ -85,7 +85,8 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
   if (Pen.Style == psClear)
     p.setPen(Qt::NoPen);
   else
-    p.setPen(QPen(ToQColor(Pen.Color), Thin(Pen) ? 0 : Pen.Width, Qt::SolidLine));
+    // a picture that scales draws the outline one logical pixel wide, as its lines are
+    p.setPen(QPen(ToQColor(Pen.Color), Thin(Pen) ? (FRatio == 1 ? 0 : 1) : Pen.Width, Qt::SolidLine));
   p.setBrush(ToQBrush(Brush));
   // an aliased ellipse covers one pixel beyond its rectangle on the right and at the bottom
   p.drawEllipse(QRect(left, top, right - 1 - left, bottom - 1 - top));
@@ -106,12 +107,19 @@ void TCanvas::Outline(const std::vector<TPoint>& points, bool closed) {
 
 void TCanvas::ThickPath(const std::vector<TPoint>& points, bool closed) {
   QPainter& p = Painter();
-  p.setPen(QPen(ToQColor(Pen.Color), Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  // the painter scales logical pixels to the picture's own; device pixels are scaled back
+  const qreal unit = FDevicePixels ? 1 / FRatio : 1;
+  if (FDevicePixels) {
+    p.save();
+    p.scale(unit, unit);
+  }
+  p.setPen(QPen(ToQColor(Pen.Color), Pen.Width / unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   if (closed)
     p.drawPolygon(ToPolygon(points));
   else
     p.drawPolyline(ToPolygon(points));
+  if (FDevicePixels) p.restore();
 }
 
 void TCanvas::Segment(TPoint from, TPoint to) {
@@ -120,6 +128,10 @@ void TCanvas::Segment(TPoint from, TPoint to) {
   const std::int64_t steps = std::max(std::abs(std::int64_t{to.X} - from.X), std::abs(std::int64_t{to.Y} - from.Y));
   // a solid pen has no phase to carry, and a 64-bit division per line showed in a redraw
   FDashPhase = dash.Period == 1 ? 0 : static_cast<int>((FDashPhase + steps) % dash.Period);
+  if (FRatio != 1 && ImageDevice()) {
+    ScaledSegment(*ImageDevice(), from, to, phase0);
+    return;
+  }
   if (QImage* image = ImageDevice()) {
     WriteLine(reinterpret_cast<QRgb*>(image->bits()), image->bytesPerLine() / std::int64_t{sizeof(QRgb)},
               image->width(), image->height(), from, to, ToQRgb(Pen.Color), dash, phase0);
@@ -148,4 +160,25 @@ void TCanvas::Segment(TPoint from, TPoint to) {
     lastStep = step;
   });
   if (open) p.fillRect(Run(runStart, runEnd), colour);
+}
+
+// The line walked in device pixels, from the device pixel where each end point's logical pixel
+// starts, as wide as one logical pixel across its major axis: its steps are the screen's own,
+// not a logical line's enlarged. The pattern keeps its logical lengths.
+void TCanvas::ScaledSegment(QImage& image, TPoint from, TPoint to, int phase0) {
+  const TDashPattern dash = DashPattern(Pen.Style);
+  const TPoint a{Edge(from.X), Edge(from.Y)}, b{Edge(to.X), Edge(to.Y)};
+  const bool xMajor = std::abs(std::int64_t{b.X} - a.X) >= std::abs(std::int64_t{b.Y} - a.Y);
+  const int w = image.width(), h = image.height(), dot = DotSize();
+  const double logicalStep = 1 / FRatio;
+  auto* bits = reinterpret_cast<QRgb*>(image.bits());
+  const std::int64_t stride = image.bytesPerLine() / std::int64_t{sizeof(QRgb)};
+  const QRgb rgb = ToQRgb(Pen.Color);
+  for (TLineWalk line(a.X, a.Y, b.X, b.Y, w, h); !line.Done(); line.Next()) {
+    if (dash.Period != 1 && !dash.On(phase0 + static_cast<int>(static_cast<double>(line.Step) * logicalStep))) continue;
+    for (int k = 0; k < dot; ++k) {
+      const int x = line.X() + (xMajor ? 0 : k), y = line.Y() + (xMajor ? k : 0);
+      if (x >= 0 && y >= 0 && x < w && y < h) bits[y * stride + x] = rgb;
+    }
+  }
 }

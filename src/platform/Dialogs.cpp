@@ -2,6 +2,7 @@
 
 #include "platform/QtDialogs.h"
 #include "platform/Settings.h"
+#include "platform/Translate.h"
 
 #include <QFileInfo>
 
@@ -69,13 +70,13 @@ IDialogs* SetDialogs(IDialogs* dialogs) {
 std::string MessageDlgCaption(TMsgDlgType type) {
   switch (type) {
   case TMsgDlgType::Warning:
-    return "Warning";
+    return Translated("Dialogs", "Warning");
   case TMsgDlgType::Error:
-    return "Error";
+    return Translated("Dialogs", "Error");
   case TMsgDlgType::Information:
-    return "Information";
+    return Translated("Dialogs", "Information");
   case TMsgDlgType::Confirmation:
-    return "Confirm";
+    return Translated("Dialogs", "Confirm");
   case TMsgDlgType::None:
     break;
   }

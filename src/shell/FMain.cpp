@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -54,7 +55,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   QFont font("MS Sans Serif");
   font.setPointSize(8);
   setFont(font);
-  setMinimumSize(800, 600);
+  setMinimumSize(QSize(800, 600).boundedTo(screen() ? screen()->availableGeometry().size() : QSize(800, 600)));
   resize(808, 541);
 
   auto* client = new QWidget(this);
@@ -124,7 +125,7 @@ void TfrmMain::CreateToolBar(QWidget* client) {
     auto* b = new QToolButton(MainToolBar);
     b->setObjectName(name);
     b->setIcon(ToolbarPictures::Toolbar(picture));
-    b->setToolTip(hint);
+    b->setToolTip(tr(hint));
     b->setCheckable(toggle);
     b->setFixedSize(28, 26);
     // Toolbar buttons are no tab stops: the keyboard's place is the total-time box.
@@ -139,18 +140,18 @@ void TfrmMain::CreateToolBar(QWidget* client) {
     gap->setFixedWidth(width);
     MainToolBar->addWidget(gap);
   };
-  btnOuvrir = button("btnOuvrir", 0, "Open file", false, &TfrmMain::OpenCCDLineExecute);
-  btnEnregistrer = button("btnEnregistrer", 1, "Save acquisition", false, &TfrmMain::SaveCCDLineExecute);
-  btnImprimer = button("btnImprimer", 2, "Print", false, &TfrmMain::PrintDisplayGraphExecute);
+  btnOuvrir = button("btnOuvrir", 0, QT_TR_NOOP("Open file"), false, &TfrmMain::OpenCCDLineExecute);
+  btnEnregistrer = button("btnEnregistrer", 1, QT_TR_NOOP("Save acquisition"), false, &TfrmMain::SaveCCDLineExecute);
+  btnImprimer = button("btnImprimer", 2, QT_TR_NOOP("Print"), false, &TfrmMain::PrintDisplayGraphExecute);
   separator(19);
-  btnTpsReel = button("btnTpsReel", 3, "Continuous acquisition", true, &TfrmMain::btnTpsReelClick);
+  btnTpsReel = button("btnTpsReel", 3, QT_TR_NOOP("Continuous acquisition"), true, &TfrmMain::btnTpsReelClick);
   separator(20);
-  btnCursV = button("btnCursV", 5, "Vertical markers", true, &TfrmMain::btnCursVClick);
-  btnCursH = button("btnCursH", 6, "Horizontal markers", true, &TfrmMain::btnCursHClick);
-  btnGrille = button("btnGrille", 10, "Grid", true, &TfrmMain::btnGrilleClick);
+  btnCursV = button("btnCursV", 5, QT_TR_NOOP("Vertical markers"), true, &TfrmMain::btnCursVClick);
+  btnCursH = button("btnCursH", 6, QT_TR_NOOP("Horizontal markers"), true, &TfrmMain::btnCursHClick);
+  btnGrille = button("btnGrille", 10, QT_TR_NOOP("Grid"), true, &TfrmMain::btnGrilleClick);
   separator(20);
-  btnZoom = button("btnZoom", 7, "Zoom", false, &TfrmMain::btnZoomClick);
-  btnUnZoom = button("btnUnZoom", 8, "Display all", false, &TfrmMain::btnUnZoomClick);
+  btnZoom = button("btnZoom", 7, QT_TR_NOOP("Zoom"), false, &TfrmMain::btnZoomClick);
+  btnUnZoom = button("btnUnZoom", 8, QT_TR_NOOP("Display all"), false, &TfrmMain::btnUnZoomClick);
 }
 
 void TfrmMain::CreateGroupBoxes(QWidget* client) {
@@ -159,10 +160,10 @@ void TfrmMain::CreateGroupBoxes(QWidget* client) {
   const QString boxStyle = "QGroupBox { color: navy; border: 2px groove palette(mid); margin-top: 6px; }"
                            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
                            " left: 7px; top: -1px; padding: 0px 1px; }";
-  gbxCurseurs = new QGroupBox("Markers ", client);
+  gbxCurseurs = new QGroupBox(tr("Markers "), client);
   gbxCurseurs->setObjectName("gbxCurseurs");
   gbxCurseurs->setGeometry(1, 39, 520, 35);
-  gbxCurseurs->setToolTip("Marker readings");
+  gbxCurseurs->setToolTip(tr("Marker readings"));
   gbxCurseurs->setFont(ArialItalic());
   gbxCurseurs->setStyleSheet(boxStyle);
   lblCursX1 = Readout(gbxCurseurs, 3);
@@ -184,12 +185,12 @@ void TfrmMain::CreateGroupBoxes(QWidget* client) {
   Bevel2->setFrameShadow(QFrame::Sunken);
   Bevel2->setGeometry(271, 12, 2, 20);
 
-  ebxGroupFFT = new QGroupBox("Acquisition", client);
+  ebxGroupFFT = new QGroupBox(tr("Acquisition"), client);
   ebxGroupFFT->setObjectName("ebxGroupFFT");
   ebxGroupFFT->setGeometry(527, 39, 258, 35);
   ebxGroupFFT->setFont(ArialItalic());
   ebxGroupFFT->setStyleSheet(boxStyle);
-  Label10 = new QLabel("Total time", ebxGroupFFT);
+  Label10 = new QLabel(tr("Total time"), ebxGroupFFT);
   Label10->setObjectName("Label10");
   Label10->setFont(font());
   Label10->move(12, 16);
@@ -200,7 +201,7 @@ void TfrmMain::CreateGroupBoxes(QWidget* client) {
   ebxTotalTime->setFont(bold);
   ebxTotalTime->setGeometry(104, 11, 53, 21);
   ebxTotalTime->installEventFilter(this);
-  Label11 = new QLabel("s    (step=10ms)", ebxGroupFFT);
+  Label11 = new QLabel(tr("s    (step=10ms)"), ebxGroupFFT);
   Label11->setObjectName("Label11");
   Label11->setFont(font());
   Label11->move(163, 14);
@@ -210,7 +211,7 @@ void TfrmMain::CreateMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName("MainMenu");
   const auto entry = [this](QMenu* menu, const char* name, const char* caption, auto handler) {
-    QAction* a = menu->addAction(caption);
+    QAction* a = menu->addAction(tr(caption));
     a->setObjectName(name);
     if (handler) connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
     return a;
@@ -218,25 +219,25 @@ void TfrmMain::CreateMenus() {
   using Handler = void (TfrmMain::*)();
   const Handler none = nullptr;
 
-  Fichier1 = bar->addMenu("&File");
+  Fichier1 = bar->addMenu(tr("&File"));
   Fichier1->setObjectName("Fichier1");
-  Ouvrir1 = entry(Fichier1, "Ouvrir1", "&Open", &TfrmMain::OpenCCDLineExecute);
+  Ouvrir1 = entry(Fichier1, "Ouvrir1", QT_TR_NOOP("&Open"), &TfrmMain::OpenCCDLineExecute);
   Ouvrir1->setShortcut(QKeySequence::Open);
-  Enregistrersous1 = entry(Fichier1, "Enregistrersous1", "&Save ...", &TfrmMain::SaveCCDLineExecute);
+  Enregistrersous1 = entry(Fichier1, "Enregistrersous1", QT_TR_NOOP("&Save ..."), &TfrmMain::SaveCCDLineExecute);
   Enregistrersous1->setShortcut(QKeySequence::Save);
-  RecentRuns1 = Fichier1->addMenu("Recent runs");
+  RecentRuns1 = Fichier1->addMenu(tr("Recent runs"));
   RecentRuns1->setObjectName("RecentRuns1");
   // Files deleted meanwhile leave the list when it is next shown.
   connect(RecentRuns1, &QMenu::aboutToShow, this, [this] { FillRecentRuns(); });
   FillRecentRuns();
-  Exporter1 = Fichier1->addMenu("&Export ...");
+  Exporter1 = Fichier1->addMenu(tr("&Export ..."));
   Exporter1->setObjectName("Exporter1");
   // The shown entries in the table's order; the hidden ones after them, as the menu always had them.
   for (const bool inMenu : {true, false})
     for (int kind = 0; kind < ExportKindCount(); ++kind) {
       const TExportKindRow& row = ExportKinds()[static_cast<std::size_t>(kind)];
       if (row.InMenu != inMenu) continue;
-      QAction* a = Exporter1->addAction(row.Caption);
+      QAction* a = Exporter1->addAction(QCoreApplication::translate("TExportKindRow", row.Caption));
       a->setObjectName(row.MenuName);
       a->setVisible(row.InMenu);
       connect(a, &QAction::triggered, this,
@@ -244,10 +245,10 @@ void TfrmMain::CreateMenus() {
     }
   Fichier1->addSeparator()->setObjectName("N1");
   // The menu's Print runs the same command as the toolbar's print button.
-  Imprimer1 = entry(Fichier1, "Imprimer1", "&Print", &TfrmMain::PrintDisplayGraphExecute);
+  Imprimer1 = entry(Fichier1, "Imprimer1", QT_TR_NOOP("&Print"), &TfrmMain::PrintDisplayGraphExecute);
   Imprimer1->setShortcut(QKeySequence::Print);
   Fichier1->addSeparator()->setObjectName("N2");
-  Quitter1 = entry(Fichier1, "Quitter1", "&Quit", &TfrmMain::Quitter1Click);
+  Quitter1 = entry(Fichier1, "Quitter1", QT_TR_NOOP("&Quit"), &TfrmMain::Quitter1Click);
   Quitter1->setShortcut(QKeySequence::Quit);
 
   N3 = bar->addMenu("?");
@@ -266,7 +267,8 @@ void TfrmMain::CreateCurveMenu() {
   popDisplayCurves = new QMenu(this);
   popDisplayCurves->setObjectName("popDisplayCurves");
   const auto entry = [this](const char* name, int tag, const char* caption, TColor colour) {
-    QAction* a = popDisplayCurves->addAction(ToolbarPictures::CurveSwatch(colour), caption);
+    QAction* a = popDisplayCurves->addAction(ToolbarPictures::CurveSwatch(colour),
+                                             QCoreApplication::translate("TCurveRow", caption));
     a->setObjectName(name);
     a->setData(tag);
     a->setCheckable(true);
@@ -283,7 +285,8 @@ void TfrmMain::CreateCurveMenu() {
     const char* Name;
     const char* Caption;
     TColor Color;
-  } spares[] = {{"menL3", "Z axis", clBlue}, {"menL4", "Curve 4", clBlack}};
+  } spares[] = {{"menL3", QT_TRANSLATE_NOOP("TCurveRow", "Z axis"), clBlue},
+                {"menL4", QT_TRANSLATE_NOOP("TCurveRow", "Curve 4"), clBlack}};
   constexpr int firstSpareTag = 2;
   const int spareEnd = firstSpareTag + static_cast<int>(std::size(spares));
   for (int tag = std::max(CurveCount(), firstSpareTag); tag < spareEnd; ++tag) {
@@ -307,7 +310,11 @@ QAction* TfrmMain::ExportEntry(int Kind) const {
 // known once the window is on screen.
 void TfrmMain::KeepOuterMinimumSize() {
   const QSize frame = frameGeometry().size() - size();
-  const QSize wanted = QSize(800, 600) - QSize(std::max(frame.width(), 0), std::max(frame.height(), 0));
+  // A screen smaller than that in logical pixels (1920 x 1080 scaled by 2 is 960 x 540) keeps
+  // the whole window: the limits shrink to its work area.
+  QSize outer(800, 600);
+  if (screen()) outer = outer.boundedTo(screen()->availableGeometry().size());
+  const QSize wanted = outer - QSize(std::max(frame.width(), 0), std::max(frame.height(), 0));
   if (minimumSize() != wanted) setMinimumSize(wanted);
 }
 

@@ -30,6 +30,8 @@ struct TRunActions;
 // the action list. Handlers stay thin; the logic lives in the acquisition, chart and
 // entry modules.
 class TfrmMain : public QMainWindow {
+  Q_OBJECT
+
 public:
   explicit TfrmMain(QWidget* parent = nullptr);
   ~TfrmMain() override;

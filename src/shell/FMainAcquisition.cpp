@@ -32,8 +32,9 @@ TRunActions TfrmMain::RunActions() {
     actions.Journal = FJournal.get();
     actions.JournalPath = FJournalPath;
     actions.JournalLost = [](const std::string& why) {
-      MessageDlg("This run is not protected against a crash: " + why +
-                     ".\rThe recording goes on; save the run when it ends.",
+      MessageDlg(tr("This run is not protected against a crash: %1.\rThe recording goes on; save the run when it ends.")
+                     .arg(QString::fromStdString(why))
+                     .toStdString(),
                  TMsgDlgType::Warning, {TMsgDlgBtn::OK});
     };
   }

@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const SaveBeforeClosing = "Save the recorded run before closing?";
+const char* const SaveBeforeClosing = QT_TRANSLATE_NOOP("TfrmMain", "Save the recorded run before closing?");
 
 // The first local file dropped whose name ends exactly with the run file's extension.
 QString DroppedRunFile(const QMimeData* data) {
@@ -35,7 +35,7 @@ QString DroppedRunFile(const QMimeData* data) {
 
 bool TfrmMain::MayReplaceRun() {
   if (!FRunUnsaved) return true;
-  switch (MessageDlg(SaveBeforeClosing, TMsgDlgType::Confirmation,
+  switch (MessageDlg(tr(SaveBeforeClosing).toStdString(), TMsgDlgType::Confirmation,
                      {TMsgDlgBtn::Save, TMsgDlgBtn::Discard, TMsgDlgBtn::Cancel})) {
   case TModalResult::Save:
     Execute(SaveCCDLine);

@@ -16,8 +16,10 @@ namespace {
 
 std::string RecoveryQuestion(const TJournalContent& run) {
   const QString start = QDateTime::fromMSecsSinceEpoch(run.Header.StartTimeMs).toString("yyyy-MM-dd HH:mm:ss");
-  return "The recording started " + start.toStdString() + " did not end (" + std::to_string(run.LineX1.size()) +
-         " samples were kept).\rRecover it?";
+  return TfrmMain::tr("The recording started %1 did not end (%2 samples were kept).\rRecover it?")
+      .arg(start)
+      .arg(run.LineX1.size())
+      .toStdString();
 }
 
 } // namespace

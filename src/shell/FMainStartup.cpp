@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Rounding.h"
+#include "platform/Translate.h"
 
 #include <QAction>
 
@@ -20,7 +21,7 @@
 void TfrmMain::FormShow() {
   TModalResult answer = TModalResult::None;
   while (BoardInit() != 0) {
-    answer = MessageDlg(Res::BoardNotFound, TMsgDlgType::Information,
+    answer = MessageDlg(Translated("Res", Res::BoardNotFound), TMsgDlgType::Information,
                         {TMsgDlgBtn::Abort, TMsgDlgBtn::Retry, TMsgDlgBtn::Ignore});
     if (answer == TModalResult::Abort || answer == TModalResult::Ignore) break;
   }
@@ -42,7 +43,7 @@ void TfrmMain::FormShow() {
   LineX20Data.assign(static_cast<std::size_t>(MainGraph->Signal().NbPts()), 0.0);
   Execute(InitMainGraph);
   Execute(DisplayMainConfig);
-  MenuSN->setText(QString("SN: %1").arg(SerialNumber));
+  MenuSN->setText(tr("SN: %1").arg(SerialNumber));
   BoardSetTimeStep(Round(TimeStep * 625000.0));
   Execute(SetAcqNbPoints);
   FStartupDone = true;

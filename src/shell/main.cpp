@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "shell/FMain.h"
+#include "shell/Translations.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -11,14 +12,19 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The window speaks the system's language (LANG), English where it has no translation.
+  InstallTranslations();
   // The title is the application's name, under which its data and settings live.
   Application.SetTitle("QUINDRAL");
   // Checked before the board is opened: a library without all eight operations ends here,
   // named, rather than at the first call of the one it lacks.
   const TBoardLibraryFault board = CheckBoardLibrary();
   if (!board.Operation.empty()) {
-    const std::string text = "The board library " + board.Library + " has no operation " + board.Operation +
-                             ".\rThe program cannot use this library.";
+    const std::string text =
+        QCoreApplication::translate("main",
+                                    "The board library %1 has no operation %2.\rThe program cannot use this library.")
+            .arg(QString::fromStdString(board.Library), QString::fromStdString(board.Operation))
+            .toStdString();
     std::fprintf(stderr, "quindral: %s has no operation %s\n", board.Library.c_str(), board.Operation.c_str());
     MessageDlg(text, TMsgDlgType::Error, {TMsgDlgBtn::OK});
     return 1;

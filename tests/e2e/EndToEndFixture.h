@@ -64,7 +64,7 @@ protected:
       if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
     Server.setProgram("Xvfb");
     // -displayfd: the server picks a free display and writes its number on stdout.
-    Server.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    Server.setArguments({"-displayfd", "1", "-screen", "0", ScreenSize, "-nolisten", "tcp"});
     Server.start();
     ASSERT_TRUE(Server.waitForStarted(10000));
     for (int k = 0; k < 100 && Display.isEmpty(); ++k) {
@@ -172,6 +172,7 @@ protected:
     return false;
   }
 
+  QString ScreenSize = "1280x1024x24"; // a fixture may set another before SetUp
   QTemporaryDir DataHome, ConfigHome;
   QProcess Server, WindowManager, Program;
   QString Display, Pictures;

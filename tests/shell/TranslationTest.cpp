@@ -1,0 +1,62 @@
+#include "files/OpenSaveExport.h"
+#include "shell/MainWindowFixture.h"
+#include "shell/Translations.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+class TranslatedWindowTest : public MainWindowTest {
+protected:
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    RemoveTranslations();
+  }
+};
+
+// Every label's text inside its box, as French texts are longer.
+void ExpectInside(QWidget* box) {
+  for (QLabel* child : box->findChildren<QLabel*>()) {
+    const QRect wanted(child->pos(), child->sizeHint());
+    EXPECT_TRUE(box->rect().contains(wanted)) << child->objectName().toStdString();
+  }
+}
+
+} // namespace
+
+TEST_F(TranslatedWindowTest, FrenchLocaleGivesFrenchMenusHintsAndBoxes) {
+  ASSERT_TRUE(InstallTranslations(QLocale(QLocale::French, QLocale::France)));
+  Start();
+  const std::pair<QString, QString> texts[] = {
+      {Window->Fichier1->title(), "&Fichier"},
+      {Window->Ouvrir1->text(), "&Ouvrir"},
+      {Window->Enregistrersous1->text(), "&Enregistrer ..."},
+      {Window->Exporter1->title(), "E&xporter ..."},
+      {Window->Quitter1->text(), "&Quitter"},
+      {Window->btnTpsReel->toolTip(), "Acquisition continue"},
+      {Window->btnUnZoom->toolTip(), "Tout afficher"},
+      {Window->gbxCurseurs->title(), "Curseurs "},
+      {Window->Label10->text(), "Durée totale"},
+      {Window->CurveEntry(1)->text(), "Gain x20"},
+      {Window->ExportEntry(Csv)->text(), "CSV (fichier texte Excel)"},
+  };
+  for (const auto& [shown, french] : texts) EXPECT_EQ(shown, french);
+  EXPECT_TRUE(Window->MenuSN->text().startsWith("N° de série : "));
+  ExpectInside(Window->gbxCurseurs);
+  ExpectInside(Window->ebxGroupFFT);
+  // the label ends before the box it names
+  EXPECT_LT(Window->Label10->x() + Window->Label10->sizeHint().width(), Window->ebxTotalTime->x());
+}
+
+// Any other language, English among them, keeps the source texts.
+TEST_F(TranslatedWindowTest, OtherLocalesKeepTheEnglishTexts) {
+  for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+    EXPECT_FALSE(InstallTranslations(locale));
+    Start();
+    EXPECT_EQ(Window->Fichier1->title(), "&File");
+    EXPECT_EQ(Window->btnTpsReel->toolTip(), "Continuous acquisition");
+    Window.reset();
+  }
+}
