@@ -225,9 +225,22 @@ void TChart2D::DrawCurve(int nCurve) {
   const bool linked = s.Link() != NOT_LINKED;
 
   const std::vector<CHART2D_TColumn>& t = aPixels[ci];
+  // a curve clipped at the view's top or bottom would lie on the row next to the margin,
+  // where it reads as the frame
+  const bool offFrame = MyCurvesOffFrame && !OnPaper() && a.WorkHeight > 2;
+  const auto inside = [&](CHART2D_TColumn c) {
+    if (!offFrame) return c;
+    const auto shift = [&](int& r) {
+      if (r == top) r = top + 1;
+      if (r == bottom - 1) r = bottom - 2;
+    };
+    shift(c.Min);
+    shift(c.Max);
+    return c;
+  };
   TColumnStrokes stroke(cv);
   for (std::size_t q = 0; q < t.size(); ++q) {
-    const CHART2D_TColumn& col = t[q];
+    const CHART2D_TColumn col = inside(t[q]);
     const int x = ox + col.Abscisse;
     const int mid = (col.Min + col.Max) / 2 + oy;
     if (col.Min <= bottom && col.Max >= top) {
@@ -241,7 +254,7 @@ void TChart2D::DrawCurve(int nCurve) {
       continue;
     }
     if (q + 1 < t.size()) {
-      const CHART2D_TColumn& next = t[q + 1];
+      const CHART2D_TColumn next = inside(t[q + 1]);
       const int nextMid = (next.Min + next.Max) / 2 + oy;
       if (stroke.Direct() && next.Abscisse == col.Abscisse + 1)
         StrokeToNextColumn(stroke, x, mid, nextMid);
