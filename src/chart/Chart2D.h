@@ -192,7 +192,7 @@ public:
   // pans, and every view change is kept for Back and Forward. A new X extent of the data
   // (a new run, a file opened) empties the history.
   bool WheelZoomAt(int X, int Y, int angleDelta, TZoomAxes axes);
-  bool PinchZoomAt(int X, int Y, double factor);
+  bool PinchZoomAt(int X, double factor);
   void BeginPan(int X, int Y);
   void PanTo(int X, int Y);
   void EndPan();

@@ -62,7 +62,7 @@ bool TChart2D::WheelZoomAt(int X, int Y, int angleDelta, TZoomAxes axes) {
   return true;
 }
 
-bool TChart2D::PinchZoomAt(int X, int Y, double factor) {
+bool TChart2D::PinchZoomAt(int X, double factor) {
   if (bOverview || LeftButtonPushed || Panning) return false;
   const TAppearance& a = *MyAppearance;
   const auto zoomed = ZoomedAbout(ViewOf(*MyZoom), TZoomAxes::X, factor, ShareAcross(X, a.WorkOrigin.X, a.WorkWidth),
@@ -184,7 +184,7 @@ bool TChart2D::event(QEvent* event) {
       break;
     case Qt::ZoomNativeGesture:
       // a spread (positive) narrows the view
-      if (g->value() > -1) PinchZoomAt(p.x(), p.y(), 1 / (1 + g->value()));
+      if (g->value() > -1) PinchZoomAt(p.x(), 1 / (1 + g->value()));
       break;
     case Qt::EndNativeGesture:
       if (Pinching) Record(PinchStart);

@@ -65,7 +65,10 @@ void TfrmMain::ShowMarkerReadings() {
   pnlMarkerReadings->Show(ReadAtMarkers(g.Signal(), g.aCursor[0]->Value(), g.aCursor[1]->Value()), g.Signal(),
                           rules.DigitsX(), rules.DigitsY(), rules.HUnitText());
   const TAppearance& a = g.Appearance();
-  pnlMarkerReadings->move(g.x() + a.WorkOrigin.X + 6, g.y() + a.WorkOrigin.Y + 6);
-  pnlMarkerReadings->raise();
-  pnlMarkerReadings->show();
+  const QPoint corner(g.x() + a.WorkOrigin.X + 6, g.y() + a.WorkOrigin.Y + 6);
+  if (pnlMarkerReadings->pos() != corner) pnlMarkerReadings->move(corner);
+  if (!pnlMarkerReadings->isVisible()) {
+    pnlMarkerReadings->raise();
+    pnlMarkerReadings->show();
+  }
 }

@@ -19,7 +19,8 @@ int NearestSample(TSignal& s, int nCurve, double x) {
   const std::vector<double>& xs = s.XData[static_cast<std::size_t>(nCurve)];
   const int rising = std::min(s.RisingX(nCurve), n);
   const auto better = [&](int i, int best) {
-    return best < 0 || std::abs(xs[static_cast<std::size_t>(i)] - x) <= std::abs(xs[static_cast<std::size_t>(best)] - x);
+    return best < 0 ||
+           std::abs(xs[static_cast<std::size_t>(i)] - x) <= std::abs(xs[static_cast<std::size_t>(best)] - x);
   };
   if (rising < n) {
     // times out of order (a damaged file): every sample is looked at
@@ -64,7 +65,9 @@ QString tr(const char* text) { return QCoreApplication::translate("TMarkerReadin
 
 std::string Fixed(double v, int digits) { return FloatToStrF(v, TFloatFormat::ffFixed, 20, digits); }
 
-QString Css(TColor c) { return QString("color: rgb(%1, %2, %3)").arg(GetRValue(c)).arg(GetGValue(c)).arg(GetBValue(c)); }
+QString Css(TColor c) {
+  return QString("color: rgb(%1, %2, %3)").arg(GetRValue(c)).arg(GetGValue(c)).arg(GetBValue(c));
+}
 
 } // namespace
 
@@ -104,47 +107,45 @@ QLabel* TMarkerReadingsPanel::Cell(int row, int column) {
   return l;
 }
 
+// Called on every repaint of the markers: the labels change only when a text does.
 void TMarkerReadingsPanel::Show(const TMarkerReadings& r, const TSignal& s, int digitsX, int digitsY,
                                 const std::string& unitX) {
   const QString unit = QString::fromStdString(unitX);
   const QString perUnit = unitX == "s" ? QString("Hz") : "1/" + unit;
-  Cell(0, 0)->setText("X2-X1=" + QString::fromStdString(Fixed(r.DeltaX, digitsX)) + unit);
-  Cell(0, 1)->setText("1/(X2-X1)=" +
-                      (r.Frequency ? QString::fromStdString(FloatToStrF(*r.Frequency, TFloatFormat::ffGeneral, 4, 0))
-                                   : QString("-")) +
-                      perUnit);
-  Cell(0, 2)->setText({});
-  Cell(0, 3)->setText({});
-  const QString heads[] = {{}, "X1", "X2", "X2-X1"};
-  for (int k = 0; k < 4; ++k) Cell(1, k)->setText(heads[k]);
-  int row = 2;
+  const QString frequency =
+      r.Frequency ? QString::fromStdString(FloatToStrF(*r.Frequency, TFloatFormat::ffGeneral, 4, 0)) : QString("-");
+  std::vector<TRow> rows;
+  rows.push_back(
+      {{"X2-X1=" + QString::fromStdString(Fixed(r.DeltaX, digitsX)) + unit, "1/(X2-X1)=" + frequency + perUnit, {}, {}},
+       {}});
+  rows.push_back({{{}, "X1", "X2", "X2-X1"}, {}});
   for (const TCurveReading& c : r.Curves) {
-    const bool known = c.Curve < CurveCount();
-    const QString name = known ? tr(Curves()[static_cast<std::size_t>(c.Curve)].Caption)
-                               : tr("Curve %1").arg(c.Curve + 1);
-    const QString values[] = {name, QString::fromStdString(Fixed(c.AtX1, digitsY)) + "%",
-                              QString::fromStdString(Fixed(c.AtX2, digitsY)) + "%",
-                              QString::fromStdString(Fixed(c.Delta, digitsY)) + "%"};
-    const TColor colour = s.Color.size() > static_cast<std::size_t>(c.Curve) ? s.Color[static_cast<std::size_t>(c.Curve)]
-                                                                              : clBlack;
-    for (int k = 0; k < 4; ++k) {
-      QLabel* l = Cell(row, k);
-      l->setText(values[k]);
-      l->setStyleSheet(Css(colour));
-    }
-    ++row;
+    const auto k = static_cast<std::size_t>(c.Curve);
+    const QString name = c.Curve < CurveCount() ? tr(Curves()[k].Caption) : tr("Curve %1").arg(c.Curve + 1);
+    const TColor colour = k < s.Color.size() ? s.Color[k] : clBlack;
+    rows.push_back(
+        {{name, QString::fromStdString(Fixed(c.AtX1, digitsY)) + "%",
+          QString::fromStdString(Fixed(c.AtX2, digitsY)) + "%", QString::fromStdString(Fixed(c.Delta, digitsY)) + "%"},
+         Css(colour)});
   }
-  for (int k = row; k < static_cast<int>(FCells.size()); ++k)
-    for (QLabel* l : FCells[static_cast<std::size_t>(k)]) l->hide();
-  FRowsShown = row;
+  if (rows == FShown) return;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (int k = 0; k < 4; ++k) {
+      QLabel* l = Cell(static_cast<int>(i), k);
+      l->setText(rows[i].Texts[static_cast<std::size_t>(k)]);
+      l->setStyleSheet(rows[i].Style);
+    }
+  for (std::size_t i = rows.size(); i < FCells.size(); ++i)
+    for (QLabel* l : FCells[i]) l->hide();
+  FShown = std::move(rows);
   adjustSize();
 }
 
 std::vector<std::vector<std::string>> TMarkerReadingsPanel::Rows() const {
   std::vector<std::vector<std::string>> rows;
-  for (int k = 0; k < FRowsShown && k < static_cast<int>(FCells.size()); ++k) {
+  for (std::size_t i = 0; i < FShown.size() && i < FCells.size(); ++i) {
     rows.emplace_back();
-    for (const QLabel* l : FCells[static_cast<std::size_t>(k)]) rows.back().push_back(l->text().toStdString());
+    for (const QLabel* l : FCells[i]) rows.back().push_back(l->text().toStdString());
   }
   return rows;
 }

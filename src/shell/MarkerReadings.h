@@ -2,6 +2,9 @@
 
 #include <QFrame>
 
+#include <QString>
+
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,9 +42,14 @@ public:
   std::vector<std::vector<std::string>> Rows() const;
 
 private:
+  struct TRow {
+    std::array<QString, 4> Texts;
+    QString Style;
+    bool operator==(const TRow&) const = default;
+  };
   QLabel* Cell(int row, int column);
   QGridLayout* FGrid;
   std::vector<std::vector<QLabel*>> FCells;
-  int FRowsShown = 0;
+  std::vector<TRow> FShown;
   bool FClosed = false;
 };

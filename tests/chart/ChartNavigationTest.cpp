@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QWheelEvent>
 
 #include <memory>
@@ -52,8 +54,8 @@ protected:
   }
   void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent e(type, QPointF(at), QPointF(Chart->mapToGlobal(at)), button,
-                  type == QEvent::MouseMove ? held : held, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(at), QPointF(Chart->mapToGlobal(at)), button, type == QEvent::MouseMove ? held : held,
+                  Qt::NoModifier);
     QApplication::sendEvent(Chart.get(), &e);
   }
   void Click(Qt::MouseButton button, QPoint at) {
@@ -108,6 +110,18 @@ TEST_F(ChartNavigationTest, WheelAndMiddleButtonMoveTheViewAboutThePointer) {
   MiddleDrag({140, 75}, {90, 95});
   ExpectView(View(), {2.5, 10, 20, 100, 10, 50});
   EXPECT_FALSE(Chart->IsPanning());
+
+  // a touchpad's spread by a quarter narrows the time to 0.8, one entry for the gesture
+  SetView(Chart->Zoom(), whole);
+  const std::size_t entries = Chart->ZoomHistory().Size();
+  for (const auto& [type, value] :
+       {std::pair{Qt::BeginNativeGesture, 0.0}, {Qt::ZoomNativeGesture, 0.25}, {Qt::EndNativeGesture, 0.0}}) {
+    QNativeGestureEvent g(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(40, 75), QPointF(40, 75),
+                          QPointF(Chart->mapToGlobal(QPoint(40, 75))), value, QPointF());
+    QApplication::sendEvent(Chart.get(), &g);
+  }
+  ExpectView(View(), {0, 8, 0, 100, 0, 50});
+  EXPECT_GT(Chart->ZoomHistory().Size(), entries);
 }
 
 TEST_F(ChartNavigationTest, AWheelZoomBeyondTheLimitsIsRefusedLikeTheRectangle) {
@@ -134,7 +148,7 @@ TEST_F(ChartNavigationTest, BackAndForwardStepThroughAMixedSequence) {
   Chart->Zoom().SetActive(true);
   LeftDrag({90, 45}, {140, 95});
   ExpectView(View(), rect);
-  // three notches at one place are one step; a fourth elsewhere is another
+  // three notches at one place are one step
   for (int k = 0; k < 3; ++k) Wheel({40, 75}, 120);
   const TViewWindow wheeled{2.5, 2.45 * 0.8 * 0.8 * 0.8, 31, 49, 15.5, 24.5};
   EXPECT_NEAR(View().Width, wheeled.Width, 1e-12);

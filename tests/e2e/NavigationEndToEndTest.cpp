@@ -131,12 +131,12 @@ TEST_F(NavigationEndToEnd, WheelPanBackForwardThenMarkersReadingsAndLegend) {
   Xdotool({"key", "--window", window, "alt+Left"});
   QThread::msleep(300);
   Xdotool({"key", "--window", window, "alt+Left"});
-  const QImage back = ShotWhen("e2e_nav_back_twice.png",
-                               [&](const QImage& s) { return s.copy(inner) == stopped.copy(inner); });
+  const QImage back =
+      ShotWhen("e2e_nav_back_twice.png", [&](const QImage& s) { return s.copy(inner) == stopped.copy(inner); });
   EXPECT_FALSE(back.isNull()) << "Back twice did not return to the whole run";
   Xdotool({"key", "--window", window, "alt+Right"});
-  const QImage forward = ShotWhen("e2e_nav_forward_once.png",
-                                  [&](const QImage& s) { return s.copy(inner) == wheeledStill.copy(inner); });
+  const QImage forward =
+      ShotWhen("e2e_nav_forward_once.png", [&](const QImage& s) { return s.copy(inner) == wheeledStill.copy(inner); });
   EXPECT_FALSE(forward.isNull()) << "Forward did not return to the wheel's view";
 
   // the markers at their first show, with the readings panel over the top-left corner
