@@ -238,6 +238,7 @@ TEST_F(ChartNavigationTest, CrosshairWhileArmedMoveShapeOnlyWhileCarryingAMarker
 TEST_F(ChartNavigationTest, TheLegendAndACurveOnTheTopRowStayVisible) {
   Chart->resize(400, 260);
   TSignal& s = Chart->Signal();
+  s.SetNbCrv(2);
   s.SetNbPts(11);
   for (int i = 0; i < 11; ++i)
     for (int c = 0; c < 2; ++c) {
@@ -284,8 +285,8 @@ TEST_F(ChartNavigationTest, TheLegendAndACurveOnTheTopRowStayVisible) {
   // the marker's name beside its line, on the overlay only
   int named = 0;
   for (int y = a.WorkOrigin.Y; y < a.WorkOrigin.Y + 14; ++y)
-    for (int x = 123; x < 140; ++x) named += Chart->MyAuxBitmap->Pixel(x, y) == clRed;
-  EXPECT_GT(named, 5);
+    for (int x = 123; x < 140; ++x) named += Chart->MyAuxBitmap->Pixel(x, y) != Chart->MyBitmap->Pixel(x, y);
+  EXPECT_GT(named, 8);
 }
 
 } // namespace
