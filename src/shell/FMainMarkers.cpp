@@ -48,7 +48,7 @@ void TfrmMain::MainGraphCursorMove() {
 void TfrmMain::SetMarkerPair(int first, QToolButton* button, QLabel* a, QLabel* b, QLabel* delta) {
   for (QLabel* label : {a, b, delta}) label->setText("-");
   if (button->isChecked()) PlaceMarkerPair(first);
-  if (first == 0) {
+  if (first == 0 && pnlMarkerReadings) {
     pnlMarkerReadings->Reopen();
     if (!button->isChecked()) pnlMarkerReadings->hide();
   }

@@ -55,6 +55,7 @@ void TfrmMain::CreateNavigation() {
 
 // Over the work area's top-left corner, where the legend (top right) leaves room.
 void TfrmMain::ShowMarkerReadings() {
+  if (!pnlMarkerReadings) return; // a repaint while the window is being built
   TChart2D& g = *MainGraph;
   const bool wanted = g.aCursor[0]->Active() && !pnlMarkerReadings->ClosedByUser();
   if (!wanted) {

@@ -145,6 +145,11 @@ TEST_F(ChartNavigationTest, AWheelZoomBeyondTheLimitsIsRefusedLikeTheRectangle) 
 
 TEST_F(ChartNavigationTest, BackAndForwardStepThroughAMixedSequence) {
   const TViewWindow whole{0, 10, 0, 100, 0, 50}, rect{2.5, 2.45, 31, 49, 15.5, 24.5};
+  // a turn forward and back at one place leaves nothing to go back to
+  Wheel({140, 75}, 120);
+  Wheel({140, 75}, -120);
+  ExpectView(View(), whole);
+  EXPECT_FALSE(Chart->ZoomHistory().CanGoBack());
   Chart->Zoom().SetActive(true);
   LeftDrag({90, 45}, {140, 95});
   ExpectView(View(), rect);
