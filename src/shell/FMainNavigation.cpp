@@ -13,7 +13,7 @@
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("TfrmMain", text); }
+QString Tr(const char* text) { return QCoreApplication::translate("TfrmMain", text); }
 
 } // namespace
 
@@ -28,18 +28,18 @@ void TfrmMain::CreateNavigation() {
     connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { handler(this); }); });
     return a;
   };
-  ZoomBack1 = action("ZoomBack1", tr("Back to the previous view"),
+  ZoomBack1 = action("ZoomBack1", Tr("Back to the previous view"),
                      {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)},
                      [](TfrmMain* w) { w->MainGraph->ZoomBack(); });
-  ZoomForward1 = action("ZoomForward1", tr("Forward to the next view"), {QKeySequence(Qt::ALT | Qt::Key_Right)},
+  ZoomForward1 = action("ZoomForward1", Tr("Forward to the next view"), {QKeySequence(Qt::ALT | Qt::Key_Right)},
                         [](TfrmMain* w) { w->MainGraph->ZoomForward(); });
-  CancelGesture1 = action("CancelGesture1", tr("Cancel the zoom or the pan"), {QKeySequence(Qt::Key_Escape)},
+  CancelGesture1 = action("CancelGesture1", Tr("Cancel the zoom or the pan"), {QKeySequence(Qt::Key_Escape)},
                           [](TfrmMain* w) { w->MainGraph->CancelGesture(); });
 
   std::vector<TChart2D::TLegendEntry> legend;
   for (int c = 0; c < CurveCount(); ++c) {
     const TCurveRow& row = Curves()[static_cast<std::size_t>(c)];
-    legend.push_back({tr(row.Caption).toStdString(), row.Color, c});
+    legend.push_back({Tr(row.Caption).toStdString(), row.Color, c});
   }
   MainGraph->SetLegend(std::move(legend));
   MainGraph->SetCurvesOffFrame(true);

@@ -61,7 +61,7 @@ TMarkerReadings ReadAtMarkers(TSignal& s, double x1, double x2) {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("TMarkerReadingsPanel", text); }
+QString Tr(const char* text) { return QCoreApplication::translate("TMarkerReadingsPanel", text); }
 
 std::string Fixed(double v, int digits) { return FloatToStrF(v, TFloatFormat::ffFixed, 20, digits); }
 
@@ -75,7 +75,7 @@ TMarkerReadingsPanel::TMarkerReadingsPanel(QWidget* parent) : QFrame(parent), FG
   setObjectName("pnlMarkerReadings");
   setFrameShape(QFrame::StyledPanel);
   setAutoFillBackground(true);
-  setToolTip(tr("Curve values at the vertical markers"));
+  setToolTip(Tr("Curve values at the vertical markers"));
   FGrid->setContentsMargins(4, 2, 2, 3);
   FGrid->setHorizontalSpacing(10);
   FGrid->setVerticalSpacing(1);
@@ -85,7 +85,7 @@ TMarkerReadingsPanel::TMarkerReadingsPanel(QWidget* parent) : QFrame(parent), FG
   close->setAutoRaise(true);
   close->setFocusPolicy(Qt::NoFocus);
   close->setFixedSize(14, 14);
-  close->setToolTip(tr("Hide until the markers are shown again"));
+  close->setToolTip(Tr("Hide until the markers are shown again"));
   FGrid->addWidget(close, 0, 4, Qt::AlignRight | Qt::AlignTop);
   connect(close, &QToolButton::clicked, this, [this] {
     FClosed = true;
@@ -114,19 +114,20 @@ void TMarkerReadingsPanel::Show(const TMarkerReadings& r, const TSignal& s, int 
   const QString perUnit = unitX == "s" ? QString("Hz") : "1/" + unit;
   const QString frequency =
       r.Frequency ? QString::fromStdString(FloatToStrF(*r.Frequency, TFloatFormat::ffGeneral, 4, 0)) : QString("-");
+  const auto row = [](QString a, QString b, QString c, QString d, QString style = {}) {
+    return TRow{std::array<QString, 4>{std::move(a), std::move(b), std::move(c), std::move(d)}, std::move(style)};
+  };
   std::vector<TRow> rows;
-  rows.push_back(
-      {{"X2-X1=" + QString::fromStdString(Fixed(r.DeltaX, digitsX)) + unit, "1/(X2-X1)=" + frequency + perUnit, {}, {}},
-       {}});
-  rows.push_back({{{}, "X1", "X2", "X2-X1"}, {}});
+  rows.push_back(row("X2-X1=" + QString::fromStdString(Fixed(r.DeltaX, digitsX)) + unit,
+                     "1/(X2-X1)=" + frequency + perUnit, {}, {}));
+  rows.push_back(row({}, "X1", "X2", "X2-X1"));
   for (const TCurveReading& c : r.Curves) {
     const auto k = static_cast<std::size_t>(c.Curve);
-    const QString name = c.Curve < CurveCount() ? tr(Curves()[k].Caption) : tr("Curve %1").arg(c.Curve + 1);
+    const QString name = c.Curve < CurveCount() ? Tr(Curves()[k].Caption) : Tr("Curve %1").arg(c.Curve + 1);
     const TColor colour = k < s.Color.size() ? s.Color[k] : clBlack;
-    rows.push_back(
-        {{name, QString::fromStdString(Fixed(c.AtX1, digitsY)) + "%",
-          QString::fromStdString(Fixed(c.AtX2, digitsY)) + "%", QString::fromStdString(Fixed(c.Delta, digitsY)) + "%"},
-         Css(colour)});
+    rows.push_back(row(name, QString::fromStdString(Fixed(c.AtX1, digitsY)) + "%",
+                       QString::fromStdString(Fixed(c.AtX2, digitsY)) + "%",
+                       QString::fromStdString(Fixed(c.Delta, digitsY)) + "%", Css(colour)));
   }
   if (rows == FShown) return;
   for (std::size_t i = 0; i < rows.size(); ++i)
