@@ -2,7 +2,8 @@
 // 785 x 453 chart of two dense curves of 250005 points: against the least a recomposition
 // must do (the static picture copied into the overlay; the copy onto the screen is Qt's
 // paint event, outside both) and against the full redraw a drag would cost without the
-// split between the static picture and the overlay.
+// split between the static picture and the overlay. A wheel step and a pan move redraw the
+// picture for their new view, so they are held against that full redraw.
 #include "chart/Chart2D.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +68,29 @@ void ZoomRectangle(benchmark::State& state) {
   }
 }
 
+// Forward and back at one place, so the view stays the size it was.
+void WheelZoom(benchmark::State& state) {
+  auto chart = MakeChart();
+  int delta = 120;
+  for (auto _ : state) {
+    chart->WheelZoomAt(400, 200, delta, TZoomAxes::X);
+    delta = -delta;
+    benchmark::DoNotOptimize(chart->MyAuxBitmap->Image().constBits());
+  }
+}
+
+void Pan(benchmark::State& state) {
+  auto chart = MakeChart();
+  chart->BeginPan(400, 200);
+  int x = 400;
+  for (auto _ : state) {
+    x = x >= 700 ? 100 : x + 7;
+    chart->PanTo(x, 200);
+    benchmark::DoNotOptimize(chart->MyAuxBitmap->Image().constBits());
+  }
+  chart->EndPan();
+}
+
 // The floor of any recomposition: the static picture copied into the overlay.
 void OneCopy(benchmark::State& state) {
   auto chart = MakeChart();
@@ -96,9 +120,13 @@ public:
   void PrintRatios() const {
     const double marker = Get("MarkerDrag"), zoom = Get("ZoomRectangle"), copies = Get("OneCopy"),
                  full = Get("FullRedraw");
-    if (copies <= 0 || marker <= 0 || zoom <= 0) return;
-    std::printf("\n(CPU time) marker move / one copy %.2f, zoom move / one copy %.2f, full redraw / marker move %.1f\n",
-                marker / copies, zoom / copies, full / marker);
+    if (copies > 0 && marker > 0 && zoom > 0)
+      std::printf(
+          "\n(CPU time) marker move / one copy %.2f, zoom move / one copy %.2f, full redraw / marker move %.1f\n",
+          marker / copies, zoom / copies, full / marker);
+    const double wheel = Get("WheelZoom"), pan = Get("Pan");
+    if (full > 0 && wheel > 0 && pan > 0)
+      std::printf("(CPU time) wheel step / full redraw %.2f, pan move / full redraw %.2f\n", wheel / full, pan / full);
   }
 
 private:
@@ -116,6 +144,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RegisterBenchmark("MarkerDrag", MarkerDrag)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("ZoomRectangle", ZoomRectangle)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("WheelZoom", WheelZoom)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Pan", Pan)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("OneCopy", OneCopy)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("FullRedraw", FullRedraw)->Unit(benchmark::kMicrosecond);
   TRatioReporter reporter;

@@ -6,6 +6,8 @@
 #include "chart/Cursor.h"
 #include "chart/Grid.h"
 #include "chart/Rules.h"
+#include "chart/ViewWindow.h"
+#include "chart/ZoomHistory.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
@@ -186,6 +188,37 @@ public:
   void AddMarker(double X, double Y);
   void ClearMarker();
 
+  // Navigation beside the rectangle: the wheel zooms about the pointer, the middle button
+  // pans, and every view change is kept for Back and Forward. A new X extent of the data
+  // (a new run, a file opened) empties the history.
+  bool WheelZoomAt(int X, int Y, int angleDelta, TZoomAxes axes);
+  bool PinchZoomAt(int X, double factor);
+  void BeginPan(int X, int Y);
+  void PanTo(int X, int Y);
+  void EndPan();
+  bool IsPanning() const { return Panning; }
+  bool ZoomBack();
+  bool ZoomForward();
+  const TZoomHistory& ZoomHistory();
+  // Escape: an armed zoom, a rectangle being drawn or a pan in progress is given up.
+  void CancelGesture();
+
+  // A small key to the curves in the work area's top-right corner, hidden curves greyed;
+  // none while empty.
+  struct TLegendEntry {
+    std::string Caption;
+    TColor Color = clBlack;
+    int Curve = 0;
+  };
+  void SetLegend(std::vector<TLegendEntry> entries) { MyLegend = std::move(entries); }
+  const std::vector<TLegendEntry>& Legend() const { return MyLegend; }
+  // The legend's rectangle in the last picture; empty when none was drawn.
+  TRect LegendRect() const { return MyLegendRect; }
+  // Curves on the work area's first or last row are drawn one row inside, where the frame
+  // does not hide them.
+  bool CurvesOffFrame() const { return MyCurvesOffFrame; }
+  void SetCurvesOffFrame(bool v) { MyCurvesOffFrame = v; }
+
   // Draws the chart on the page of the job begun on Printer().
   void Print();
 
@@ -207,6 +240,8 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
   // The linear extents kept while an axis shows logarithms, and the logarithmic extents
@@ -251,6 +286,14 @@ private:
   bool AnyOfFirstFourCursorsActive() const;
   void MoveCursorTo(int index, int X, int Y);
   void ApplyZoomRect(const TRect& r);
+  void ShowView(const TViewWindow& v);
+  // The history as of the data shown now, and a change recorded in it.
+  TZoomHistory& CurrentHistory();
+  void Record(const TViewWindow& before, bool mergeWheel = false);
+  bool NavigationPress(const QMouseEvent& e);
+  void DrawLegend();
+  void DrawCursorCaption(TCanvas& c, const TUCursor& cur);
+  void UpdatePointerShape();
   void SaveScreenLayout();
   void LayOutPage();
   void DrawCursorTexts(TCanvas& paper, double firstLineCm);
@@ -286,6 +329,18 @@ private:
   double CoefX = 0, CoefY = 0;
   int NearestCursor = -1;
   TLinearExtents LinearExtents;
+  TZoomHistory MyHistory;
+  unsigned HistoryExtentSets = 0;
+  bool LastWasWheel = false;
+  QPoint LastWheelAt;
+  bool Panning = false;
+  QPoint PanFrom;
+  TViewWindow PanStart;
+  bool Pinching = false;
+  TViewWindow PinchStart;
+  std::vector<TLegendEntry> MyLegend;
+  TRect MyLegendRect;
+  bool MyCurvesOffFrame = false;
 
 public:
   std::vector<std::unique_ptr<TUCursor>> aCursor;

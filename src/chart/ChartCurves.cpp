@@ -265,9 +265,29 @@ void TChart2D::DrawCurve(int nCurve) {
   const bool linked = s.Link() != NOT_LINKED;
 
   const std::vector<CHART2D_TColumn>& t = aPixels[ci];
+  // a curve clipped at the view's top or bottom would lie on the row next to the margin,
+  // where it reads as the frame
+  const bool offFrame = MyCurvesOffFrame && !OnPaper() && a.WorkHeight > 2;
+  const auto offTheFrame = [offFrame](const std::vector<CHART2D_TColumn>& table, int first, int last, int step) {
+    std::vector<CHART2D_TColumn> moved = table;
+    if (!offFrame) return moved;
+    const auto shift = [&](int& r) {
+      if (r == first) r = first + step;
+      if (r == last) r = last - step;
+    };
+    for (CHART2D_TColumn& c : moved) {
+      shift(c.Min);
+      shift(c.Max);
+    }
+    return moved;
+  };
   const double ratio = cv.PixelRatio();
   if (ratio == 1) {
-    DrawColumnTable(cv, t, {ox, oy, top, bottom, linked}, [&](TPoint p) { s.PutPixel(p, cv, nCurve); });
+    const auto mark = [&](TPoint p) { s.PutPixel(p, cv, nCurve); };
+    if (offFrame)
+      DrawColumnTable(cv, offTheFrame(t, top, bottom - 1, 1), {ox, oy, top, bottom, linked}, mark);
+    else
+      DrawColumnTable(cv, t, {ox, oy, top, bottom, linked}, mark);
   } else {
     // A screen that scales gets the curve reduced to its own pixel columns: a table of logical
     // columns enlarged would show every step of it doubled.
@@ -284,6 +304,7 @@ void TChart2D::DrawCurve(int nCurve) {
                              DeviceEdge(m.Top, ratio),
                              DeviceEdge(m.LastRow + 1, ratio) - dot + 1};
       BuildColumnTable(s.XData[ci].data(), s.YData[ci].data(), k.I0, k.I1, d, DeviceColumns);
+      if (offFrame) DeviceColumns = offTheFrame(DeviceColumns, d.Top, d.LastRow, dot);
       TCanvas::TDevicePixels device(cv);
       DrawColumnTable(cv, DeviceColumns,
                       {DeviceEdge(ox, ratio), DeviceEdge(oy, ratio), d.Top, DeviceEdge(bottom, ratio), linked}, {});

@@ -44,6 +44,7 @@ QPoint PointOf(const QMouseEvent& e) { return e.position().toPoint(); }
 // The control's events, through the routes a host may have replaced. Nothing thrown
 // by a handler may cross Qt's event loop.
 void TChart2D::mousePressEvent(QMouseEvent* event) {
+  if (NavigationPress(*event)) return;
   const auto button = ButtonOf(event->button());
   if (!button || !FOnMouseDown) return;
   const QPoint p = PointOf(*event);
@@ -51,12 +52,13 @@ void TChart2D::mousePressEvent(QMouseEvent* event) {
 }
 
 void TChart2D::mouseMoveEvent(QMouseEvent* event) {
-  if (!FOnMouseMove) return;
   const QPoint p = PointOf(*event);
-  Guarded([&] { FOnMouseMove(this, ShiftOf(*event), p.x(), p.y()); });
+  if (Panning) Guarded([&] { PanTo(p.x(), p.y()); });
+  if (FOnMouseMove) Guarded([&] { FOnMouseMove(this, ShiftOf(*event), p.x(), p.y()); });
 }
 
 void TChart2D::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && Panning) Guarded([this] { EndPan(); });
   const auto button = ButtonOf(event->button());
   if (!button || !FOnMouseUp) return;
   const QPoint p = PointOf(*event);
@@ -92,12 +94,13 @@ void TChart2D::OnMouseDownEvent(QObject* /*Sender*/, TMouseButton Button, TShift
     // no distance limit: the nearest cursor jumps to the pointer
     if (NearestCursor != -1) MoveCursorTo(NearestCursor, X, Y);
   }
+  UpdatePointerShape();
   Paint();
 }
 
 void TChart2D::OnMouseMoveEvent(QObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y) {
   if (bOverview) return;
-  setCursor(MyZoom->Active() ? Qt::SizeAllCursor : Qt::ArrowCursor);
+  UpdatePointerShape();
   if (!LeftButtonPushed) return;
   const TAppearance& a = *MyAppearance;
   if (MyZoom->Active()) {
@@ -117,6 +120,7 @@ void TChart2D::OnMouseUpEvent(QObject* /*Sender*/, TMouseButton Button, TShiftSt
                 std::max(z.Top, z.Bottom)};
   ApplyZoomRect(r);
   LeftButtonPushed = false;
+  UpdatePointerShape();
   Paint();
 }
 
@@ -138,6 +142,7 @@ void TChart2D::ApplyZoomRect(const TRect& r) {
   if (MyTriAxisEnabled && h * z.Height2 / spanY <= z.ZY2Max()) z.SetActive(false);
   if (!z.Active()) return;
 
+  const TViewWindow before = ViewOf(z);
   const int fromBottom = a.WorkOrigin.Y + a.WorkHeight - r.Bottom;
   z.OffsetX = (r.Left - a.WorkOrigin.X) * z.Width / spanX + z.OffsetX;
   z.OffsetY = fromBottom * z.Height / spanY + z.OffsetY;
@@ -149,13 +154,16 @@ void TChart2D::ApplyZoomRect(const TRect& r) {
   setCursor(Qt::ArrowCursor);
   ComputeRatios();
   Paint2D();
+  Record(before);
 }
 
 void TChart2D::UnZoom() {
+  const TViewWindow before = ViewOf(*MyZoom);
   ShowWholeData(THeight2Rule::Own);
   ComputeRatios();
   if (bOverview) fClear(clWhite);
   Paint2D();
+  Record(before);
 }
 
 void TChart2D::AddMarker(double X, double Y) { MarkedPoints.push_back({X, Y}); }

@@ -61,6 +61,7 @@ void TChart2D::Paint2D() {
       if (MyRules->Visible()) DrawXRules();
       if (MyRules->Visible()) DrawYRules();
       if (MyTriAxisEnabled) DrawY2Rules();
+      DrawLegend();
       break;
     case CHART2D_SPECTRAL: {
       DrawCurves();
@@ -226,6 +227,27 @@ void TChart2D::DrawCursors(TCanvas& aCanvas) {
       aCanvas.Polyline({{p, a.WorkOrigin.Y}, {p, a.WorkOrigin.Y + a.WorkHeight}});
     else
       aCanvas.Polyline({{a.WorkOrigin.X, p}, {a.WorkOrigin.X + a.WorkWidth, p}});
+    if (!printer && !cur.Caption().empty()) DrawCursorCaption(aCanvas, cur);
+  }
+}
+
+// Vertical lines are named at their top, right of the line; horizontal ones at the work
+// area's right end, above the line (below it on the first rows).
+void TChart2D::DrawCursorCaption(TCanvas& c, const TUCursor& cur) {
+  const TAppearance& a = *MyAppearance;
+  c.Font.Name = "DejaVu Sans";
+  c.Font.Size = 7;
+  c.Font.Bold = false;
+  c.Font.Color = cur.Color();
+  const std::string& text = cur.Caption();
+  const int w = c.TextWidth(text), h = c.TextHeight(text);
+  const int p = cur.Position();
+  if (cur.Orientation() == VERTICAL) {
+    const int x = p + 3 + w < a.WorkOrigin.X + a.WorkWidth ? p + 3 : p - 2 - w;
+    c.TextOut(x, a.WorkOrigin.Y + 2, text);
+  } else {
+    const int y = p - h - 1 >= a.WorkOrigin.Y ? p - h - 1 : p + 2;
+    c.TextOut(a.WorkOrigin.X + a.WorkWidth - w - 4, y, text);
   }
 }
 

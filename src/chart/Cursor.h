@@ -39,6 +39,9 @@ public:
   void SetCursorYText(const std::string& v) { MyCursorYText = v; }
   const std::string& CursorY2Text() const { return MyCursorY2Text; }
   void SetCursorY2Text(const std::string& v) { MyCursorY2Text = v; }
+  // A short name written beside the line on the screen; none while empty.
+  const std::string& Caption() const { return MyCaption; }
+  void SetCaption(const std::string& v) { MyCaption = v; }
 
 private:
   TChart2D* FOwner;
@@ -53,4 +56,5 @@ private:
   std::string MyCursorXText = "X";
   std::string MyCursorYText = "Y";
   std::string MyCursorY2Text = "Y'";
+  std::string MyCaption;
 };

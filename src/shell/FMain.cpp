@@ -77,6 +77,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   CreateKeys();
   CreateCurveMenu();
   CreateStatusLine();
+  CreateNavigation();
   setAcceptDrops(true);
   // "Type a time, press Enter" works from the first moment.
   ebxTotalTime->setFocus();

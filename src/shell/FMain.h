@@ -22,6 +22,7 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TMarkerReadingsPanel;
 class TRunJournal;
 struct TOpenActions;
 struct TRunActions;
@@ -127,6 +128,9 @@ public:
   QAction *SaveCCDLine = nullptr, *OpenCCDLine = nullptr, *PrintDisplayGraph = nullptr;
   QAction *DisplayMainConfig = nullptr, *DisplayTime = nullptr, *ChangeMainDisplay = nullptr;
   QAction *ChangeXValues = nullptr, *SetAcqNbPoints = nullptr;
+  // Back and Forward through the views, and Escape for a gesture begun.
+  QAction *ZoomBack1 = nullptr, *ZoomForward1 = nullptr, *CancelGesture1 = nullptr;
+  TMarkerReadingsPanel* pnlMarkerReadings = nullptr;
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -148,6 +152,18 @@ private:
   void ShowTotalTime();
   QSize OuterSize() const;
   void SetMarkerPair(int first, QToolButton* button, QLabel* a, QLabel* b, QLabel* delta);
+  // Where the program last put each marker pair, and in which view: a pair the user has not
+  // moved since goes to the thirds of a new view when it is shown.
+  struct TMarkerPlacement {
+    bool Known = false, ByShow = false;
+    int First = 0, Second = 0;
+    TViewWindow View;
+  };
+  TMarkerPlacement FMarkerPlaces[2];
+  void KeepMarkerPlaces();
+  void PlaceMarkerPair(int first);
+  void CreateNavigation();
+  void ShowMarkerReadings();
   // Asks whether to save an unsaved run before it is closed or replaced; true to go on.
   bool MayReplaceRun();
   TOpenActions OpenActions();

@@ -43,6 +43,7 @@ void TfrmMain::InitMainGraphExecute() {
   MainGraph->Rules().SetDigitsX(2);
   MainGraph->Rules().SetDigitsY(2);
   Execute(RefreshMainDisplay);
+  KeepMarkerPlaces();
 }
 
 void TfrmMain::RefreshMainDisplayExecute() { Execute(DisplayTime); }

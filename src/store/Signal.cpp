@@ -29,7 +29,10 @@ void TSignal::SetNbCrv(int v) {
 void TSignal::SetWidth(double v) {
   if (v == 0) return;
   FixedWidth = OriginalWidth = v;
-  if (FOwner) FOwner->Width = v;
+  if (FOwner) {
+    FOwner->Width = v;
+    ++FOwner->XExtentSets;
+  }
 }
 
 void TSignal::SetHeight(double v) {
@@ -45,7 +48,10 @@ void TSignal::SetHeight2(double v) {
 
 void TSignal::SetOffsetX(double v) {
   FixedOffsetX = v;
-  if (FOwner) FOwner->OffsetX = v;
+  if (FOwner) {
+    FOwner->OffsetX = v;
+    ++FOwner->XExtentSets;
+  }
 }
 
 void TSignal::SetOffsetY(double v) {

@@ -44,6 +44,8 @@ public:
   double FXMax = 0.001;
   double dOldZoomOffset = 0, dOldZoomWidth = 0, dOldOffset = 0, dOldWidth = 0;
   TRect RectZoom;
+  // How often the data's X extent was set: views kept from before belong to other data.
+  unsigned XExtentSets = 0;
   // The window shown.
   double OffsetX = 0, OffsetY = 0, OffsetY2 = 0;
   double Width = 10, Height = 10, Height2 = 10;

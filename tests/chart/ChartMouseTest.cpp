@@ -242,7 +242,7 @@ TEST_F(ChartMouseTest, ThePointerShowsWhetherTheZoomIsArmed) {
   EXPECT_EQ(Chart->cursor().shape(), Qt::ArrowCursor);
   Chart->Zoom().SetActive(true);
   Chart->OnMouseMoveEvent(Chart.get(), 0, 50, 50);
-  EXPECT_EQ(Chart->cursor().shape(), Qt::SizeAllCursor);
+  EXPECT_EQ(Chart->cursor().shape(), Qt::CrossCursor);
   Drag(90, 45, 140, 95);
   EXPECT_EQ(Chart->cursor().shape(), Qt::ArrowCursor);
 }

@@ -180,8 +180,9 @@ TEST_F(ViewEndToEnd, MarkersZoomCurveMenuAndPrintToPdf) {
   const QImage markers =
       ShotWhen("e2e_view_markers.png", [&](const QImage& s) { return s.copy(x1Readout) != stopped.copy(x1Readout); });
   ASSERT_FALSE(markers.isNull()) << "the marker button showed no readings";
-  // a press at the work area's left edge takes the first marker, the nearer one, along
-  Drag(work.topLeft() + QPoint(2, work.height() / 2), work.topLeft() + QPoint(work.width() / 3, work.height() / 2));
+  // a press at the work area's left edge takes the first marker, the nearer one, along to a
+  // quarter of the width (it starts at a third)
+  Drag(work.topLeft() + QPoint(2, work.height() / 2), work.topLeft() + QPoint(work.width() / 4, work.height() / 2));
   const QImage dragged = ShotWhen("e2e_view_marker_dragged.png",
                                   [&](const QImage& s) { return s.copy(x1Readout) != markers.copy(x1Readout); });
   EXPECT_FALSE(dragged.isNull()) << "dragging the first marker left X1 as it was";

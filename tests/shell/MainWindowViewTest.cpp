@@ -78,11 +78,13 @@ TEST_F(MainWindowViewTest, TheRightButtonOpensTheCurveMenuWhereThePointerIs) {
   ASSERT_TRUE(Window->popDisplayCurves->isVisible());
   EXPECT_LE((Window->popDisplayCurves->pos() - Graph().mapToGlobal(QPoint(300, 120))).manhattanLength(), 2);
   Window->popDisplayCurves->close();
-  // every other release reaches the chart, which ends the marker drag
-  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {300, 120});
+  // every other release reaches the chart, which ends the marker drag; the second marker
+  // starts at two thirds of the width, nearer to the press than the first
+  const QPoint press(Graph().aCursor[1]->Position() - 20, 120);
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, press);
   EXPECT_TRUE(Graph().IsLeftButtonPushed());
-  EXPECT_EQ(Graph().aCursor[1]->Position(), 300);
-  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {300, 120});
+  EXPECT_EQ(Graph().aCursor[1]->Position(), press.x());
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, press);
   EXPECT_FALSE(Graph().IsLeftButtonPushed());
   EXPECT_FALSE(Window->popDisplayCurves->isVisible());
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFrame>
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+class TSignal;
+
+// The sample of a curve nearest to x: the later one at equal distance; -1 without samples.
+int NearestSample(TSignal& s, int nCurve, double x);
+
+// What the curves read at the two vertical markers.
+struct TCurveReading {
+  int Curve = 0;
+  double AtX1 = 0, AtX2 = 0, Delta = 0;
+};
+struct TMarkerReadings {
+  double DeltaX = 0;
+  std::optional<double> Frequency; // 1 / DeltaX; none at a difference of 0
+  std::vector<TCurveReading> Curves;
+};
+// For every shown curve with samples, in curve order.
+TMarkerReadings ReadAtMarkers(TSignal& s, double x1, double x2);
+
+// A small table over the chart's top-left corner: the time difference of the markers with
+// its inverse, and each shown curve's values at both markers and their difference, in the
+// curve's colour. Its close button hides it until the markers are switched on again.
+class TMarkerReadingsPanel : public QFrame {
+public:
+  explicit TMarkerReadingsPanel(QWidget* parent);
+  void Show(const TMarkerReadings& r, const TSignal& s, int digitsX, int digitsY, const std::string& unitX);
+  bool ClosedByUser() const { return FClosed; }
+  void Reopen() { FClosed = false; }
+  // The texts as shown, row by row, for a reader without eyes (tests, accessibility).
+  std::vector<std::vector<std::string>> Rows() const;
+
+private:
+  struct TRow {
+    std::array<QString, 4> Texts;
+    QString Style;
+    bool operator==(const TRow&) const = default;
+  };
+  QLabel* Cell(int row, int column);
+  QGridLayout* FGrid;
+  std::vector<std::vector<QLabel*>> FCells;
+  std::vector<TRow> FShown;
+  bool FClosed = false;
+};

@@ -1,0 +1,168 @@
+#include "MainWindowFixture.h"
+
+#include "acquisition/Acquisition.h"
+#include "shell/MarkerReadings.h"
+#include "store/Signal.h"
+#include "store/Zoom.h"
+#include "support/SavePng.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+// A square wave of period 1 s sampled every 10 ms: channel 1 at 80 % then 20 %, channel 2
+// at 100 % (clipped) then 10 %.
+double Level(int curve, double t) {
+  const bool high = std::fmod(t, 1.0) < 0.5;
+  return curve == 0 ? (high ? 80 : 20) : (high ? 100 : 10);
+}
+
+TEST(MarkerReadings, TheCurvesReadTheNearestSampleAtEachMarker) {
+  TZoom view;
+  TSignal s(&view);
+  s.SetNbCrv(2);
+  s.SetNbPts(200);
+  for (int i = 0; i < 200; ++i)
+    for (int c = 0; c < 2; ++c) {
+      s.SetXData(c, i, i * 0.01);
+      s.SetYData(c, i, Level(c, i * 0.01));
+    }
+  s.SetCurveState(0, true);
+  s.SetCurveState(1, true);
+
+  const struct {
+    double X;
+    int Sample;
+  } nearest[] = {{0.254, 25}, {1.756, 176}, {-5, 0}, {99, 199}, {0.496, 50}};
+  for (const auto& n : nearest) EXPECT_EQ(NearestSample(s, 0, n.X), n.Sample) << n.X;
+
+  const TMarkerReadings r = ReadAtMarkers(s, 0.254, 1.756);
+  EXPECT_DOUBLE_EQ(r.DeltaX, 1.502);
+  ASSERT_TRUE(r.Frequency.has_value());
+  EXPECT_DOUBLE_EQ(*r.Frequency, 1 / 1.502);
+  ASSERT_EQ(r.Curves.size(), 2U);
+  const double want[2][3] = {{80, 20, -60}, {100, 10, -90}};
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_EQ(r.Curves[c].Curve, c);
+    EXPECT_EQ(r.Curves[c].AtX1, want[c][0]);
+    EXPECT_EQ(r.Curves[c].AtX2, want[c][1]);
+    EXPECT_EQ(r.Curves[c].Delta, want[c][2]);
+  }
+
+  // hidden curves are left out; markers on one place have no inverse
+  s.SetCurveState(0, false);
+  const TMarkerReadings same = ReadAtMarkers(s, 0.5, 0.5);
+  EXPECT_FALSE(same.Frequency.has_value());
+  ASSERT_EQ(same.Curves.size(), 1U);
+  EXPECT_EQ(same.Curves[0].Curve, 1);
+  EXPECT_EQ(same.Curves[0].Delta, 0);
+}
+
+class MarkerReadingsWindowTest : public MainWindowTest {
+protected:
+  void SquareWaveRun() {
+    const int n = Graph().Signal().NbPts();
+    LineX1Data.assign(static_cast<std::size_t>(n), 0.0);
+    LineX20Data.assign(static_cast<std::size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+      LineX1Data[static_cast<std::size_t>(i)] = Level(0, i * TimeStep);
+      LineX20Data[static_cast<std::size_t>(i)] = Level(1, i * TimeStep);
+    }
+    Window->Execute(Window->ChangeXValues);
+    Graph().Signal().SetWidth(TimeStep * (n - 1));
+    Window->Execute(Window->RefreshMainDisplay);
+  }
+};
+
+TEST_F(MarkerReadingsWindowTest, MarkersStartAtTheThirdsAndThePanelReadsTheCurves) {
+  Start();
+  SquareWaveRun();
+  Window->CurveEntry(1)->trigger(); // Gain x20 on as well
+  Window->btnCursV->click();
+  Window->btnCursH->click();
+  const TAppearance& a = Graph().Appearance();
+  const TMarkerThirds along = ThirdsAlong(a.WorkOrigin.X, a.WorkWidth), up = ThirdsUp(a.WorkOrigin.Y, a.WorkHeight);
+  EXPECT_EQ(Graph().aCursor[0]->Position(), along.First);
+  EXPECT_EQ(Graph().aCursor[1]->Position(), along.Second);
+  EXPECT_EQ(Graph().aCursor[2]->Position(), up.First);
+  EXPECT_EQ(Graph().aCursor[3]->Position(), up.Second);
+  EXPECT_NEAR(Graph().aCursor[2]->Value(), 100.0 / 3, 1);
+  EXPECT_NEAR(Graph().aCursor[3]->Value(), 200.0 / 3, 1);
+
+  // about 3.34 s and 6.69 s: the high and the low half of their periods
+  const double x1 = Graph().aCursor[0]->Value(), x2 = Graph().aCursor[1]->Value();
+  ASSERT_TRUE(Window->pnlMarkerReadings->isVisible());
+  const auto rows = Window->pnlMarkerReadings->Rows();
+  ASSERT_EQ(rows.size(), 4U);
+  const std::string dx = FloatToStrF(x2 - x1, TFloatFormat::ffFixed, 20, 2);
+  const std::string f = FloatToStrF(1 / (x2 - x1), TFloatFormat::ffGeneral, 4, 0);
+  EXPECT_EQ(rows[0][0], "X2-X1=" + dx + "s");
+  EXPECT_EQ(rows[0][1], "1/(X2-X1)=" + f + "Hz");
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"Gain x1", "80.00%", "20.00%", "-60.00%"}));
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"Gain x20", "100.00%", "10.00%", "-90.00%"}));
+  EXPECT_EQ(Text(Window->lblCursX1), "X1=" + FloatToStrF(x1, TFloatFormat::ffFixed, 20, 2) + "s");
+  SavePng(Window->grab().toImage(), "main_window_marker_readings");
+
+  // the user's places are kept when the pair is shown again; the close button hides the
+  // panel until then
+  Graph().aCursor[0]->SetPosition(along.First + 10);
+  Window->btnCursV->click();
+  Window->btnCursV->click();
+  EXPECT_EQ(Graph().aCursor[0]->Position(), along.First + 10);
+  Window->pnlMarkerReadings->findChild<QToolButton*>("btnCloseMarkerReadings")->click();
+  Graph().Paint2D();
+  EXPECT_FALSE(Window->pnlMarkerReadings->isVisible());
+  Window->btnCursV->click();
+  EXPECT_FALSE(Window->pnlMarkerReadings->isVisible());
+  Window->btnCursV->click();
+  EXPECT_TRUE(Window->pnlMarkerReadings->isVisible());
+
+  // a marker on the work area's edge is brought back when the pair is shown again
+  Window->btnCursV->click();
+  Graph().aCursor[1]->SetPosition(10000);
+  Window->btnCursV->click();
+  EXPECT_EQ(Graph().aCursor[1]->Position(), along.Second);
+  EXPECT_EQ(Graph().aCursor[0]->Position(), along.First + 10);
+}
+
+TEST_F(MarkerReadingsWindowTest, BackAndForwardFromTheKeyboardButBackspaceStaysWithTheTimeBox) {
+  Start();
+  SquareWaveRun();
+  const TViewWindow whole = ViewOf(Graph().Zoom());
+  const QPoint at(300, 150);
+  QWheelEvent wheel(QPointF(at), QPointF(Graph().mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&Graph(), &wheel);
+  const TViewWindow zoomed = ViewOf(Graph().Zoom());
+  ASSERT_NE(zoomed, whole);
+
+  EXPECT_TRUE(Window->ZoomBack1->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_Left)));
+  EXPECT_TRUE(Window->ZoomBack1->shortcuts().contains(QKeySequence(Qt::Key_Backspace)));
+  EXPECT_TRUE(Window->ZoomForward1->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_Right)));
+  Window->ZoomBack1->trigger();
+  EXPECT_EQ(ViewOf(Graph().Zoom()), whole);
+  Window->ZoomForward1->trigger();
+  EXPECT_EQ(ViewOf(Graph().Zoom()), zoomed);
+
+  // with the keyboard in the total-time box, Backspace edits its text
+  Window->ebxTotalTime->setText("25");
+  Window->ebxTotalTime->setCursorPosition(2);
+  QTest::keyClick(Window->ebxTotalTime, Qt::Key_Backspace);
+  EXPECT_EQ(Window->ebxTotalTime->text().toStdString(), "2");
+  EXPECT_EQ(ViewOf(Graph().Zoom()), zoomed);
+
+  // Escape gives the armed zoom up; a new run's extent empties the history
+  Window->btnZoom->click();
+  Window->CancelGesture1->trigger();
+  EXPECT_FALSE(Graph().Zoom().Active());
+  Graph().Signal().SetWidth(5);
+  Window->ZoomBack1->trigger();
+  EXPECT_DOUBLE_EQ(Graph().Zoom().Width, 5);
+}
+
+} // namespace
