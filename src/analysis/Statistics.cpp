@@ -8,6 +8,25 @@
 #include <limits>
 #include <stdexcept>
 
+namespace {
+
+// The first place of a value known to be there; blocks are tested whole, so the test runs in
+// vector registers, and only the block that holds it is searched one by one.
+std::size_t FirstIndexOf(const double* p, std::size_t n, double v) {
+  constexpr std::size_t block = 64;
+  std::size_t start = 0;
+  for (; start + block <= n; start += block) {
+    int hit = 0;
+#pragma omp simd reduction(| : hit)
+    for (std::size_t i = start; i < start + block; ++i) hit |= p[i] == v;
+    if (hit) break;
+  }
+  while (start < n && p[start] != v) ++start;
+  return start;
+}
+
+} // namespace
+
 TStatistics Statistics(std::span<const double> x, std::span<const double> y) {
   if (x.size() != y.size()) throw std::invalid_argument("x and y differ in length");
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -18,17 +37,17 @@ TStatistics Statistics(std::span<const double> x, std::span<const double> y) {
   const double* px = x.data();
   const double* py = y.data();
 
-  double sx = 0, sy = 0, syy = 0, area = 0, lo = py[0], hi = py[0];
-#pragma omp simd reduction(+ : sx, sy, syy) reduction(min : lo) reduction(max : hi)
-  for (std::size_t i = 0; i < n; ++i) {
+  double sx = px[0], sy = py[0], syy = py[0] * py[0], area = 0, lo = py[0], hi = py[0];
+#pragma omp simd reduction(+ : sx, sy, syy, area) reduction(min : lo) reduction(max : hi)
+  for (std::size_t i = 1; i < n; ++i) {
+    const double v = py[i];
     sx += px[i];
-    sy += py[i];
-    syy += py[i] * py[i];
-    lo = std::min(lo, py[i]);
-    hi = std::max(hi, py[i]);
+    sy += v;
+    syy += v * v;
+    area += (px[i] - px[i - 1]) * (v + py[i - 1]);
+    lo = v < lo ? v : lo;
+    hi = v > hi ? v : hi;
   }
-#pragma omp simd reduction(+ : area)
-  for (std::size_t i = 1; i < n; ++i) area += (px[i] - px[i - 1]) * (py[i] + py[i - 1]);
   const double mx = sx / dn, my = sy / dn;
 
   double dsx = 0, dsy = 0, cxx = 0, cxy = 0, cyy = 0;
@@ -49,8 +68,8 @@ TStatistics Statistics(std::span<const double> x, std::span<const double> y) {
   s.Mean = my + dsy / dn;
   s.Min = lo;
   s.Max = hi;
-  s.XAtMin = px[std::find(py, py + n, lo) - py];
-  s.XAtMax = px[std::find(py, py + n, hi) - py];
+  s.XAtMin = px[FirstIndexOf(py, n, lo)];
+  s.XAtMax = px[FirstIndexOf(py, n, hi)];
   s.PeakToPeak = hi - lo;
   s.StdDev = n > 1 ? std::sqrt(std::max(0.0, cyy) / (dn - 1)) : nan;
   s.Rms = std::sqrt(syy / dn);
