@@ -73,6 +73,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
   CreateMenus();
   CreateCurveMenu();
+  CreateAnalysisMenu();
   setAcceptDrops(true);
   // "Type a time, press Enter" works from the first moment.
   ebxTotalTime->setFocus();

@@ -22,6 +22,7 @@ class QLineEdit;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TChartAnalysis;
 class TRunJournal;
 struct TOpenActions;
 struct TRunActions;
@@ -108,6 +109,8 @@ public:
   QAction *Imprimer1 = nullptr, *Quitter1 = nullptr;
   QAction *MenuSN = nullptr, *Releasev611 = nullptr;
   QMenu* popDisplayCurves = nullptr;
+  QMenu* Analyse1 = nullptr;
+  TChartAnalysis* Analysis = nullptr; // statistics and fits between the markers
   // The entries built from the curve table and the export table; null for none.
   QAction* CurveEntry(int Tag) const;
   QAction* ExportEntry(int Kind) const;
@@ -131,6 +134,9 @@ private:
   void CreateGroupBoxes(QWidget* client);
   void CreateMenus();
   void CreateCurveMenu();
+  void CreateAnalysisMenu();
+  // The marker readings, the fit and the header of the printed page.
+  void FillPageNotes();
   void CreateActions();
   QAction* NewAction(const char* name, const char* category, void (TfrmMain::*handler)());
   TRunActions RunActions();

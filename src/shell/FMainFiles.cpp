@@ -7,6 +7,7 @@
 #include "files/OpenSaveExport.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "shell/ChartAnalysis.h"
 #include "shell/RecentRuns.h"
 
 #include <QDir>
@@ -51,6 +52,7 @@ bool TfrmMain::MayReplaceRun() {
 void TfrmMain::RunFileInMemory(const std::string& path, bool saved) {
   FRunUnsaved = false;
   RecentRuns::Add(QString::fromStdString(path));
+  Analysis->RunFile = path;
   FillRecentRuns();
   if (saved) ForgetJournal();
 }
