@@ -215,15 +215,11 @@ void Normalise(std::vector<double>& p) {
 
 } // namespace
 
-TFitResult FitNonlinear(TFitModel model, std::span<const double> x, std::span<const double> y) {
-  static std::once_flag quiet;
-  // GSL's own handler aborts the program; its status codes are read here instead.
-  std::call_once(quiet, [] { gsl_set_error_handler_off(); });
+namespace {
 
-  const TStart start = model == TFitModel::Sine ? SineStart(x, y) : ExponentialStart(model, x, y);
-  if (!start.Ok) return Failed(start.Error.empty() ? "no starting values found in the data" : start.Error);
-
-  const std::size_t n = x.size(), p = start.Params.size();
+TFitResult LevenbergMarquardt(TFitModel model, std::span<const double> x, std::span<const double> y,
+                              const std::vector<double>& start) {
+  const std::size_t n = x.size(), p = start.size();
   TData data{model, x, y};
   gsl_multifit_nlinear_fdf fdf{};
   fdf.f = Residuals;
@@ -236,11 +232,11 @@ TFitResult FitNonlinear(TFitModel model, std::span<const double> x, std::span<co
   std::unique_ptr<gsl_multifit_nlinear_workspace, decltype(&gsl_multifit_nlinear_free)> w(
       gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &settings, n, p), gsl_multifit_nlinear_free);
   if (!w) return Failed("not enough memory");
-  std::vector<double> guess = start.Params;
+  std::vector<double> guess = start;
   gsl_vector_view g = gsl_vector_view_array(guess.data(), p);
   if (gsl_multifit_nlinear_init(&g.vector, &fdf, w.get()) != GSL_SUCCESS) return Failed("not converged");
   int info = 0;
-  const int status = gsl_multifit_nlinear_driver(kMaxIterations, 1e-14, 1e-14, 0.0, nullptr, nullptr, &info, w.get());
+  const int status = gsl_multifit_nlinear_driver(kMaxIterations, 1e-10, 1e-10, 0.0, nullptr, nullptr, &info, w.get());
   // No step that lowers the residuals, even a short one: the start or the last step already sits
   // at the minimum (the search for starting values often finds it to the last digits).
   const bool stuck = status == GSL_ENOPROG || (status == GSL_EMAXITER && info == GSL_ENOPROG);
@@ -263,6 +259,25 @@ TFitResult FitNonlinear(TFitModel model, std::span<const double> x, std::span<co
   if (!finite) return Failed("not converged");
   r.Ok = true;
   return r;
+}
+
+} // namespace
+
+TFitResult FitNonlinear(TFitModel model, std::span<const double> x, std::span<const double> y) {
+  static std::once_flag quiet;
+  // GSL's own handler aborts the program; its status codes are read here instead.
+  std::call_once(quiet, [] { gsl_set_error_handler_off(); });
+
+  TStart start = model == TFitModel::Sine ? SineStart(x, y) : ExponentialStart(model, x, y);
+  if (!start.Ok) return Failed(start.Error.empty() ? "no starting values found in the data" : start.Error);
+  // On a long stretch the iterations over every point are what costs: the sample's own
+  // fit leaves them little to do.
+  if (x.size() > 4 * kStartPoints) {
+    const TSample s = Thinned(x, y);
+    const TFitResult first = LevenbergMarquardt(model, s.X, s.Y, start.Params);
+    if (first.Ok) start.Params = first.Params;
+  }
+  return LevenbergMarquardt(model, x, y, start.Params);
 }
 
 } // namespace analysis_detail
