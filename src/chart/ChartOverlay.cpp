@@ -10,6 +10,8 @@ namespace {
 constexpr double kNotesLeftCm = 9.0; // clear of the marker lines at the left margin
 constexpr double kHeaderFirstCm = 0.6;
 constexpr double kLineStepCm = 0.5;
+constexpr int kBoxFontSize = 9;
+constexpr int kNotesFontSize = 10;
 
 } // namespace
 
@@ -34,6 +36,10 @@ void TChart2D::DrawOverlays() {
     }
     flush();
     if (o.BoxLines.empty()) continue;
+    // larger than the axes' figures: the box is read from across a classroom
+    const TFont font = cv.Font;
+    cv.Font.Size = kBoxFontSize;
+    cv.Font.Bold = false;
     const int pad = static_cast<int>(std::lround(4 * coef));
     const int lineHeight = cv.TextHeight("Ag") + static_cast<int>(std::lround(coef));
     int width = 0;
@@ -44,7 +50,6 @@ void TChart2D::DrawOverlays() {
     cv.Brush = {clWhite, bsSolid};
     cv.Pen = {o.Color, psSolid, std::max(1, static_cast<int>(std::lround(coef)))};
     cv.Rectangle(left, top, right, bottom);
-    const TFont font = cv.Font;
     cv.Font.Color = clBlack;
     for (std::size_t k = 0; k < o.BoxLines.size(); ++k)
       cv.TextOut(left + pad, top + pad + static_cast<int>(k) * lineHeight, o.BoxLines[k]);
@@ -56,13 +61,13 @@ void TChart2D::DrawPageNotes(TCanvas& paper, double firstLineCm) {
   const TFont font = paper.Font;
   paper.Font.Color = clBlack;
   for (std::size_t k = 0; k < PageNotes.Header.size(); ++k) {
-    paper.Font.Size = k == 0 ? font.Size + 4 : font.Size;
+    paper.Font.Size = k == 0 ? kNotesFontSize + 4 : kNotesFontSize;
     paper.Font.Bold = k == 0;
     paper.TextOut(CmToPixelsX(2.0), CmToPixelsY(kHeaderFirstCm + kLineStepCm * static_cast<double>(k) + (k ? 0.2 : 0)),
                   PageNotes.Header[k]);
   }
-  paper.Font = font;
-  paper.Font.Color = clBlack;
+  paper.Font.Bold = false;
+  paper.Font.Size = kNotesFontSize;
   for (std::size_t k = 0; k < PageNotes.Lines.size(); ++k)
     paper.TextOut(CmToPixelsX(kNotesLeftCm), CmToPixelsY(firstLineCm + kLineStepCm * static_cast<double>(k)),
                   PageNotes.Lines[k]);

@@ -330,7 +330,7 @@ void TChartAnalysis::ShowResults() {
     FResultsText->setObjectName("txtAnalysisResults");
     FResultsText->setReadOnly(true);
     FResultsText->setLineWrapMode(QPlainTextEdit::NoWrap);
-    FResultsText->setTabStopDistance(96);
+    FResultsText->setTabStopDistance(130);
     layout->addWidget(FResultsText);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, FResults);
     QPushButton* copy = buttons->addButton(T("Copy"), QDialogButtonBox::ActionRole);
@@ -338,7 +338,7 @@ void TChartAnalysis::ShowResults() {
     connect(copy, &QPushButton::clicked, this, [this] { Guarded([this] { CopyResults(); }); });
     connect(buttons, &QDialogButtonBox::rejected, FResults, &QDialog::close);
     layout->addWidget(buttons);
-    FResults->resize(760, 260);
+    FResults->resize(900, 280);
   }
   FResultsText->setPlainText(ResultsTable(FChart, FFit));
   FResults->show();
