@@ -3,6 +3,7 @@
 #include "chart/Appearance.h"
 #include "chart/AxisMap.h"
 #include "chart/ColumnTable.h"
+#include "chart/ChartOverlay.h"
 #include "chart/Cursor.h"
 #include "chart/Grid.h"
 #include "chart/Rules.h"
@@ -221,6 +222,11 @@ public:
 
   // Draws the chart on the page of the job begun on Printer().
   void Print();
+  // The host's curves and boxes, drawn over the curves on screen and paper alike; the notes a
+  // printed page carries above and below the chart.
+  std::vector<TChartOverlay> Overlays;
+  TPageNotes PageNotes;
+  void DrawOverlays();
 
   // Read-only views of private state, for the drawing steps' tests. The tables of hidden
   // curves are built here when they were left for later.
@@ -297,6 +303,7 @@ private:
   void SaveScreenLayout();
   void LayOutPage();
   void DrawCursorTexts(TCanvas& paper, double firstLineCm);
+  void DrawPageNotes(TCanvas& paper, double firstLineCm);
   void RestoreScreenLayout();
 
   std::unique_ptr<TAppearance> MyAppearance;

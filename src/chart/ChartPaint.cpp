@@ -57,6 +57,7 @@ void TChart2D::Paint2D() {
     case CHART2D_NORMAL:
       DrawGrid();
       DrawCurves();
+      DrawOverlays(); // the margins that follow cut it at the work area
       FillMargins();
       if (MyRules->Visible()) DrawXRules();
       if (MyRules->Visible()) DrawYRules();

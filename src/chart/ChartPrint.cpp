@@ -53,6 +53,7 @@ void TChart2D::Print() {
   Paint2D();
   DrawCursors(paper);
   DrawCursorTexts(paper, firstLine);
+  DrawPageNotes(paper, firstLine);
 
   RestoreScreenLayout();
   MyCanvas = &MyBitmap->Canvas();

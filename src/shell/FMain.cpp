@@ -78,6 +78,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   CreateCurveMenu();
   CreateStatusLine();
   CreateNavigation();
+  CreateAnalysisMenu();
   setAcceptDrops(true);
   // "Type a time, press Enter" works from the first moment.
   ebxTotalTime->setFocus();

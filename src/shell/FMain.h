@@ -23,6 +23,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class TMarkerReadingsPanel;
+class TChartAnalysis;
 class TRunJournal;
 struct TOpenActions;
 struct TRunActions;
@@ -120,6 +121,8 @@ public:
   // The status line: what the window is doing, and a warning while there is no board.
   QLabel *lblStatus = nullptr, *lblNoBoard = nullptr;
   QMenu* popDisplayCurves = nullptr;
+  QMenu* Analyse1 = nullptr;
+  TChartAnalysis* Analysis = nullptr; // statistics and fits between the markers
   // The entries built from the curve table and the export table; null for none.
   QAction* CurveEntry(int Tag) const;
   QAction* ExportEntry(int Kind) const;
@@ -146,6 +149,9 @@ private:
   void CreateGroupBoxes(QWidget* client);
   void CreateMenus();
   void CreateCurveMenu();
+  void CreateAnalysisMenu();
+  // The marker readings, the fit and the header of the printed page.
+  void FillPageNotes();
   void CreateActions();
   QAction* NewAction(const char* name, const char* category, void (TfrmMain::*handler)());
   TRunActions RunActions();

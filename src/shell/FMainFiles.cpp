@@ -7,6 +7,7 @@
 #include "files/OpenSaveExport.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "shell/ChartAnalysis.h"
 #include "shell/RecentRuns.h"
 
 #include <QDir>
@@ -54,6 +55,7 @@ void TfrmMain::RunFileInMemory(const std::string& path, bool saved) {
   FRunFileName = path;
   ShowRunState();
   RecentRuns::Add(QString::fromStdString(path));
+  Analysis->RunFile = path;
   FillRecentRuns();
   if (saved) ForgetJournal();
 }

@@ -45,6 +45,7 @@ void TfrmMain::PrintDisplayGraphExecute() {
   printer.SetOrientation(TPrinterOrientation::poLandscape);
   if (!Dialogs().PrinterSetup(printer.Device())) return;
   printer.SetTitle(Res::PrintTitle);
+  FillPageNotes();
   printer.BeginDoc();
   try {
     MainGraph->Print();

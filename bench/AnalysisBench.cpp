@@ -1,0 +1,109 @@
+// Statistics and each fit over 250,000 points of a noisy discharge (the approach: of a
+// charge, the sine: of an oscillation), beside the least a pass over the points costs: one loop summing the values.
+
+#include "analysis/Analysis.h"
+#include "analysis/FitModels.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Points = 250000;
+
+struct TPoints {
+  TPoints() {
+    std::mt19937 generator(7);
+    std::normal_distribution<double> noise(0, 0.3);
+    for (int i = 0; i < Points; ++i) {
+      const double t = i * 1e-5;
+      X.push_back(t);
+      Y.push_back(95 * std::exp(-t / 0.6) + 2 + noise(generator));
+      Charge.push_back(95 * -std::expm1(-t / 0.6) + noise(generator));
+      Oscillation.push_back(40 * std::sin(2 * 3.141592653589793 * t / 0.5 + 0.3) + 50 + noise(generator));
+    }
+  }
+  std::vector<double> X, Y, Charge, Oscillation;
+};
+
+const TPoints& Data() {
+  static const TPoints data;
+  return data;
+}
+
+void SumPass(benchmark::State& state) {
+  const std::vector<double>& y = Data().Y;
+  for (auto _ : state) {
+    double s = 0;
+    for (double v : y) s += v;
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+void StatisticsPass(benchmark::State& state) {
+  const TPoints& d = Data();
+  for (auto _ : state) benchmark::DoNotOptimize(Statistics(d.X, d.Y));
+}
+
+void FitModel(benchmark::State& state, TFitModel model) {
+  const TPoints& d = Data();
+  int iterations = 0;
+  for (auto _ : state) {
+    const std::vector<double>& y = model == TFitModel::Sine          ? d.Oscillation
+                                   : model == TFitModel::ExpApproach ? d.Charge
+                                                                     : d.Y;
+    const TFitResult r = Fit(model, d.X, y);
+    if (!r.Ok) state.SkipWithError(r.Error.c_str());
+    iterations = r.Iterations;
+    benchmark::DoNotOptimize(r.Params.data());
+  }
+  state.counters["iterations"] = iterations;
+}
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration) Times[r.run_name.function_name] = r.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    const double sum = Get("SumPass");
+    if (sum <= 0) return;
+    std::printf("\n(CPU time) statistics / sum pass %.2f (goal <= 2), affine fit / sum pass %.2f (goal <= 3), "
+                "exponential decay fit %.1f ms (goal < 50)\n",
+                Get("Statistics") / sum, Get("Fit/Affine") / sum, Get("Fit/ExpDecay") / 1000);
+  }
+
+private:
+  double Get(const std::string& name) const {
+    const auto it = Times.find(name);
+    return it == Times.end() ? 0 : it->second;
+  }
+  std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RegisterBenchmark("SumPass", SumPass)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Statistics", StatisticsPass)->Unit(benchmark::kMicrosecond);
+  const std::pair<const char*, TFitModel> models[] = {
+      {"Fit/Proportional", TFitModel::Proportional}, {"Fit/Affine", TFitModel::Affine},
+      {"Fit/Quadratic", TFitModel::Quadratic},       {"Fit/ExpApproach", TFitModel::ExpApproach},
+      {"Fit/ExpDecay", TFitModel::ExpDecay},         {"Fit/Sine", TFitModel::Sine}};
+  for (const auto& [name, model] : models)
+    benchmark::RegisterBenchmark(name, FitModel, model)->Unit(benchmark::kMicrosecond);
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

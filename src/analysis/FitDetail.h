@@ -1,0 +1,30 @@
+#pragma once
+
+// Pieces the fits share inside the library.
+
+#include "analysis/Analysis.h"
+
+#include <span>
+#include <vector>
+
+namespace analysis_detail {
+
+// Least squares by Householder QR of the columns (each of y's length).
+struct TLeastSquares {
+  bool Ok = false;
+  std::vector<double> Coef;
+  std::vector<double> Unscaled; // (AᵀA)⁻¹ = R⁻¹R⁻ᵀ, p × p, row-major
+  double Rss = 0;
+};
+TLeastSquares SolveByQR(std::vector<std::vector<double>> columns, std::span<const double> y);
+
+TFitResult Failed(std::string error);
+// Rss, Rmse and the standard errors from the residual variance and (JᵀJ)⁻¹.
+void FillErrors(TFitResult& r, std::size_t n, const std::vector<double>& unscaled);
+
+TFitResult FitProportional(std::span<const double> x, std::span<const double> y);
+TFitResult FitAffine(std::span<const double> x, std::span<const double> y);
+TFitResult FitQuadratic(std::span<const double> x, std::span<const double> y);
+TFitResult FitNonlinear(TFitModel model, std::span<const double> x, std::span<const double> y);
+
+} // namespace analysis_detail

@@ -1,0 +1,373 @@
+// Statistics and fits of the main chart's curves between the markers, and their texts.
+
+#include "shell/ChartAnalysis.h"
+
+#include "analysis/FitModels.h"
+#include "chart/Chart2D.h"
+#include "global/Curves.h"
+#include "global/Global.h"
+#include "platform/Application.h"
+#include "platform/Format.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString T(const char* text) { return QCoreApplication::translate("TChartAnalysis", text); }
+std::string S(const QString& text) { return text.toStdString(); }
+
+constexpr int kOverlayPoints = 600;
+
+// The models whose exponential or phase is counted from the stretch's first point.
+bool HasTimeOrigin(TFitModel m) {
+  return m == TFitModel::ExpApproach || m == TFitModel::ExpDecay || m == TFitModel::Sine;
+}
+
+std::string Value(double v) { return FloatToStrF(v, TFloatFormat::ffGeneral, 4, 0); }
+std::string Spread(double v) { return FloatToStrF(v, TFloatFormat::ffGeneral, 2, 0); }
+std::string Cell(double v) { return std::isfinite(v) ? FloatToStrF(v, TFloatFormat::ffGeneral, 10, 0) : ""; }
+std::string XText(const TChart2D& chart, double v) {
+  return FloatToStrF(v, TFloatFormat::ffFixed, 20, chart.Rules().DigitsX()) + chart.Rules().HUnitText();
+}
+
+struct TParam {
+  const char* Name;
+  int XPower; // the unit is y's over x to this power
+};
+
+std::vector<TParam> Params(TFitModel m) {
+  switch (m) {
+  case TFitModel::Proportional:
+    return {{"a", 1}};
+  case TFitModel::Affine:
+    return {{"a", 1}, {"b", 0}};
+  case TFitModel::Quadratic:
+    return {{"a", 2}, {"b", 1}, {"c", 0}};
+  case TFitModel::ExpApproach:
+    return {{"A", 0}, {"τ", -1}};
+  case TFitModel::ExpDecay:
+    return {{"A", 0}, {"τ", -1}, {"B", 0}};
+  case TFitModel::Sine:
+    return {{"A", 0}, {"T", -1}, {"φ", -2}, {"B", 0}};
+  }
+  return {};
+}
+
+// -1: x's unit, -2: radians.
+std::string Unit(const TChart2D& chart, int xPower) {
+  const std::string x = chart.Rules().HUnitText(), y = Res::UnitPercent;
+  switch (xPower) {
+  case -2:
+    return "rad";
+  case -1:
+    return x;
+  case 0:
+    return y;
+  case 1:
+    return y + "/" + x;
+  default:
+    return y + "/" + x + "²";
+  }
+}
+
+std::string Equation(TFitModel m) {
+  switch (m) {
+  case TFitModel::Proportional:
+    return "y = a·t";
+  case TFitModel::Affine:
+    return "y = a·t + b";
+  case TFitModel::Quadratic:
+    return "y = a·t² + b·t + c";
+  case TFitModel::ExpApproach:
+    return "y = A·(1 − e^(−(t − t₁)/τ))";
+  case TFitModel::ExpDecay:
+    return "y = A·e^(−(t − t₁)/τ) + B";
+  case TFitModel::Sine:
+    return "y = A·sin(2π·(t − t₁)/T + φ) + B";
+  }
+  return {};
+}
+
+// Library messages, offered to the translators here.
+[[maybe_unused]] const char* const kFitErrors[] = {
+    QT_TRANSLATE_NOOP("TChartAnalysis", "too few points for this model"),
+    QT_TRANSLATE_NOOP("TChartAnalysis", "one x value only"),
+    QT_TRANSLATE_NOOP("TChartAnalysis", "two x values only"),
+    QT_TRANSLATE_NOOP("TChartAnalysis", "every x is zero"),
+    QT_TRANSLATE_NOOP("TChartAnalysis", "no period in a constant signal"),
+    QT_TRANSLATE_NOOP("TChartAnalysis", "no starting values found in the data"),
+    QT_TRANSLATE_NOOP("TChartAnalysis", "not converged"),
+    QT_TRANSLATE_NOOP("TChartAnalysis", "a value is not a number"),
+};
+
+} // namespace
+
+TAnalysisRange AnalysisRange(const TChart2D& chart) {
+  const auto& cursors = chart.aCursor;
+  if (cursors.size() >= 2 && cursors[0]->Active() && cursors[1]->Active()) {
+    const double a = cursors[0]->Value(), b = cursors[1]->Value();
+    return {std::min(a, b), std::max(a, b), true};
+  }
+  return {chart.Zoom().OffsetX, chart.Zoom().OffsetX + chart.Zoom().Width, false};
+}
+
+void PointsInRange(const TChart2D& chart, int curve, const TAnalysisRange& range, std::vector<double>& x,
+                   std::vector<double>& y) {
+  x.clear();
+  y.clear();
+  const TSignal& s = chart.Signal();
+  if (curve < 0 || curve >= s.NbCrv()) return;
+  const std::vector<double>& xs = s.XData[static_cast<std::size_t>(curve)];
+  const std::vector<double>& ys = s.YData[static_cast<std::size_t>(curve)];
+  const std::size_t n = std::min({xs.size(), ys.size(), static_cast<std::size_t>(std::max(0, s.NbPts()))});
+  for (std::size_t i = 0; i < n; ++i)
+    if (xs[i] >= range.From && xs[i] <= range.To) {
+      x.push_back(xs[i]);
+      y.push_back(ys[i]);
+    }
+}
+
+TCurveFit FitCurve(const TChart2D& chart, int curve, TFitModel model) {
+  TCurveFit f;
+  f.Curve = curve;
+  f.Model = model;
+  f.Range = AnalysisRange(chart);
+  std::vector<double> x, y;
+  PointsInRange(chart, curve, f.Range, x, y);
+  f.Count = static_cast<int>(x.size());
+  if (HasTimeOrigin(model) && !x.empty()) f.Origin = x.front();
+  for (double& v : x) v -= f.Origin;
+  f.Result = Fit(model, x, y);
+  return f;
+}
+
+QString ModelName(TFitModel model) {
+  switch (model) {
+  case TFitModel::Proportional:
+    return T("Proportional");
+  case TFitModel::Affine:
+    return T("Straight line");
+  case TFitModel::Quadratic:
+    return T("Parabola");
+  case TFitModel::ExpApproach:
+    return T("Exponential rise");
+  case TFitModel::ExpDecay:
+    return T("Exponential decay");
+  case TFitModel::Sine:
+    return T("Sine");
+  }
+  return {};
+}
+
+std::vector<std::string> FitBoxLines(const TChart2D& chart, const TCurveFit& fit) {
+  std::vector<std::string> lines;
+  const std::string curve =
+      fit.Curve >= 0 && fit.Curve < CurveCount() ? Curves()[static_cast<std::size_t>(fit.Curve)].Caption : "";
+  lines.push_back(S(ModelName(fit.Model)) + " (" + curve + ")");
+  if (!fit.Result.Ok) {
+    lines.push_back(S(T("No fit: %1").arg(T(fit.Result.Error.c_str()))));
+    return lines;
+  }
+  lines.push_back(Equation(fit.Model));
+  const std::vector<TParam> params = Params(fit.Model);
+  for (std::size_t k = 0; k < params.size() && k < fit.Result.Params.size(); ++k) {
+    std::string line = std::string(params[k].Name) + " = " + Value(fit.Result.Params[k]);
+    if (std::isfinite(fit.Result.StdErrors[k])) line += " ± " + Spread(fit.Result.StdErrors[k]);
+    lines.push_back(line + " " + Unit(chart, params[k].XPower));
+  }
+  if (HasTimeOrigin(fit.Model)) lines.push_back("t₁ = " + XText(chart, fit.Origin));
+  lines.push_back("RMSE = " + Value(fit.Result.Rmse) + " " + Res::UnitPercent);
+  lines.push_back(S(
+      T("%1 to %2, %3 points")
+          .arg(QString::fromStdString(XText(chart, fit.Range.From)), QString::fromStdString(XText(chart, fit.Range.To)))
+          .arg(fit.Count)));
+  return lines;
+}
+
+QString ResultsTable(const TChart2D& chart, const std::optional<TCurveFit>& fit) {
+  const std::string x = chart.Rules().HUnitText(), y = Res::UnitPercent;
+  const TAnalysisRange range = AnalysisRange(chart);
+  QStringList rows;
+  rows << QStringList{range.FromMarkers ? T("Between the markers") : T("Shown window"),
+                      QString::fromStdString(Cell(range.From)), QString::fromStdString(Cell(range.To)),
+                      QString::fromStdString(x)}
+              .join('\t');
+  rows << QStringList{T("Curve"),
+                      T("Points"),
+                      T("Mean (%1)").arg(y.c_str()),
+                      T("Min (%1)").arg(y.c_str()),
+                      T("t at min (%1)").arg(x.c_str()),
+                      T("Max (%1)").arg(y.c_str()),
+                      T("t at max (%1)").arg(x.c_str()),
+                      T("Peak to peak (%1)").arg(y.c_str()),
+                      T("Std dev (%1)").arg(y.c_str()),
+                      T("RMS (%1)").arg(y.c_str()),
+                      T("Area (%1·%2)").arg(y.c_str(), x.c_str()),
+                      T("Slope (%1/%2)").arg(y.c_str(), x.c_str())}
+              .join('\t');
+  std::vector<double> px, py;
+  for (int c = 0; c < chart.Signal().NbCrv() && c < CurveCount(); ++c) {
+    if (!chart.Signal().GetCurveState(c)) continue;
+    PointsInRange(chart, c, range, px, py);
+    const TStatistics s = Statistics(px, py);
+    QStringList row{QString::fromUtf8(Curves()[static_cast<std::size_t>(c)].Caption), QString::number(s.Count)};
+    for (double v : {s.Mean, s.Min, s.XAtMin, s.Max, s.XAtMax, s.PeakToPeak, s.StdDev, s.Rms, s.Area, s.Slope})
+      row << QString::fromStdString(Cell(v));
+    rows << row.join('\t');
+  }
+  if (fit) {
+    rows << QString();
+    const std::string curve =
+        fit->Curve >= 0 && fit->Curve < CurveCount() ? Curves()[static_cast<std::size_t>(fit->Curve)].Caption : "";
+    rows << QStringList{T("Fit"), ModelName(fit->Model), QString::fromUtf8(curve.c_str()),
+                        QString::fromStdString(Equation(fit->Model))}
+                .join('\t');
+    if (!fit->Result.Ok) {
+      rows << QStringList{T("No fit"), T(fit->Result.Error.c_str())}.join('\t');
+    } else {
+      rows << QStringList{T("Parameter"), T("Value"), T("Std error"), T("Unit")}.join('\t');
+      const std::vector<TParam> params = Params(fit->Model);
+      for (std::size_t k = 0; k < params.size() && k < fit->Result.Params.size(); ++k)
+        rows << QStringList{QString::fromUtf8(params[k].Name), QString::fromStdString(Cell(fit->Result.Params[k])),
+                            QString::fromStdString(Cell(fit->Result.StdErrors[k])),
+                            QString::fromStdString(Unit(chart, params[k].XPower))}
+                    .join('\t');
+      if (HasTimeOrigin(fit->Model))
+        rows << QStringList{"t₁", QString::fromStdString(Cell(fit->Origin)), QString(), QString::fromStdString(x)}.join(
+            '\t');
+      rows << QStringList{"RMSE", QString::fromStdString(Cell(fit->Result.Rmse)), QString(), QString::fromStdString(y)}
+                  .join('\t');
+      rows << QStringList{T("Points"), QString::number(fit->Count)}.join('\t');
+    }
+  }
+  return rows.join('\n') + '\n';
+}
+
+TChartAnalysis::TChartAnalysis(TChart2D& chart, QWidget* window) : QObject(window), FChart(chart), FWindow(window) {
+  FChart.installEventFilter(this);
+}
+
+bool TChartAnalysis::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &FChart && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    // after the chart has ended the drag and taken the markers' last values
+    QTimer::singleShot(0, this, [this] { Guarded([this] { Recompute(); }); });
+  return QObject::eventFilter(watched, event);
+}
+
+void TChartAnalysis::ShowStatistics() { ShowResults(); }
+
+void TChartAnalysis::ShowFit(TFitModel model) {
+  int curve = FitCurveChoice;
+  if (curve < 0 || !FChart.Signal().GetCurveState(curve)) {
+    curve = -1;
+    for (int c = 0; c < FChart.Signal().NbCrv() && curve < 0; ++c)
+      if (FChart.Signal().GetCurveState(c)) curve = c;
+  }
+  if (curve < 0) curve = 0;
+  FFit = FitCurve(FChart, curve, model);
+  UpdateOverlay();
+  if (FResults && FResults->isVisible()) ShowResults();
+}
+
+void TChartAnalysis::RemoveFit() {
+  FFit.reset();
+  UpdateOverlay();
+  if (FResults && FResults->isVisible()) ShowResults();
+}
+
+void TChartAnalysis::Recompute() {
+  if (FFit) {
+    FFit = FitCurve(FChart, FFit->Curve, FFit->Model);
+    UpdateOverlay();
+  }
+  if (FResults && FResults->isVisible()) ShowResults();
+}
+
+void TChartAnalysis::CopyResults() const { QApplication::clipboard()->setText(ResultsTable(FChart, FFit)); }
+
+void TChartAnalysis::UpdateOverlay() {
+  FChart.Overlays.clear();
+  if (FFit) {
+    TChartOverlay o;
+    o.OnY2 = FChart.CurveOnY2(FFit->Curve);
+    o.BoxLines = FitBoxLines(FChart, *FFit);
+    if (FFit->Result.Ok && FFit->Count > 0) {
+      std::vector<double> x, y;
+      PointsInRange(FChart, FFit->Curve, FFit->Range, x, y);
+      const double a = x.front(), b = x.back();
+      for (int i = 0; i < kOverlayPoints; ++i) {
+        const double t = a + (b - a) * i / (kOverlayPoints - 1);
+        o.X.push_back(t);
+        o.Y.push_back(FitValue(FFit->Model, FFit->Result.Params, t - FFit->Origin));
+      }
+    }
+    FChart.Overlays.push_back(std::move(o));
+  }
+  FChart.Paint2D();
+}
+
+void TChartAnalysis::ShowResults() {
+  if (!FResults) {
+    FResults = new QDialog(FWindow);
+    FResults->setObjectName("dlgAnalysisResults");
+    FResults->setWindowTitle(T("Analysis results"));
+    auto* layout = new QVBoxLayout(FResults);
+    FResultsText = new QPlainTextEdit(FResults);
+    FResultsText->setObjectName("txtAnalysisResults");
+    FResultsText->setReadOnly(true);
+    FResultsText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FResultsText->setTabStopDistance(130);
+    layout->addWidget(FResultsText);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, FResults);
+    QPushButton* copy = buttons->addButton(T("Copy"), QDialogButtonBox::ActionRole);
+    copy->setObjectName("btnCopyResults");
+    connect(copy, &QPushButton::clicked, this, [this] { Guarded([this] { CopyResults(); }); });
+    connect(buttons, &QDialogButtonBox::rejected, FResults, &QDialog::close);
+    layout->addWidget(buttons);
+    FResults->resize(900, 280);
+  }
+  FResultsText->setPlainText(ResultsTable(FChart, FFit));
+  FResults->show();
+  FResults->raise();
+}
+
+void TChartAnalysis::FillPageNotes(const std::vector<std::string>& markerLines) {
+  TPageNotes& notes = FChart.PageNotes;
+  notes.Header.clear();
+  notes.Lines.clear();
+  notes.Header.push_back(PageTitle.empty() ? S(T("Recording")) : PageTitle);
+  const QString when = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm");
+  const QString file = RunFile.empty() ? T("run not saved") : QString::fromStdString(RunFile);
+  notes.Header.push_back(
+      S(T("%1      File: %2      Board serial number: %3").arg(when, file).arg(static_cast<int>(SerialNumber))));
+  notes.Lines = markerLines;
+  if (FFit) {
+    // the box's lines in three: name and equation, the values, the rest
+    const std::vector<std::string> box = FitBoxLines(FChart, *FFit);
+    const std::size_t values = FFit->Result.Ok ? 2 + static_cast<std::size_t>(FitParamCount(FFit->Model)) : 2;
+    std::string line = box.front() + ": " + (box.size() > 1 ? box[1] : "");
+    notes.Lines.push_back(line);
+    line.clear();
+    for (std::size_t k = 2; k < box.size(); ++k) {
+      line += (line.empty() ? "" : "    ") + box[k];
+      if (k + 1 == values || k + 1 == box.size()) {
+        notes.Lines.push_back(line);
+        line.clear();
+      }
+    }
+  }
+}

@@ -1,0 +1,170 @@
+#include "analysis/Analysis.h"
+#include "analysis/FitModels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TDataset {
+  std::vector<double> X, Y;
+  std::map<std::string, std::pair<double, double>> Certified; // name → value, standard deviation
+};
+
+TDataset Load(const std::string& name) {
+  TDataset d;
+  std::ifstream csv(std::string(QUINDRAL_ANALYSIS_DATA) + "/" + name + ".csv");
+  std::string line;
+  while (std::getline(csv, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    double y = 0, x = 0;
+    char comma = 0;
+    row >> y >> comma >> x;
+    d.Y.push_back(y);
+    d.X.push_back(x);
+  }
+  std::ifstream cert(std::string(QUINDRAL_ANALYSIS_DATA) + "/" + name + ".certified");
+  std::string key;
+  double value = 0, sd = 0;
+  while (cert >> key >> value) {
+    if (key != "rss" && key != "rsd") cert >> sd;
+    d.Certified[key] = {value, sd};
+  }
+  return d;
+}
+
+void ExpectRelative(double actual, double expected, double tolerance, const char* what) {
+  EXPECT_NEAR(actual, expected, tolerance * std::abs(expected)) << what;
+}
+
+TEST(NistFit, NorrisLineMatchesCertifiedValues) {
+  const TDataset d = Load("Norris");
+  ASSERT_EQ(d.X.size(), 36u);
+  const TFitResult r = Fit(TFitModel::Affine, d.X, d.Y);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  ExpectRelative(r.Params[0], d.Certified.at("B1").first, 1e-9, "slope");
+  ExpectRelative(r.Params[1], d.Certified.at("B0").first, 1e-9, "intercept");
+  ExpectRelative(r.Rss, d.Certified.at("rss").first, 1e-9, "rss");
+  ExpectRelative(r.StdErrors[0], d.Certified.at("B1").second, 1e-9, "se slope");
+  ExpectRelative(r.StdErrors[1], d.Certified.at("B0").second, 1e-9, "se intercept");
+  ExpectRelative(r.Rmse, std::sqrt(r.Rss / 36), 1e-15, "rmse");
+}
+
+// Misra1a's b2 is our 1/τ; its standard error carries over as se(b2)/b2².
+TEST(NistFit, Misra1aExponentialApproachMatchesCertifiedValuesFromTheDataAlone) {
+  const TDataset d = Load("Misra1a");
+  ASSERT_EQ(d.X.size(), 14u);
+  const TFitResult r = Fit(TFitModel::ExpApproach, d.X, d.Y);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  const auto [b1, se1] = d.Certified.at("b1");
+  const auto [b2, se2] = d.Certified.at("b2");
+  ExpectRelative(r.Params[0], b1, 1e-8, "A");
+  ExpectRelative(r.Params[1], 1 / b2, 1e-8, "tau");
+  ExpectRelative(r.Rss, d.Certified.at("rss").first, 1e-8, "rss");
+  ExpectRelative(r.StdErrors[0], se1, 1e-6, "se A");
+  ExpectRelative(r.StdErrors[1], se2 / (b2 * b2), 1e-6, "se tau");
+  EXPECT_GT(r.Iterations, 0);
+}
+
+struct TSynthetic {
+  TFitModel Model;
+  std::vector<double> Params;
+  double X0, X1; // the stretch the points cover
+};
+
+const TSynthetic kSynthetic[] = {
+    {TFitModel::Proportional, {-2.5}, -3, 7},          {TFitModel::Affine, {0.75, 40}, 2, 12},
+    {TFitModel::Quadratic, {-1.5, 30, 100}, 100, 110}, {TFitModel::ExpApproach, {80, 0.4}, 0, 3},
+    {TFitModel::ExpDecay, {70, 0.25, 12}, 0, 1.5},     {TFitModel::ExpDecay, {-50, 2, 60}, 0, 8}, // a rise towards B
+    {TFitModel::Sine, {30, 0.2, 1, 50}, 0, 1.3},       {TFitModel::Sine, {5, 8, -2.5, -1}, 3, 40},
+};
+
+std::vector<double> Spread(double x0, double x1, int n) {
+  std::vector<double> x(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = x0 + (x1 - x0) * i / (n - 1);
+  return x;
+}
+
+std::vector<double> Values(const TSynthetic& c, const std::vector<double>& x) {
+  std::vector<double> y;
+  for (double v : x) y.push_back(FitValue(c.Model, c.Params, v));
+  return y;
+}
+
+TEST(SyntheticFit, ExactDataGivesTheParametersBack) {
+  for (const TSynthetic& c : kSynthetic) {
+    SCOPED_TRACE(static_cast<int>(c.Model));
+    const std::vector<double> x = Spread(c.X0, c.X1, 200);
+    const TFitResult r = Fit(c.Model, x, Values(c, x));
+    ASSERT_TRUE(r.Ok) << r.Error;
+    ASSERT_EQ(r.Params.size(), c.Params.size());
+    for (std::size_t k = 0; k < c.Params.size(); ++k) ExpectRelative(r.Params[k], c.Params[k], 1e-9, "param");
+    EXPECT_LT(r.Rmse, 1e-9 * std::abs(c.Params.back()));
+  }
+}
+
+// With a fixed seed the noise is the same on every run; four standard errors leave room for chance.
+TEST(SyntheticFit, NoisyDataLandsWithinTheStandardErrors) {
+  std::mt19937 generator(20261216);
+  for (const TSynthetic& c : kSynthetic) {
+    SCOPED_TRACE(static_cast<int>(c.Model));
+    const double sigma = 0.5;
+    std::normal_distribution<double> noise(0, sigma);
+    const std::vector<double> x = Spread(c.X0, c.X1, 400);
+    std::vector<double> y = Values(c, x);
+    for (double& v : y) v += noise(generator);
+    const TFitResult r = Fit(c.Model, x, y);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    for (std::size_t k = 0; k < c.Params.size(); ++k) {
+      EXPECT_GT(r.StdErrors[k], 0);
+      EXPECT_LE(std::abs(r.Params[k] - c.Params[k]), 4 * r.StdErrors[k]) << "param " << k;
+    }
+    EXPECT_NEAR(r.Rmse, sigma, 0.1 * sigma);
+  }
+}
+
+TEST(SyntheticFit, AsManyPointsAsParametersFitsExactlyWithoutStandardErrors) {
+  const std::vector<double> x{1, 2, 4}, y{3, 5, 11};
+  const TFitResult r = Fit(TFitModel::Quadratic, x, y);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_NEAR(r.Params[0], 1.0 / 3, 1e-12);
+  EXPECT_NEAR(FitValue(TFitModel::Quadratic, r.Params, 4), 11, 1e-12);
+  EXPECT_TRUE(std::isnan(r.StdErrors[0]));
+}
+
+TEST(FitFailure, SaysWhyAndGivesNoNumbers) {
+  const double nan = std::nan("");
+  struct TCase {
+    TFitModel Model;
+    std::vector<double> X, Y;
+    std::string Error;
+  } cases[] = {
+      {TFitModel::Quadratic, {1, 2}, {3, 4}, "too few points for this model"},
+      {TFitModel::ExpDecay, {1, 2}, {3, 4}, "too few points for this model"},
+      {TFitModel::Affine, {2, 2, 2}, {1, 2, 3}, "one x value only"},
+      {TFitModel::Quadratic, {1, 2, 1, 2}, {1, 2, 3, 4}, "two x values only"},
+      {TFitModel::Proportional, {0, 0}, {1, 2}, "every x is zero"},
+      {TFitModel::Sine, {0, 1, 2, 3, 4, 5}, {7, 7, 7, 7, 7, 7}, "no period in a constant signal"},
+      {TFitModel::Affine, {1, 2, 3}, {1, nan, 3}, "a value is not a number"},
+      {TFitModel::Affine, {1, 2, 3}, {1, 2}, "x and y differ in length"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Error);
+    const TFitResult r = Fit(c.Model, c.X, c.Y);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, c.Error);
+    EXPECT_TRUE(r.Params.empty());
+    EXPECT_TRUE(r.StdErrors.empty());
+  }
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#include "analysis/Analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Worked by hand: each row's figures follow from its few points.
+TEST(Statistics, KnownArrays) {
+  struct TCase {
+    const char* Name;
+    std::vector<double> X, Y;
+    TStatistics Expected;
+  } cases[] = {
+      // mean 4, deviations −2 0 2 → variance 8/2; squares 4 16 36 → rms √(56/3); trapezoids 1·(2+4)/2 + 1·(4+6)/2
+      {"ramp", {0, 1, 2}, {2, 4, 6}, {3, 4, 2, 0, 6, 2, 4, 2, std::sqrt(56.0 / 3), 8, 2}},
+      // uneven steps: 2·(1+3)/2 + 0.5·(3−1)/2 + 2.5·(−1−1)/2; the first of two equal minima;
+      // about x̄ = 2.375 the sums are Sxy = −6.25 and Sxx = 12.6875
+      {"uneven",
+       {0, 2, 2.5, 5},
+       {1, 3, -1, -1},
+       {4, 0.5, -1, 2.5, 3, 2, 4, std::sqrt(11.0 / 3), std::sqrt(3.0), 2, -100.0 / 203}},
+      {"level", {10, 11, 12, 13}, {5, 5, 5, 5}, {4, 5, 5, 10, 5, 10, 0, 0, 5, 15, 0}},
+      {"one point", {3}, {-2}, {1, -2, -2, 3, -2, 3, 0, std::nan(""), 2, 0, std::nan("")}},
+  };
+  auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || std::abs(a - b) <= 1e-12; };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TStatistics s = Statistics(c.X, c.Y);
+    const TStatistics& e = c.Expected;
+    EXPECT_EQ(s.Count, e.Count);
+    const double got[] = {s.Mean, s.Min, s.XAtMin, s.Max, s.XAtMax, s.PeakToPeak, s.StdDev, s.Rms, s.Area, s.Slope};
+    const double want[] = {e.Mean, e.Min, e.XAtMin, e.Max, e.XAtMax, e.PeakToPeak, e.StdDev, e.Rms, e.Area, e.Slope};
+    const char* names[] = {"Mean", "Min", "XAtMin", "Max", "XAtMax", "PeakToPeak", "StdDev", "Rms", "Area", "Slope"};
+    for (int k = 0; k < 10; ++k) EXPECT_TRUE(same(got[k], want[k])) << names[k] << ": " << got[k] << " vs " << want[k];
+  }
+}
+
+// A level far from zero: a one-pass sum of squares would lose the whole spread.
+TEST(Statistics, SpreadOfALevelFarFromZero) {
+  std::vector<double> x, y;
+  for (int i = 0; i < 1000; ++i) {
+    x.push_back(1e6 + i);
+    y.push_back(1e9 + (i % 2 == 0 ? 1 : -1));
+  }
+  const TStatistics s = Statistics(x, y);
+  EXPECT_NEAR(s.StdDev, std::sqrt(1000.0 / 999), 1e-9);
+  // pairs (+1, −1) about the middle: Sxy = −500, Sxx = n(n² − 1)/12
+  EXPECT_NEAR(s.Slope, -500 / (1000 * 999999 / 12.0), 1e-15);
+}
+
+TEST(Statistics, EmptyAndMismatched) {
+  const TStatistics s = Statistics({}, {});
+  EXPECT_EQ(s.Count, 0);
+  EXPECT_TRUE(std::isnan(s.Mean));
+  const std::vector<double> x{1, 2}, y{1};
+  EXPECT_THROW(Statistics(x, y), std::invalid_argument);
+}
+
+} // namespace
