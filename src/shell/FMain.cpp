@@ -5,6 +5,7 @@
 #include "files/OpenSaveExport.h"
 #include "global/Curves.h"
 #include "platform/Application.h"
+#include "shell/BoardDialog.h"
 #include "shell/StoredChartSettings.h"
 #include "shell/ToolbarPictures.h"
 
@@ -250,6 +251,7 @@ void TfrmMain::CreateMenus() {
   N3->setObjectName("N3");
   MenuSN = entry(N3, "MenuSN", "--------------", none);
   Releasev611 = entry(N3, "Releasev611", "Release v" QUINDRAL_RELEASE, none);
+  AddBoardEntry(N3, this); // only for a board library with a choice of devices
 }
 
 void TfrmMain::CreateCurveMenu() {
