@@ -2,7 +2,7 @@
 // a plausible signal paced by the monotonic clock. Its settings come from the
 // environment (see the README); the program never reads them.
 
-#include "acquisition/QuindralUSB.h"
+#include "Backend.h"
 
 #include <algorithm>
 #include <chrono>
@@ -105,11 +105,8 @@ std::uint16_t ToLevel(double percent) {
   return static_cast<std::uint16_t>(std::clamp(raw, 0.0, 4095.0));
 }
 
-} // namespace
 
-extern "C" {
-
-std::int32_t QUINDRAL_CALL QUINDRAL_InitBoard(std::int32_t* board) {
+std::int32_t InitBoard(std::int32_t* board) {
   Board& b = TheBoard();
   const bool ready = !b.Config.Absent && b.OpenAttempts++ >= b.Config.PresentAfter;
   b.Open = ready;
@@ -117,34 +114,34 @@ std::int32_t QUINDRAL_CALL QUINDRAL_InitBoard(std::int32_t* board) {
   return ready ? 0 : 1;
 }
 
-std::int32_t QUINDRAL_CALL QUINDRAL_CloseBoard(std::int32_t* board) {
+std::int32_t CloseBoard(std::int32_t* board) {
   TheBoard().Open = false;
   if (board) *board = kNoBoard;
   return 0;
 }
 
-std::int32_t QUINDRAL_CALL QUINDRAL_GetSerialNumber(std::int32_t* /*board*/, std::int32_t* serial) {
+std::int32_t GetSerialNumber(std::int32_t* /*board*/, std::int32_t* serial) {
   Board& b = TheBoard();
   if (!b.Open) return 1;
   if (serial) *serial = b.Config.Serial;
   return 0;
 }
 
-std::int32_t QUINDRAL_CALL QUINDRAL_SetTimeStep(std::int32_t* /*board*/, std::int32_t step) {
+std::int32_t SetTimeStep(std::int32_t* /*board*/, std::int32_t step) {
   Board& b = TheBoard();
   if (!b.Open || step <= 0) return 1;
   b.Step = step;
   return 0;
 }
 
-std::int32_t QUINDRAL_CALL QUINDRAL_SetAcqNbPts(std::int32_t* /*board*/, std::int32_t quarterCount) {
+std::int32_t SetAcqNbPts(std::int32_t* /*board*/, std::int32_t quarterCount) {
   Board& b = TheBoard();
   if (!b.Open) return 1;
   b.PlannedQuarter = quarterCount;
   return 0;
 }
 
-std::int32_t QUINDRAL_CALL QUINDRAL_StartAcquisition(std::int32_t* /*board*/) {
+std::int32_t StartAcquisition(std::int32_t* /*board*/) {
   Board& b = TheBoard();
   if (!b.Open) return 1;
   b.RunStart = Clock::now();
@@ -152,7 +149,7 @@ std::int32_t QUINDRAL_CALL QUINDRAL_StartAcquisition(std::int32_t* /*board*/) {
   return 0;
 }
 
-std::int32_t QUINDRAL_CALL QUINDRAL_MakeAcquisition(std::int32_t* /*board*/, std::int32_t* /*count*/,
+std::int32_t MakeAcquisition(std::int32_t* /*board*/, std::int32_t* /*count*/,
                                                     std::uint16_t* buffer) {
   Board& b = TheBoard();
   if (!b.Open || !buffer) return 1;
@@ -169,5 +166,11 @@ std::int32_t QUINDRAL_CALL QUINDRAL_MakeAcquisition(std::int32_t* /*board*/, std
   return 0;
 }
 
-std::int32_t QUINDRAL_CALL QUINDRAL_StopAcquisition(std::int32_t* /*board*/) { return TheBoard().Open ? 0 : 1; }
+std::int32_t StopAcquisition(std::int32_t* /*board*/) { return TheBoard().Open ? 0 : 1; }
+} // namespace
+
+const TBoardBackend& SimulatedBackend() {
+  static const TBoardBackend backend{InitBoard,        CloseBoard,      GetSerialNumber, SetTimeStep,
+                                     SetAcqNbPts,      StartAcquisition, MakeAcquisition, StopAcquisition};
+  return backend;
 }

@@ -2,6 +2,7 @@
 #include "acquisition/RunJournal.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "shell/BoardDialog.h"
 #include "shell/FMain.h"
 #include "shell/Translations.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     MessageDlg(text, TMsgDlgType::Error, {TMsgDlgBtn::OK});
     return 1;
   }
+  ApplyStoredBoardChoice(); // the device the start-up opens
   TfrmMain frmMain;
   frmMain.SetJournalPath(RunJournalPath());
   frmMain.showMaximized();

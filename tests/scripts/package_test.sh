@@ -24,6 +24,14 @@ dpkg-parsechangelog -l "$out/changelog" -S Version | grep -qx 1.4.0 ||
 warnings=$(gzip -dc "$out/root/usr/share/man/man1/quindral.1.gz" | man --warnings -l - 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "the manual page: $warnings"; status=1; }
 
+# libsigrok4 is a dependency exactly when the board library was built over it.
+depends=$(dpkg-deb -f "$deb" Depends)
+if readelf -d "$out/root/usr/lib/quindral/libQuindralUSB.so" | grep -q 'NEEDED.*libsigrok\.so'; then
+  grep -q 'libsigrok4' <<<"$depends" || { echo "the board library links libsigrok, the package does not depend on it: $depends"; status=1; }
+else
+  ! grep -q 'libsigrok' <<<"$depends" || { echo "the package depends on libsigrok for nothing: $depends"; status=1; }
+fi
+
 lintian --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || true
 cat "$out/lintian.log"
 if grep -q '^E:' "$out/lintian.log"; then status=1; fi

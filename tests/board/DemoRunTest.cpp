@@ -1,0 +1,91 @@
+// Runs on libsigrok's demo device through the real board library: the device paces
+// itself in real time, so each run here takes its seconds.
+
+#include "acquisition/Acquisition.h"
+#include "acquisition/AcquisitionRun.h"
+#include "acquisition/BoardDevices.h"
+#include "acquisition/QuindralUSB.h"
+#include "global/Global.h"
+#include "store/Signal.h"
+#include "store/Zoom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kDemo = "demo:analog_channels=2:logic_channels=0";
+
+class DemoRunTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ResetGlobals();
+    ResetAcquisition();
+    Signal.SetNbCrv(2);
+    Actions.SetAcqNbPoints = [] { PlanAcquisition(); };
+    Actions.RefreshMainDisplay = [this] {
+      CopyChannelsToSignal(Signal);
+      if (OnRefresh) OnRefresh();
+    };
+    Actions.StartRealTime = [this] { StartRealTime(Signal, Actions); };
+    Actions.SetTpsReelDown = [](bool) {};
+  }
+  void TearDown() override {
+    BoardClose();
+    ChooseBoardDevice({});
+  }
+
+  // Opens the demo with A0 and A1 over -10…10 V, as the program's start-up does.
+  void OpenDemo(const TBoardDeviceChoice& choice = {kDemo, "A0", "A1", -10.0, 10.0, -10.0, 10.0}) {
+    ASSERT_TRUE(ChooseBoardDevice(choice));
+    ASSERT_EQ(BoardInit(), 0);
+    BoardReadSerial();
+    BoardSetTimeStep(6250);
+  }
+
+  // The levels of one channel: percent back to 0…4095.
+  static std::vector<int> Levels(const TDataArray& percent) {
+    std::vector<int> levels;
+    for (double p : percent) levels.push_back(static_cast<int>(std::lround(p / 100.0 * 4095.0)));
+    return levels;
+  }
+
+  TZoom View;
+  TSignal Signal{&View};
+  TRunActions Actions;
+  std::function<void()> OnRefresh;
+};
+
+TEST_F(DemoRunTest, ThreeSecondsRecordTheirPlannedSamplesInRealTimeWithTheDemoShapes) {
+  OpenDemo();
+  EXPECT_NE(BoardDeviceInUse().find("demo"), std::string::npos);
+  RequestedTotalTime = 3.0;
+  const auto start = Clock::now();
+  TpsReelClick(true, Actions);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  ASSERT_EQ(AcqNbPoints, 304);
+  ASSERT_EQ(LineX1Data.size(), 304u);
+  EXPECT_NEAR(seconds, 304 * 0.01, 304 * 0.01 * 0.01);
+
+  // A0 is a square wave between the range's ends, five samples each; A1 a sine of 20 samples
+  // over the whole range.
+  const std::vector<int> a0 = Levels(LineX1Data), a1 = Levels(LineX20Data);
+  for (std::size_t i = 0; i + 20 < a0.size(); ++i) {
+    ASSERT_TRUE(a0[i] == 0 || a0[i] == 4095) << i;
+    ASSERT_EQ(a0[i], a0[i + 10]) << i;
+    ASSERT_NE(a0[i], a0[i + 5]) << i;
+    ASSERT_NEAR(a1[i], a1[i + 20], 1) << i;
+    ASSERT_NEAR(a1[i], 4095 - a1[i + 10], 1) << i;
+  }
+  EXPECT_EQ(std::count(a0.begin(), a0.begin() + 10, 0), 5);
+  EXPECT_EQ(*std::max_element(a1.begin(), a1.end()), 4095);
+  EXPECT_EQ(*std::min_element(a1.begin(), a1.end()), 0);
+}
+
+} // namespace
