@@ -35,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetDecimalSeparator(Take<std::uint8_t>(data, size) & 1 ? ',' : '.');
   const std::string text = FloatToStrF(value, kind, precision, digits);
   if (text.empty() || text.size() > MaxNumberText) std::abort();
+  // The writers' fast fixed form is the general one, byte for byte.
+  std::string fixed;
+  AppendFixed(fixed, value, digits);
+  if (fixed != FloatToStrF(value, TFloatFormat::ffFixed, 18, digits)) std::abort();
   const std::string_view pattern(reinterpret_cast<const char*>(data), size);
   try {
     const std::string out = Format(pattern, {Arg(value), Arg(static_cast<std::int64_t>(precision)), Arg(text)});

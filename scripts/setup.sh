@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libqcustomplot-dev libxlsxwriter-dev libgsl-dev libsigrok-dev
   clang clang-format libclang-rt-14-dev
-  fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps x11-utils imagemagick xdotool openbox unzip poppler-utils
+  fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps x11-utils libx11-dev imagemagick xdotool openbox unzip
+  poppler-utils
   desktop-file-utils xdg-utils shared-mime-info lintian
 )
 

@@ -129,12 +129,17 @@ void TChart2D::ApplyAxisYMode() {
   }
 }
 
+// Zero is zero at every resolution and without a printer: the screen's one conversion,
+// the curves' offset of 0 at every paint, asks no printer, whose making loads the print
+// support and would hold up the first picture.
 int TChart2D::CmToPixelsX(double cm) const {
+  if (cm == 0) return 0;
   const auto r = PrinterResolution ? PrinterResolution() : std::nullopt;
   return r ? Round(r->X * (cm / kCmPerInch)) : 0;
 }
 
 int TChart2D::CmToPixelsY(double cm) const {
+  if (cm == 0) return 0;
   const auto r = PrinterResolution ? PrinterResolution() : std::nullopt;
   return r ? Round(r->Y * (cm / kCmPerInch)) : 0;
 }

@@ -42,9 +42,19 @@ void WriteCsvFile(const std::string& FileName, const TSignal& s) {
   for (int i = rows.First; i <= rows.Last; ++i) {
     const double x = s.XData[0][i];
     TCommaRow comma;
-    line = Format("%d;%d;%.2f;", {Arg(i), Arg(i - s.IndiceMin), Arg(x)});
+    // Format("%d;%d;%.2f;") and one Format("%.2f;") a shown curve, without their strings.
+    line.clear();
+    AppendInt(line, i);
+    line += ';';
+    AppendInt(line, i - s.IndiceMin);
+    line += ';';
+    AppendFixed(line, x, 2);
+    line += ';';
     for (std::size_t c = 0; c < curves.size(); ++c)
-      if (shown[c]) line += Format("%.2f;", {Arg(s.YData[c][i])});
+      if (shown[c]) {
+        AppendFixed(line, s.YData[c][i], 2);
+        line += ';';
+      }
     F.Writeln(line);
   }
   F.Close();

@@ -1,5 +1,7 @@
 #include "files/UOleExcel.h"
 
+#include "files/XlsxBook.h"
+
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -8,6 +10,9 @@
 
 #include <algorithm>
 #include <charconv>
+
+TExcelWorkbook::TExcelWorkbook() : Book(std::make_unique<TXlsxBook>()) {}
+TExcelWorkbook::~TExcelWorkbook() = default;
 
 std::shared_ptr<TExcelApplication> ExcelApp;
 std::shared_ptr<TExcelWorkbook> ExcelWorkbook;
@@ -22,6 +27,13 @@ namespace {
 template <class T> T& Referenced(const std::shared_ptr<T>& p, const char* what) {
   if (!p) throw Exception(std::string("The spreadsheet has no ") + what);
   return *p;
+}
+
+// The library's workbook behind an automation one; gone once the workbook is closed.
+TXlsxBook& Writer(const std::shared_ptr<TExcelWorkbook>& book) {
+  TExcelWorkbook& b = Referenced(book, "workbook");
+  if (!b.Book) throw Exception("The workbook is closed");
+  return *b.Book;
 }
 
 int CharacterCount(const std::string& utf8) {
@@ -68,25 +80,28 @@ void ExcelNewWorkbook() {
   ExcelSheet = Referenced(ExcelWorkbook, "workbook").ActiveSheet;
 }
 
-void ExcelSetSheetName(const std::string& Name) { Referenced(ExcelSheet, "sheet").Name = Name; }
+void ExcelSetSheetName(const std::string& Name) {
+  Referenced(ExcelSheet, "sheet").Name = Name;
+  Writer(ExcelWorkbook).SetSheetName(Name);
+}
 
 void ExcelWriteHeader(int Row, int Col, const std::string& Text) {
   if (Row <= 0 || Col <= 0) return;
-  TExcelSheet& sheet = Referenced(ExcelSheet, "sheet");
+  Referenced(ExcelSheet, "sheet");
   // The columns of the application are those of its active sheet.
-  TExcelSheet& active = *Referenced(Referenced(ExcelApp, "application").ActiveWorkbook, "workbook").ActiveSheet;
-  active.ColumnWidths[Col] = std::max(CharacterCount(Text), 20);
-  sheet.Bold.insert({Row, Col});
-  sheet.Cells[{Row, Col}] = Text;
+  Writer(Referenced(ExcelApp, "application").ActiveWorkbook).SetColumnWidth(Col, std::max(CharacterCount(Text), 20));
+  Writer(ExcelWorkbook).WriteString(Row, Col, Text, true);
 }
 
 void ExcelWriteValue(int Row, int Col, double Value) {
   if (Row <= 0 || Col <= 0) return;
-  Referenced(ExcelSheet, "sheet").Cells[{Row, Col}] = Value;
+  Referenced(ExcelSheet, "sheet");
+  Writer(ExcelWorkbook).WriteNumber(Row, Col, Value);
 }
 
 void ExcelSaveWorkbook(const std::string& FileName) {
   TExcelWorkbook& book = Referenced(ExcelWorkbook, "workbook");
+  TXlsxBook& writer = Writer(ExcelWorkbook);
   if (FileExists(FileName)) DeleteFile(FileName);
   std::string name = FileName;
   if (VersionNumber(Referenced(ExcelApp, "application").Version) >= 12) name = ChangeFileExt(FileName, ".xlsx");
@@ -94,8 +109,10 @@ void ExcelSaveWorkbook(const std::string& FileName) {
   const bool write = name == FileName || !FileExists(name) ||
                      MessageDlg(name + Translated("Files", "\rThis file already exists.\rReplace it?"),
                                 TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TModalResult::Yes;
-  if (write) WriteXlsxFile(name, Referenced(book.ActiveSheet, "sheet"));
+  // Closed whatever the outcome: the cells the library holds go with the book.
+  const std::unique_ptr<TXlsxBook> done = std::move(book.Book);
   book.Closed = true;
+  if (write) writer.SaveAs(name);
 }
 
 void ExcelRelease() { ExcelApp.reset(); }

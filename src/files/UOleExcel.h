@@ -1,29 +1,27 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <utility>
-#include <variant>
 #include <vector>
 
 // The spreadsheet export's seven operations, in the order the export calls them. No
-// spreadsheet program is driven here: the sheet is kept in memory and written as an
-// .xlsx workbook by the xlsxwriter library when it is saved.
+// spreadsheet program is driven here: each cell goes straight to the xlsxwriter library,
+// which writes the workbook as an .xlsx file when it is saved.
 
-using TCellPos = std::pair<int, int>; // row, column; 1-based
-using TCellValue = std::variant<std::string, double>;
+class TXlsxBook;
 
 struct TExcelSheet {
   std::string Name = "Sheet1";
-  std::map<TCellPos, TCellValue> Cells;
-  std::set<TCellPos> Bold;
-  std::map<int, double> ColumnWidths; // in characters, by column
 };
 
 struct TExcelWorkbook {
+  TExcelWorkbook();
+  ~TExcelWorkbook();
+  TExcelWorkbook(const TExcelWorkbook&) = delete;
+  TExcelWorkbook& operator=(const TExcelWorkbook&) = delete;
+
+  std::unique_ptr<TXlsxBook> Book; // the cells written so far, held by the library
   std::vector<std::shared_ptr<TExcelSheet>> Sheets;
   std::shared_ptr<TExcelSheet> ActiveSheet;
   bool Closed = false;
@@ -55,6 +53,3 @@ void ExcelWriteHeader(int Row, int Col, const std::string& Text);
 void ExcelWriteValue(int Row, int Col, double Value);
 void ExcelSaveWorkbook(const std::string& FileName);
 void ExcelRelease();
-
-// Writes a sheet as a one-sheet .xlsx workbook; replaces the file only when complete.
-void WriteXlsxFile(const std::string& FileName, const TExcelSheet& Sheet);

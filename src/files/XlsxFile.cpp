@@ -1,61 +1,21 @@
-#include "files/UOleExcel.h"
+#include "files/XlsxBook.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FileWriter.h"
 #include "platform/IoError.h"
 
 #include <xlsxwriter.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
+#include <filesystem>
+#include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace {
-
-// A file beside the target that the library fills; removed unless it was put in place.
-// Not mkstemp: its mode of 0600 would stay with the workbook, where every other file we
-// write gets 0666 less the umask.
-class TTemporaryBeside {
-public:
-  explicit TTemporaryBeside(const std::string& target) : FTarget(target) {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> letter(0, sizeof Letters - 2);
-    for (int attempt = 0;; ++attempt) {
-      std::string path = target + ".";
-      for (int k = 0; k < 6; ++k) path += Letters[letter(random)];
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        ::close(fd);
-        FPath = path;
-        return;
-      }
-      if (errno != EEXIST || attempt == 100) throw IoError(errno, "create", target);
-    }
-  }
-  ~TTemporaryBeside() {
-    if (!FPath.empty()) ::unlink(FPath.c_str());
-  }
-  TTemporaryBeside(const TTemporaryBeside&) = delete;
-  TTemporaryBeside& operator=(const TTemporaryBeside&) = delete;
-
-  const std::string& Path() const { return FPath; }
-
-  void PutInPlace() {
-    const int fd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
-    if (!synced) throw IoError(error, "write", FTarget);
-    if (::rename(FPath.c_str(), FTarget.c_str()) != 0) throw IoError(errno, "write", FTarget);
-    FPath.clear();
-  }
-
-private:
-  std::string FTarget, FPath;
-};
 
 // The library names only its own step ("Zip generic error ZIP_ERRNO ..."); for a failed file
 // operation the system's cause is what tells the user why (a full disk, say).
@@ -70,32 +30,87 @@ void Check(lxw_error error, int systemError, const std::string& target) {
   throw Exception(text);
 }
 
+// The library's own words for a cell it refused (a row beyond the sheet's last, say).
+void CheckCell(lxw_error error) {
+  if (error != LXW_NO_ERROR) throw Exception(std::string("The sheet refused a cell: ") + lxw_strerror(error));
+}
+
 } // namespace
 
-void WriteXlsxFile(const std::string& FileName, const TExcelSheet& Sheet) {
-  TTemporaryBeside temporary(FileName);
-  lxw_workbook* book = workbook_new(temporary.Path().c_str());
-  if (!book) throw Exception("Cannot write " + FileName + ": the workbook could not be created");
-  lxw_worksheet* sheet = workbook_add_worksheet(book, Sheet.Name.c_str());
-  if (!sheet) {
-    workbook_close(book);
-    throw Exception("Cannot write " + FileName + ": invalid sheet name \"" + Sheet.Name + "\"");
+TXlsxBook::TXlsxBook() {
+  std::string path = (std::filesystem::temp_directory_path() / "quindral-workbook-XXXXXX").string();
+  const int fd = ::mkstemp(path.data());
+  if (fd < 0) throw IoError(errno, "create", path);
+  ::close(fd);
+  FTemporary = path;
+  FBook = workbook_new(FTemporary.c_str());
+  if (!FBook) {
+    ::unlink(FTemporary.c_str());
+    throw Exception("The workbook could not be created");
   }
-  lxw_format* bold = workbook_add_format(book);
-  format_set_bold(bold);
-  for (const auto& [col, width] : Sheet.ColumnWidths)
-    worksheet_set_column(sheet, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), width, nullptr);
-  for (const auto& [pos, value] : Sheet.Cells) {
-    const auto row = static_cast<lxw_row_t>(pos.first - 1);
-    const auto col = static_cast<lxw_col_t>(pos.second - 1);
-    lxw_format* format = Sheet.Bold.count(pos) ? bold : nullptr;
-    if (const auto* text = std::get_if<std::string>(&value))
-      worksheet_write_string(sheet, row, col, text->c_str(), format);
-    else
-      worksheet_write_number(sheet, row, col, std::get<double>(value), format);
+  FBold = workbook_add_format(FBook);
+  format_set_bold(FBold);
+}
+
+TXlsxBook::~TXlsxBook() {
+  if (FBook) lxw_workbook_free(FBook);
+  ::unlink(FTemporary.c_str());
+}
+
+lxw_worksheet* TXlsxBook::Sheet() {
+  if (!FBook) throw Exception("The workbook is already saved");
+  if (!FSheet) {
+    FSheet = workbook_add_worksheet(FBook, FName.c_str());
+    if (!FSheet) throw Exception("Invalid sheet name \"" + FName + "\"");
   }
+  return FSheet;
+}
+
+void TXlsxBook::SetSheetName(const std::string& name) {
+  if (FSheet) throw Exception("The sheet has cells already; it keeps its name");
+  FName = name;
+}
+
+void TXlsxBook::SetColumnWidth(int col, double width) {
+  CheckCell(
+      worksheet_set_column(Sheet(), static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), width, nullptr));
+}
+
+void TXlsxBook::WriteString(int row, int col, const std::string& text, bool bold) {
+  CheckCell(worksheet_write_string(Sheet(), static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(col - 1),
+                                   text.c_str(), bold ? FBold : nullptr));
+}
+
+void TXlsxBook::WriteNumber(int row, int col, double value) {
+  CheckCell(worksheet_write_number(Sheet(), static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(col - 1), value,
+                                   nullptr));
+}
+
+void TXlsxBook::SaveAs(const std::string& FileName) {
+  try {
+    Sheet(); // a workbook has at least its one sheet
+  } catch (const Exception& e) {
+    throw Exception("Cannot write " + FileName + ": " + e.Message());
+  }
+  lxw_workbook* book = std::exchange(FBook, nullptr);
   errno = 0;
   const lxw_error closed = workbook_close(book);
   Check(closed, errno, FileName);
-  temporary.PutInPlace();
+  // Copied, not renamed: the temporary file may be on another file system than the target.
+  const int fd = ::open(FTemporary.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw IoError(errno, "read", FTemporary);
+  struct TClose {
+    int Fd;
+    ~TClose() { ::close(Fd); }
+  } closeFd{fd};
+  TFileWriter writer(FileName);
+  const auto buffer = std::make_unique<char[]>(1 << 20);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.get(), 1 << 20);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw IoError(errno, "read", FTemporary);
+    if (n == 0) break;
+    writer.Write(buffer.get(), static_cast<std::size_t>(n));
+  }
+  writer.Commit();
 }

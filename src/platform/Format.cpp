@@ -192,6 +192,36 @@ std::string FloatToStr(double value) { return FloatToStrF(value, TFloatFormat::f
 
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
+void AppendInt(std::string& out, std::int64_t value) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  decimals = std::clamp(decimals, 0, MaxFormatDecimals);
+  // The general path rounds twice: to 18 digits, then halves away from zero at the last
+  // decimal. That equals one correct rounding except where the 18 digits end in an exact
+  // half, so values near a half take the general path; the margin is far wider than the
+  // scaling's error below 2^40.
+  static constexpr double Scale[] = {1, 10, 100, 1000, 10000};
+  const double magnitude = std::fabs(value);
+  if (decimals <= 4) {
+    const double scaled = magnitude * Scale[decimals];
+    const double fraction = scaled - std::floor(scaled);
+    if (scaled < 0x1p40 && std::fabs(fraction - 0.5) > 1e-3) {
+      char buf[48];
+      char* end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, decimals).ptr;
+      // Zero prints unsigned, as in FloatToStrF: a value that rounds to it loses its sign.
+      const bool zero = std::all_of(buf, end, [](char c) { return c == '0' || c == '.'; });
+      if (value < 0 && !zero) out += '-';
+      out.append(buf, end);
+      if (decimals > 0) out[out.size() - static_cast<std::size_t>(decimals) - 1] = FormatSettings().DecimalSeparator;
+      return;
+    }
+  }
+  out += FloatToStrF(value, TFloatFormat::ffFixed, 18, decimals);
+}
+
 std::string Format(std::string_view pattern, std::initializer_list<FormatArg> args) {
   std::string out;
   auto next = args.begin();
@@ -226,7 +256,7 @@ std::string Format(std::string_view pattern, std::initializer_list<FormatArg> ar
     switch (pattern[j]) {
     case 'd':
       if (!std::holds_alternative<std::int64_t>(a)) throw bad();
-      out += std::to_string(std::get<std::int64_t>(a));
+      AppendInt(out, std::get<std::int64_t>(a));
       break;
     case 's':
       if (!std::holds_alternative<std::string>(a)) throw bad();
@@ -240,7 +270,7 @@ std::string Format(std::string_view pattern, std::initializer_list<FormatArg> ar
         v = static_cast<double>(std::get<std::int64_t>(a));
       else
         throw bad();
-      out += FloatToStrF(v, TFloatFormat::ffFixed, 18, decimals < 0 ? 2 : decimals);
+      AppendFixed(out, v, decimals < 0 ? 2 : decimals);
       break;
     }
     default:

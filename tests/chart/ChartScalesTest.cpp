@@ -181,4 +181,24 @@ TEST_F(ChartScalesTest, CentimetresNeedAPrinter) {
   EXPECT_EQ(Chart->CmToPixelsX(0), 0);
 }
 
+// A printer made for the screen's pictures would load the print support before the window's
+// first picture; a length of 0 converts without one, and the screen converts no other.
+TEST_F(ChartScalesTest, TheScreenAsksNoPrinterUntilALengthIsOnPaper) {
+  int asked = 0;
+  Chart->PrinterResolution = [&] {
+    ++asked;
+    return std::optional<TPrinterResolution>({600, 600});
+  };
+  Chart->resize(300, 200);
+  Chart->Signal().SetCurveState(0, true);
+  Chart->Paint2D();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(Chart->CmToPixelsX(0), 0);
+  EXPECT_EQ(Chart->CmToPixelsY(-0.0), 0);
+  EXPECT_EQ(asked, 0);
+  Chart->OffsetX = 0.5; // a host's shift of the curves, in centimetres
+  Chart->Paint2D();
+  EXPECT_GT(asked, 0);
+}
+
 } // namespace

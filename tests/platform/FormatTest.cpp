@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -109,6 +112,82 @@ TEST_F(FormatTest, NegativeZeroHasNoSign) {
   EXPECT_EQ(FloatToStrF(-0.0, F, 15, 2), "0.00");
   EXPECT_EQ(FloatToStrF(-0.0, N, 15, 2), "0.00");
   EXPECT_EQ(FloatToStrF(-1e-300, E, 2, 0), "-1.0E-300");
+}
+
+// The writers' fast fixed form against the general one, byte for byte: exact halves (which
+// the general path rounds away from zero), values a few units off a half, zero and minus
+// zero, values that round to zero, the tiny and the huge, every count of integer digits and
+// every decimals count, under both separators.
+TEST_F(FormatTest, AppendFixedIsFloatToStrFFixedByteForByte) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> values = {0.0,          -0.0,         0.125,
+                                0.375,        -0.125,       2.5,
+                                0.5,          1.5,          -2.5,
+                                1.005,        2.675,        0.015,
+                                0.045,        0.005,        -0.005,
+                                0.004,        -0.004,       0.0049999,
+                                1e-300,       5e-324,       -1e-300,
+                                0.0006,       9.995,        99.995,
+                                1e9,          1e12,         0x1p40 / 100,
+                                1e15,         1e17,         1e18,
+                                1e19,         1e20,         -1e20,
+                                1.7e308,      inf,          -inf,
+                                std::nan(""), 50.004,       100.0 * 4094 / 4095,
+                                2500.03,      0.01 * 250004};
+  // every count of integer digits, each just below, at and above a half of the last decimal
+  for (double p = 1; p < 1e21; p *= 10)
+    for (double v : {p - 0.005, p + 0.005, p * 1.23456789, p * 9.87654321}) {
+      values.push_back(v);
+      values.push_back(std::nextafter(v, 0.0));
+      values.push_back(std::nextafter(v, inf));
+      values.push_back(-v);
+    }
+  // halves of every decimal position, and their neighbours a few units away
+  for (int k = 0; k < 1000; ++k)
+    for (double scale : {1.0, 10.0, 100.0, 1000.0}) {
+      double v = (k + 0.5) / scale;
+      values.push_back(v);
+      for (int u = 0; u < 3; ++u) {
+        values.push_back(v = std::nextafter(v, inf));
+        values.push_back(-v);
+      }
+      v = (k + 0.5) / scale;
+      for (int u = 0; u < 3; ++u) values.push_back(v = std::nextafter(v, 0.0));
+    }
+  // the run's own kinds of value: times, percents of 4095, and random magnitudes
+  for (int i = 0; i < 4096; ++i) {
+    values.push_back(i * 0.01);
+    values.push_back(100.0 * i / 4095.0);
+  }
+  std::mt19937_64 random(24);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-12, 22);
+  for (int i = 0; i < 20000; ++i) values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+
+  for (char separator : {'.', ','}) {
+    SetDecimalSeparator(separator);
+    for (int decimals = 0; decimals <= 6; ++decimals)
+      for (double v : values) {
+        std::string fast = "row;";
+        AppendFixed(fast, v, decimals);
+        ASSERT_EQ(fast, "row;" + FloatToStrF(v, F, 18, decimals))
+            << std::hexfloat << v << " with " << decimals << " decimals, separator " << separator;
+      }
+  }
+  // and what they are, so that both cannot go wrong together
+  SetDecimalSeparator(',');
+  const std::pair<double, const char*> known[] = {{0.125, "0,13"}, {-0.125, "-0,13"}, {2.675, "2,67"},
+                                                  {-0.0, "0,00"},  {-0.004, "0,00"},  {99.995, "100,00"},
+                                                  {1e20, "1E20"},  {50.004, "50,00"}, {-2.5, "-2,50"}};
+  for (const auto& [v, text] : known) {
+    std::string s;
+    AppendFixed(s, v, 2);
+    EXPECT_EQ(s, text) << v;
+  }
+  std::string s;
+  AppendInt(s, -250004);
+  AppendInt(s, 0);
+  EXPECT_EQ(s, "-2500040");
 }
 
 TEST_F(FormatTest, FormatRejectsMissingOrWrongArguments) {
