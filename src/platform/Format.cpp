@@ -194,7 +194,7 @@ std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
 void AppendInt(std::string& out, std::int64_t value) {
   char buf[24];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+  out.append(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
 }
 
 void AppendFixed(std::string& out, double value, int decimals) {
@@ -210,12 +210,13 @@ void AppendFixed(std::string& out, double value, int decimals) {
     const double fraction = scaled - std::floor(scaled);
     if (scaled < 0x1p40 && std::fabs(fraction - 0.5) > 1e-3) {
       char buf[48];
-      char* end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, decimals).ptr;
+      char* text = buf + 1; // room for the sign
+      char* end = std::to_chars(text, buf + sizeof buf, magnitude, std::chars_format::fixed, decimals).ptr;
       // Zero prints unsigned, as in FloatToStrF: a value that rounds to it loses its sign.
-      const bool zero = std::all_of(buf, end, [](char c) { return c == '0' || c == '.'; });
-      if (value < 0 && !zero) out += '-';
-      out.append(buf, end);
-      if (decimals > 0) out[out.size() - static_cast<std::size_t>(decimals) - 1] = FormatSettings().DecimalSeparator;
+      const bool zero = std::all_of(text, end, [](char c) { return c == '0' || c == '.'; });
+      if (value < 0 && !zero) *--text = '-';
+      if (decimals > 0) end[-decimals - 1] = FormatSettings().DecimalSeparator;
+      out.append(text, static_cast<std::size_t>(end - text));
       return;
     }
   }

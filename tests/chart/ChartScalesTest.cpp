@@ -182,7 +182,7 @@ TEST_F(ChartScalesTest, CentimetresNeedAPrinter) {
 }
 
 // A printer made for the screen's pictures would load the print support before the window's
-// first picture; a length of 0 converts without one, and the screen converts no other.
+// first picture; a length of 0 converts without one.
 TEST_F(ChartScalesTest, TheScreenAsksNoPrinterUntilALengthIsOnPaper) {
   int asked = 0;
   Chart->PrinterResolution = [&] {
@@ -196,9 +196,8 @@ TEST_F(ChartScalesTest, TheScreenAsksNoPrinterUntilALengthIsOnPaper) {
   EXPECT_EQ(Chart->CmToPixelsX(0), 0);
   EXPECT_EQ(Chart->CmToPixelsY(-0.0), 0);
   EXPECT_EQ(asked, 0);
-  Chart->OffsetX = 0.5; // a host's shift of the curves, in centimetres
-  Chart->Paint2D();
-  EXPECT_GT(asked, 0);
+  EXPECT_EQ(Chart->CmToPixelsX(2.54), 600); // any other length does ask
+  EXPECT_EQ(asked, 1);
 }
 
 } // namespace
