@@ -2,8 +2,8 @@
 
 #include "chart/Appearance.h"
 #include "chart/AxisMap.h"
-#include "chart/ColumnTable.h"
 #include "chart/ChartOverlay.h"
+#include "chart/ColumnTable.h"
 #include "chart/Cursor.h"
 #include "chart/Grid.h"
 #include "chart/Rules.h"

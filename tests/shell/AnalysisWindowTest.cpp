@@ -72,6 +72,7 @@ TEST_F(AnalysisWindowTest, ADecayFitIsDrawnWithItsBoxFollowsTheMarkersAndGoes) {
 
   const int before = fit.Count;
   Graph().aCursor[1]->SetValue(6.5);
+  Graph().Paint2D(); // the marker's value from its pixel, as a drag leaves it
   ReleaseOnChart();
   EXPECT_LT(Analysis().CurrentFit()->Count, before);
   EXPECT_NEAR(Analysis().CurrentFit()->Range.To, Graph().aCursor[1]->Value(), 1e-12);
@@ -91,17 +92,22 @@ TEST_F(AnalysisWindowTest, AFitThatCannotBeMadeSaysSoInItsBoxAndDrawsNoCurve) {
 }
 
 // The copied text pastes into a spreadsheet: tab-separated rows, a row per shown curve.
+// Without the markers the whole shown window is analysed.
 TEST_F(AnalysisWindowTest, ResultsCopyAsTabSeparatedRows) {
   StartWithDischarges(0, 10.03);
   std::fill(LineX1Data.begin(), LineX1Data.end(), 40.0);
+  Window->btnCursV->click(); // off
   Window->Execute(Window->RefreshMainDisplay);
   Analysis().ShowFit(TFitModel::Affine);
   Analysis().CopyResults();
   const QStringList rows = QApplication::clipboard()->text().split('\n');
-  ASSERT_GE(rows.size(), 4);
+  ASSERT_GE(rows.size(), 5);
+  const TSignal& store = Graph().Signal();
+  const QString end = QString::number(TimeStep * (store.NbPts() - 1));
+  EXPECT_TRUE(rows[0].startsWith("Shown window\t0\t" + end + "\ts")) << rows[0].toStdString();
   EXPECT_TRUE(rows[1].startsWith("Curve\tPoints\tMean (%)\tMin (%)\tt at min (s)")) << rows[1].toStdString();
   // gain x20 is hidden at start: one curve row
-  EXPECT_EQ(rows[2].split('\t').mid(0, 4), (QStringList{"Gain x1", "1004", "40", "40"}));
+  EXPECT_EQ(rows[2].split('\t').mid(0, 4), (QStringList{"Gain x1", QString::number(store.NbPts()), "40", "40"}));
   EXPECT_TRUE(rows[3].isEmpty());
   EXPECT_TRUE(rows[4].startsWith("Fit\tStraight line\tGain x1")) << rows[4].toStdString();
   EXPECT_TRUE(QApplication::clipboard()->text().contains("\na\t0\t"))
@@ -131,9 +137,11 @@ TEST_F(AnalysisWindowTest, ThePrintedPageCarriesHeaderReadingsAndTheFitAsText) {
   text.start("pdftotext", {"-layout", pdf, "-"});
   ASSERT_TRUE(text.waitForFinished(30000));
   const QString page = QString::fromUtf8(text.readAllStandardOutput());
-  for (const char* expected : {"Discharge of a capacitor", "Board serial number: 4321", "run not saved", "X1=5.20s",
-                               "X2-X1=2.30s", "Exponential decay (Gain x1)", "RMSE = ", "τ = 0.6"})
-    EXPECT_TRUE(page.contains(QString::fromUtf8(expected))) << expected << "\n" << page.toStdString();
+  for (const QString& expected :
+       {QString("Discharge of a capacitor"), QString("Board serial number: 4321"), QString("run not saved"),
+        Window->lblCursX1->text(), Window->lblDeltaX->text(), QString("Exponential decay (Gain x1)"),
+        QString("RMSE = "), QString::fromUtf8("τ = 0.6")})
+    EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << "\n" << page.toStdString();
 
   const QString picture = folder.filePath("page");
   QProcess ppm;
