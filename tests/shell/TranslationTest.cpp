@@ -40,7 +40,7 @@ TEST_F(TranslatedWindowTest, FrenchLocaleGivesFrenchMenusHintsAndBoxes) {
       {Window->gbxCurseurs->title(), "Curseurs "},
       {Window->Label10->text(), "Durée totale"},
       {Window->CurveEntry(1)->text(), "Gain x20"},
-      {Window->ExportEntry(Csv)->text(), "CSV (fichier texte Excel)"},
+      {Window->ExportEntry(ExportCsv)->text(), "CSV (fichier texte Excel)"},
   };
   for (const auto& [shown, french] : texts) EXPECT_EQ(shown, french);
   EXPECT_TRUE(Window->MenuSN->text().startsWith("N° de série : "));
