@@ -105,7 +105,6 @@ std::uint16_t ToLevel(double percent) {
   return static_cast<std::uint16_t>(std::clamp(raw, 0.0, 4095.0));
 }
 
-
 std::int32_t InitBoard(std::int32_t* board) {
   Board& b = TheBoard();
   const bool ready = !b.Config.Absent && b.OpenAttempts++ >= b.Config.PresentAfter;
@@ -149,8 +148,7 @@ std::int32_t StartAcquisition(std::int32_t* /*board*/) {
   return 0;
 }
 
-std::int32_t MakeAcquisition(std::int32_t* /*board*/, std::int32_t* /*count*/,
-                                                    std::uint16_t* buffer) {
+std::int32_t MakeAcquisition(std::int32_t* /*board*/, std::int32_t* /*count*/, std::uint16_t* buffer) {
   Board& b = TheBoard();
   if (!b.Open || !buffer) return 1;
   const std::int64_t i = b.NextSample++;
@@ -170,7 +168,7 @@ std::int32_t StopAcquisition(std::int32_t* /*board*/) { return TheBoard().Open ?
 } // namespace
 
 const TBoardBackend& SimulatedBackend() {
-  static const TBoardBackend backend{InitBoard,        CloseBoard,      GetSerialNumber, SetTimeStep,
-                                     SetAcqNbPts,      StartAcquisition, MakeAcquisition, StopAcquisition};
+  static const TBoardBackend backend{InitBoard,   CloseBoard,       GetSerialNumber, SetTimeStep,
+                                     SetAcqNbPts, StartAcquisition, MakeAcquisition, StopAcquisition};
   return backend;
 }

@@ -183,9 +183,8 @@ GSList* ScanId(TSigrok& s, const std::string& id) {
 // names the device, so that its calibration file keeps its name from run to run.
 std::int32_t SerialOf(const sr_dev_inst* sdi, const std::string& driver) {
   const std::string serial = Text(sr_dev_inst_sernum_get(sdi));
-  if (!serial.empty() && serial.size() <= 9 && std::all_of(serial.begin(), serial.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      }))
+  if (!serial.empty() && serial.size() <= 9 &&
+      std::all_of(serial.begin(), serial.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return static_cast<std::int32_t>(std::stol(serial));
   const std::string name = serial.empty() ? driver + ":" + Text(sr_dev_inst_connid_get(sdi)) : serial;
   std::uint32_t h = 2166136261u; // FNV-1a
@@ -246,7 +245,9 @@ std::uint64_t RateFor(const sr_dev_inst* sdi, std::int32_t step, int& perStep) {
   perStep = 0;
   GVariant* list = nullptr;
   if (sr_config_list(sr_dev_inst_driver_get(sdi), sdi, nullptr, SR_CONF_SAMPLERATE, &list) != SR_OK || !list) return 0;
-  const auto fits = [&](std::uint64_t rate) { return rate > 0 && (rate * static_cast<std::uint64_t>(step)) % 625000u == 0; };
+  const auto fits = [&](std::uint64_t rate) {
+    return rate > 0 && (rate * static_cast<std::uint64_t>(step)) % 625000u == 0;
+  };
   std::uint64_t best = 0;
   gsize n = 0;
   if (GVariant* rates = g_variant_lookup_value(list, "samplerates", G_VARIANT_TYPE("at"))) {
@@ -462,8 +463,8 @@ int Choose(const QUINDRAL_DeviceChoice* choice) {
     s.Chosen.reset();
     return 0;
   }
-  s.Chosen = TChoice{choice->Id,  Text(choice->Channel1), Text(choice->Channel2), choice->Low1,
-                     choice->High1, choice->Low2,          choice->High2};
+  s.Chosen = TChoice{choice->Id,    Text(choice->Channel1), Text(choice->Channel2), choice->Low1,
+                     choice->High1, choice->Low2,           choice->High2};
   return 0;
 }
 
@@ -472,8 +473,8 @@ const char* InUse() { return Sigrok().InUse.c_str(); }
 } // namespace
 
 const TBoardBackend& SigrokBackend() {
-  static const TBoardBackend backend{InitBoard,        CloseBoard,      GetSerialNumber, SetTimeStep,
-                                     SetAcqNbPts,      StartAcquisition, MakeAcquisition, StopAcquisition};
+  static const TBoardBackend backend{InitBoard,   CloseBoard,       GetSerialNumber, SetTimeStep,
+                                     SetAcqNbPts, StartAcquisition, MakeAcquisition, StopAcquisition};
   return backend;
 }
 

@@ -18,8 +18,11 @@ std::vector<TBoardDevice> ScanBoardDevices() {
   const QUINDRAL_DeviceTable* table = BoardDeviceTable();
   if (!table) return devices;
   const auto found = [](void* context, const QUINDRAL_DeviceFound* d) {
-    TBoardDevice device{d->Id ? d->Id : "", d->Driver ? d->Driver : "", d->Model ? d->Model : "",
-                        d->Connection ? d->Connection : "", {}};
+    TBoardDevice device{d->Id ? d->Id : "",
+                        d->Driver ? d->Driver : "",
+                        d->Model ? d->Model : "",
+                        d->Connection ? d->Connection : "",
+                        {}};
     std::string channels = d->Channels ? d->Channels : "";
     for (std::size_t at = 0; at < channels.size();) {
       const std::size_t end = std::min(channels.find('\n', at), channels.size());
@@ -35,9 +38,9 @@ std::vector<TBoardDevice> ScanBoardDevices() {
 bool ChooseBoardDevice(const TBoardDeviceChoice& choice) {
   const QUINDRAL_DeviceTable* table = BoardDeviceTable();
   if (!table) return false;
-  const QUINDRAL_DeviceChoice c{choice.Id.c_str(), choice.Channel1.c_str(), choice.Channel2.c_str(),
-                                choice.Low1,       choice.High1,           choice.Low2,
-                                choice.High2};
+  const QUINDRAL_DeviceChoice c{
+      choice.Id.c_str(), choice.Channel1.c_str(), choice.Channel2.c_str(), choice.Low1, choice.High1, choice.Low2,
+      choice.High2};
   return table->Choose(&c) == 0;
 }
 

@@ -61,7 +61,7 @@ void ApplyStoredBoardChoice() {
 
 QAction* AddBoardEntry(QMenu* menu, QWidget* parent) {
   if (!BoardDeviceTable()) return nullptr;
-  QAction* entry = menu->addAction(TBoardDialog::tr("Board…"));
+  QAction* entry = menu->addAction(TBoardDialog::tr("&Board…"));
   entry->setObjectName("Board1");
   QObject::connect(entry, &QAction::triggered, parent, [parent] {
     TBoardDialog dialog(parent);
@@ -78,8 +78,8 @@ TBoardDialog::TBoardDialog(QWidget* parent) : QDialog(parent) {
 
   auto* layout = new QVBoxLayout(this);
   const std::string inUse = BoardDeviceInUse();
-  lblInUse = new QLabel(tr("In use: %1").arg(inUse.empty() ? tr("Simulated board") : QString::fromStdString(inUse)),
-                        this);
+  lblInUse =
+      new QLabel(tr("In use: %1").arg(inUse.empty() ? tr("Simulated board") : QString::fromStdString(inUse)), this);
   layout->addWidget(lblInUse);
 
   lstDevices = new QTableWidget(static_cast<int>(FDevices.size()), 3, this);
@@ -87,6 +87,7 @@ TBoardDialog::TBoardDialog(QWidget* parent) : QDialog(parent) {
   lstDevices->setSelectionBehavior(QAbstractItemView::SelectRows);
   lstDevices->setSelectionMode(QAbstractItemView::SingleSelection);
   lstDevices->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lstDevices->setTabKeyNavigation(false); // Tab goes on to the channels
   lstDevices->verticalHeader()->hide();
   lstDevices->horizontalHeader()->setStretchLastSection(true);
   for (int row = 0; row < static_cast<int>(FDevices.size()); ++row) {
@@ -126,6 +127,7 @@ TBoardDialog::TBoardDialog(QWidget* parent) : QDialog(parent) {
   for (std::size_t i = 1; i < FDevices.size(); ++i)
     if (FDevices[i].Id == stored.Id) row = static_cast<int>(i);
   lstDevices->selectRow(row);
+  lstDevices->setFocus(); // the arrow keys choose at once
   DeviceChanged();
   if (row > 0) {
     if (const int at = cbxChannel1->findText(QString::fromStdString(stored.Channel1)); at >= 0)

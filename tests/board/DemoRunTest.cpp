@@ -71,7 +71,9 @@ TEST_F(DemoRunTest, ThreeSecondsRecordTheirPlannedSamplesInRealTimeWithTheDemoSh
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   ASSERT_EQ(AcqNbPoints, 304);
   ASSERT_EQ(LineX1Data.size(), 304u);
-  EXPECT_NEAR(seconds, 304 * 0.01, 304 * 0.01 * 0.01);
+  // Never ahead of real time; behind it by at most the demo's own delivery, every 0.1 s.
+  EXPECT_GE(seconds, 304 * 0.01 * 0.99);
+  EXPECT_LE(seconds, 304 * 0.01 * 1.01 + 0.1);
 
   // A0 is a square wave between the range's ends, five samples each; A1 a sine of 20 samples
   // over the whole range.

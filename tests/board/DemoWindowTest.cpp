@@ -18,11 +18,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QMenu>
-#include <QTableWidget>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -65,8 +65,7 @@ protected:
   void Record(const std::string& seconds, int stopAfterMs = -1) {
     Window->ebxTotalTime->setText(QString::fromStdString(seconds));
     Window->ebxTotalTime->setModified(true); // as typed
-    if (stopAfterMs >= 0)
-      QTimer::singleShot(stopAfterMs, Window.get(), [this] { Window->btnTpsReel->click(); });
+    if (stopAfterMs >= 0) QTimer::singleShot(stopAfterMs, Window.get(), [this] { Window->btnTpsReel->click(); });
     Window->btnTpsReel->click();
     QElapsedTimer waited;
     waited.start();

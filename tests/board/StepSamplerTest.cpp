@@ -12,11 +12,17 @@ TEST(VoltsToLevel, TheRangesEndsAreZeroAndFullScaleAndBeyondIsClipped) {
     double Volts, Low, High, Gain;
     int Level;
   } const cases[] = {
-      {0.0, 0.0, 5.0, 1, 0},      {5.0, 0.0, 5.0, 1, 4095},    {2.5, 0.0, 5.0, 1, 2048},
-      {-10.0, -10.0, 10.0, 1, 0}, {0.0, -10.0, 10.0, 1, 2048}, {6.0, 0.0, 5.0, 1, 4095},
-      {-1.0, 0.0, 5.0, 1, 0},     {0.0, 5.0, 0.0, 1, 4095}, // a falling range
-      {0.1, 0.0, 5.0, 20, 1638},  {0.3, 0.0, 5.0, 20, 4095}, // gain 20 of the same range
-      {1.0, 2.0, 2.0, 1, 0}, // no range at all
+      {0.0, 0.0, 5.0, 1, 0},
+      {5.0, 0.0, 5.0, 1, 4095},
+      {2.5, 0.0, 5.0, 1, 2048},
+      {-10.0, -10.0, 10.0, 1, 0},
+      {0.0, -10.0, 10.0, 1, 2048},
+      {6.0, 0.0, 5.0, 1, 4095},
+      {-1.0, 0.0, 5.0, 1, 0},
+      {0.0, 5.0, 0.0, 1, 4095}, // a falling range
+      {0.1, 0.0, 5.0, 20, 1638},
+      {0.3, 0.0, 5.0, 20, 4095}, // gain 20 of the same range
+      {1.0, 2.0, 2.0, 1, 0},     // no range at all
       {std::numeric_limits<double>::quiet_NaN(), 0.0, 5.0, 1, 0},
       {std::numeric_limits<double>::infinity(), 0.0, 5.0, 1, 0},
   };

@@ -1,0 +1,121 @@
+// The demo device chosen in the "Board…" dialog with the keyboard, the program started
+// again on it, a 3 s run recorded and saved.
+
+#include "e2e/EndToEndFixture.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+class BoardEndToEnd : public EndToEnd {
+protected:
+  QString WaitForWindow(const QString& title) {
+    QString found;
+    WaitFor([&] {
+      found = Xdotool({"search", "--onlyvisible", "--name", title}).section('\n', 0, 0);
+      return !found.isEmpty();
+    });
+    return found;
+  }
+  void Press(const QString& window, const QStringList& keys) {
+    Xdotool({"windowactivate", "--sync", window});
+    Xdotool({"mousemove", "1200", "1000"});
+    for (const QString& key : keys) {
+      Xdotool({"key", key});
+      QThread::msleep(250);
+    }
+  }
+  void Key(const QString& key) {
+    Xdotool({"key", key});
+    QThread::msleep(250);
+  }
+  void Type(const QString& text) {
+    Key("ctrl+a");
+    Xdotool({"type", "--delay", "40", text});
+    QThread::msleep(250);
+  }
+};
+
+TEST_F(BoardEndToEnd, TheDemoIsChosenInTheBoardDialogWithTheKeyboard) {
+  QString window = StartProgram();
+  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+  // Alt gives the menu bar the keys: "?" is the menu right of "File".
+  Press(window, {"alt", "Right", "Down", "b"});
+  const QString dialog = WaitForWindow("^Board$");
+  ASSERT_FALSE(dialog.isEmpty()) << "no Board dialog";
+  QThread::msleep(500);
+  Press(dialog, {"Down"}); // the first device found, after the simulated board
+  Key("Tab");              // channel 1: A0
+  Key("Tab");
+  Type("-10");
+  Key("Tab");
+  Type("10");
+  Key("Tab"); // channel 2: A1
+  Key("Tab");
+  Type("-10");
+  Key("Tab");
+  Type("10");
+  QThread::msleep(300);
+  Screenshot("e2e_board_dialog.png");
+  Press(dialog, {"Return"});
+  ASSERT_TRUE(WaitFor([&] { return Xdotool({"search", "--onlyvisible", "--name", "^Board$"}).isEmpty(); }, 5000));
+  EXPECT_TRUE(QuitDiscarding(window));
+  QSettings stored(ConfigHome.path() + "/QUINDRAL/QUINDRAL.conf", QSettings::IniFormat);
+  EXPECT_EQ(stored.value("Board/Device").toString(), "demo");
+  EXPECT_EQ(stored.value("Board/Channel1").toString(), "A0");
+  EXPECT_EQ(stored.value("Board/Channel2").toString(), "A1");
+}
+
+// The program started on the demo as the dialog keeps it, over -10…10 V.
+TEST_F(BoardEndToEnd, AStartOnTheDemoRecordsThreeSecondsAndSavesThem) {
+  {
+    QSettings stored(ConfigHome.path() + "/QUINDRAL/QUINDRAL.conf", QSettings::IniFormat);
+    stored.beginGroup("Board");
+    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, QVariant>>{{"Device", "demo"},
+                                                                                            {"Channel1", "A0"},
+                                                                                            {"Channel2", "A1"},
+                                                                                            {"Low1", -10.0},
+                                                                                            {"High1", 10.0},
+                                                                                            {"Low2", -10.0},
+                                                                                            {"High2", 10.0}})
+      stored.setValue(key, value);
+  }
+  QTemporaryDir folder;
+  const QString window = StartProgram();
+  ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+  Press(window, {"ctrl+a"});
+  Xdotool({"type", "3"});
+  const QImage before = Screenshot("e2e_board_before.png");
+  const auto button = FindAcquisitionButton(before, ClientOrigin(window));
+  ASSERT_TRUE(button.has_value());
+  Click(button->x(), button->y());
+  QThread::msleep(4500); // 3.04 s of the demo's own pacing and the last refresh
+  Xdotool({"mousemove", "1200", "1000"});
+  QThread::msleep(300);
+  const QImage shot = Screenshot("e2e_board_demo_run.png");
+  EXPECT_GT(CountRed(shot, 90), 100) << "no recorded curve shown";
+
+  const QString run = folder.filePath("demo.qndr");
+  Press(window, {"ctrl+s"});
+  const QString save = WaitForWindow("^Save As$");
+  ASSERT_FALSE(save.isEmpty()) << "no save dialog";
+  QThread::msleep(500);
+  Press(save, {"ctrl+a"});
+  Xdotool({"type", "--delay", "15", folder.filePath("demo")});
+  for (int k = 0; k < 3 && !QFileInfo(run).exists(); ++k) {
+    Press(save, {"Return"});
+    const QString ask = WaitForWindow("^Confirm$");
+    if (!ask.isEmpty()) {
+      QThread::msleep(300);
+      Press(ask, {"Return"});
+    }
+    WaitFor([&] { return QFileInfo(run).size() > 28; }, 3000);
+  }
+  ASSERT_TRUE(WaitFor([&] { return QFileInfo(run).size() > 28; })) << "the run was not saved";
+  EXPECT_EQ(QFileInfo(run).size(), 28 + 16 * 304) << "the 3 s run's 304 samples";
+  EXPECT_TRUE(QuitDiscarding(window));
+}
+
+} // namespace
