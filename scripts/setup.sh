@@ -12,6 +12,7 @@ packages=(
   clang clang-format libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps imagemagick xdotool openbox unzip poppler-utils
   desktop-file-utils xdg-utils shared-mime-info lintian
+  libx11-dev libxtst-dev
 )
 
 missing=()
