@@ -163,9 +163,9 @@ TEST_F(RunLoop, TheAboutBoxTellsVersionBoardLibraryAndSerialNumber) {
   ASSERT_EQ(Dialogs->Messages().size(), 1u);
   const auto box = Dialogs->Messages()[0];
   EXPECT_EQ(box.Caption, "About Quindral");
-  for (const std::string& part :
-       std::vector<std::string>{"Quindral " QUINDRAL_TEST_VERSION, "Release v1.4", "SN: 1234",
-                                QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath().toStdString()})
+  for (const std::string& part : std::vector<std::string>{
+           "Quindral " QUINDRAL_TEST_VERSION, "Release v1.4", "SN: " + std::to_string(SerialNumber),
+           QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath().toStdString()})
     EXPECT_NE(box.Text.find(part), std::string::npos) << part << " in " << box.Text;
 }
 
