@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps x11-utils libx11-dev imagemagick xdotool openbox unzip
   poppler-utils
   desktop-file-utils xdg-utils shared-mime-info lintian
+  libx11-dev libxtst-dev
 )
 
 missing=()

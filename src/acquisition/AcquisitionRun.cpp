@@ -96,6 +96,7 @@ struct TRun {
   TSignal* Signal = nullptr;
   TRunActions Actions;
   int i = 0;
+  int Taken = 0; // i, or i + 1 once sample i is in
   // the samples up to this one were in the arrays at the last refresh
   int refreshedSample = -1;
   // A stop asked between two samples takes effect after the next refresh, as if asked in it.
@@ -152,6 +153,7 @@ void TakeSample(TRun& run) {
   for (int c = 0; c < CurveCount(); ++c) Signal.SetXData(c, i, x);
   LineX1Data[i] = PercentValues[0];
   LineX20Data[i] = PercentValues[1];
+  run.Taken = i + 1;
   Journaling(actions, [i](TRunJournal& j) { j.Append(LineX1Data[i], LineX20Data[i]); });
   if (i % 20 == 0) {
     // Before the refresh: any handler may run inside it.
@@ -258,8 +260,8 @@ void ScheduleTurn(int ms) {
 bool RunDrivenByEventLoop() { return Scheduled.has_value(); }
 
 int RunSamplesTaken() {
-  if (Scheduled) return Scheduled->i;
-  return StackRun ? StackRun->i : 0;
+  if (Scheduled) return Scheduled->Taken;
+  return StackRun ? StackRun->Taken : 0;
 }
 
 void StartRealTime(TSignal& Signal, const TRunActions& actions) {

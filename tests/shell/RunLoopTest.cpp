@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -160,10 +161,11 @@ TEST_F(RunLoop, TheAboutBoxTellsVersionBoardLibraryAndSerialNumber) {
   EXPECT_EQ(Window->N3->actions().back(), Window->About1);
   Window->About1->trigger();
   ASSERT_EQ(Dialogs->Messages().size(), 1u);
-  const auto& box = Dialogs->Messages()[0];
+  const auto box = Dialogs->Messages()[0];
   EXPECT_EQ(box.Caption, "About Quindral");
-  for (const std::string part : {"Quindral " QUINDRAL_TEST_VERSION, "Release v1.4", "SN: 1234",
-                                 QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath().toStdString()})
+  for (const std::string& part : std::vector<std::string>{
+           "Quindral " QUINDRAL_TEST_VERSION, "Release v1.4", "SN: " + std::to_string(SerialNumber),
+           QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath().toStdString()})
     EXPECT_NE(box.Text.find(part), std::string::npos) << part << " in " << box.Text;
 }
 

@@ -18,7 +18,10 @@ OUT = sys.argv[3] if len(sys.argv) > 3 else "long_run"
 os.makedirs(OUT, exist_ok=True)
 disp = ":87"
 CLICK = os.path.join(tempfile.mkdtemp(prefix="quindral_click_"), "menu_click")
-subprocess.run(["cc", "-O2", "-o", CLICK, os.path.join(HERE, "menu_click.c"), "-lX11", "-lXtst"], check=True)
+# The popup timed until it is drawn (its pixels), not until it is mapped, which comes a pass
+# of the event loop earlier and shows nothing yet.
+subprocess.run(["cc", "-O2", "-o", CLICK, os.path.join(HERE, "..", "menulatency", "menu_pixel.c"), "-lX11", "-lXtst"],
+               check=True)
 env = dict(os.environ, DISPLAY=disp, QUINDRAL_SIM_WAVEFORM="sine")
 env.pop("QT_QPA_PLATFORM", None)
 data = tempfile.mkdtemp(prefix="quindral_long_")
@@ -36,7 +39,7 @@ prog = subprocess.Popen(["nice", "-n", "-10", EXE], env=env)
 win = ""
 for _ in range(100):
     time.sleep(0.2)
-    win = sh("xdotool", "search", "--onlyvisible", "--name", "^Quindral$").split("\n")[0]
+    win = sh("xdotool", "search", "--onlyvisible", "--name", "Quindral$").split("\n")[0]
     if win: break
 assert win, "no window"
 time.sleep(2)
@@ -101,7 +104,8 @@ k = 0
 while True:
     time.sleep(10)
     k += 1
-    out = subprocess.run([CLICK, str(menu[0]), str(menu[1])], env=env, capture_output=True, text=True, timeout=30).stdout.strip()
+    box = [cx + 6, menu[1] + 16, 60, 16]  # where the popup's first entries come
+    out = subprocess.run([CLICK, str(menu[0]), str(menu[1])] + [str(v) for v in box], env=env, capture_output=True, text=True, timeout=30).stdout.strip()
     lat = float(out) if out and float(out) >= 0 else None
     if k % 25 == 1:
         sh("xdotool", "mousemove", str(menu[0]), str(menu[1]), "click", "1")

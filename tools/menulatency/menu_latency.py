@@ -80,7 +80,10 @@ try:
     for k in range(CLICKS):
         time.sleep(random.uniform(0.2, 0.6))
         rows.append(("idle", click()))
-    sh("xdotool", "windowactivate", "--sync", win)
+    # the total-time box, clicked so that the keys go to it and not to the menu bar
+    sh("xdotool", "key", "Escape")
+    sh("xdotool", "mousemove", str(cx + 656), str(btn[1] + 50), "click", "1")
+    time.sleep(0.3)
     sh("xdotool", "key", "ctrl+a")
     sh("xdotool", "type", str(int(SECONDS)))
     sh("xdotool", "key", "Return")
