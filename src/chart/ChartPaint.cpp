@@ -58,7 +58,6 @@ void TChart2D::Paint2D() {
       if (MyRules->Visible()) DrawXRules();
       if (MyRules->Visible()) DrawYRules();
       if (MyTriAxisEnabled) DrawY2Rules();
-      DrawLegend();
       break;
     case CHART2D_SPECTRAL: {
       DrawCurves();
@@ -88,6 +87,7 @@ void TChart2D::Paint() {
   TCanvas& aux = MyAuxBitmap->Canvas();
   aux.Draw(MyAppearance->XOrigin, MyAppearance->YOrigin, *MyBitmap);
   DrawCursors(aux);
+  DrawLegend();
   DrawZoomRect();
   update();
 }

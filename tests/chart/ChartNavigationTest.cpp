@@ -280,8 +280,8 @@ TEST_F(ChartNavigationTest, TheLegendAndACurveOnTheTopRowStayVisible) {
   int green = 0, red = 0;
   for (int y = r.Top; y < r.Bottom; ++y)
     for (int x = r.Left; x < r.Right; ++x) {
-      green += Chart->MyBitmap->Pixel(x, y) == 51200;
-      red += Chart->MyBitmap->Pixel(x, y) == 200;
+      green += Chart->MyAuxBitmap->Pixel(x, y) == 51200;
+      red += Chart->MyAuxBitmap->Pixel(x, y) == 200;
     }
   EXPECT_GT(green, 20) << "a filled swatch for the shown curve";
   EXPECT_GT(red, 10) << "an outline for the hidden one";
