@@ -68,6 +68,23 @@ void ZoomRectangle(benchmark::State& state) {
   }
 }
 
+// A full redraw for a view other than the last one drawn, as every wheel step and pan move
+// needs: the column tables are built again from all the points. (An unchanged view only
+// redoes the points written since, which FullRedraw measures.)
+void NewViewRedraw(benchmark::State& state) {
+  auto chart = MakeChart();
+  TZoom& z = chart->Zoom();
+  const double start = z.OffsetX, step = z.Width / 100;
+  bool shifted = false;
+  for (auto _ : state) {
+    shifted = !shifted;
+    z.OffsetX = shifted ? start + step : start;
+    chart->ComputeRatios();
+    chart->Paint2D();
+    benchmark::DoNotOptimize(chart->MyAuxBitmap->Image().constBits());
+  }
+}
+
 // Forward and back at one place, so the view stays the size it was.
 void WheelZoom(benchmark::State& state) {
   auto chart = MakeChart();
@@ -124,9 +141,10 @@ public:
       std::printf(
           "\n(CPU time) marker move / one copy %.2f, zoom move / one copy %.2f, full redraw / marker move %.1f\n",
           marker / copies, zoom / copies, full / marker);
-    const double wheel = Get("WheelZoom"), pan = Get("Pan");
-    if (full > 0 && wheel > 0 && pan > 0)
-      std::printf("(CPU time) wheel step / full redraw %.2f, pan move / full redraw %.2f\n", wheel / full, pan / full);
+    const double wheel = Get("WheelZoom"), pan = Get("Pan"), fresh = Get("NewViewRedraw");
+    if (fresh > 0 && wheel > 0 && pan > 0)
+      std::printf("(CPU time) wheel step / full redraw of a new view %.2f, pan move / full redraw of a new view %.2f\n",
+                  wheel / fresh, pan / fresh);
   }
 
 private:
@@ -144,6 +162,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RegisterBenchmark("MarkerDrag", MarkerDrag)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("ZoomRectangle", ZoomRectangle)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("NewViewRedraw", NewViewRedraw)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("WheelZoom", WheelZoom)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pan", Pan)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("OneCopy", OneCopy)->Unit(benchmark::kMicrosecond);

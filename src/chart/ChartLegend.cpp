@@ -11,10 +11,11 @@ constexpr int kSwatch = 14, kGap = 4, kPad = 4, kInset = 6;
 
 } // namespace
 
+// On the composed picture only, over the markers: the static picture stays the curves'.
 void TChart2D::DrawLegend() {
   MyLegendRect = {};
-  if (MyLegend.empty() || !MyCanvas || OnPaper() || bOverview) return;
-  TCanvas& c = *MyCanvas;
+  if (MyLegend.empty() || OnPaper() || bOverview) return;
+  TCanvas& c = MyAuxBitmap->Canvas();
   const TAppearance& a = *MyAppearance;
   const TSignal& s = *MySignal;
   c.Font.Name = "DejaVu Sans";

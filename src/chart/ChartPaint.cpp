@@ -62,7 +62,6 @@ void TChart2D::Paint2D() {
       if (MyRules->Visible()) DrawXRules();
       if (MyRules->Visible()) DrawYRules();
       if (MyTriAxisEnabled) DrawY2Rules();
-      DrawLegend();
       break;
     case CHART2D_SPECTRAL: {
       DrawCurves();
@@ -92,6 +91,7 @@ void TChart2D::Paint() {
   TCanvas& aux = MyAuxBitmap->Canvas();
   aux.Draw(MyAppearance->XOrigin, MyAppearance->YOrigin, *MyBitmap);
   DrawCursors(aux);
+  DrawLegend();
   DrawZoomRect();
   update();
 }

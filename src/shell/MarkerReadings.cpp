@@ -98,6 +98,8 @@ QLabel* TMarkerReadingsPanel::Cell(int row, int column) {
   std::vector<QLabel*>& cells = FCells[static_cast<std::size_t>(row)];
   while (static_cast<int>(cells.size()) <= column) {
     auto* l = new QLabel(this);
+    // one face for every cell, whatever style sheet gives it its colour
+    l->setFont(font());
     l->setAlignment(cells.empty() ? Qt::AlignLeft : Qt::AlignRight);
     FGrid->addWidget(l, row, static_cast<int>(cells.size()));
     cells.push_back(l);

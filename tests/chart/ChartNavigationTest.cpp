@@ -277,11 +277,13 @@ TEST_F(ChartNavigationTest, TheLegendAndACurveOnTheTopRowStayVisible) {
   ASSERT_GT(r.Right, r.Left);
   EXPECT_EQ(r.Right, a.WorkOrigin.X + a.WorkWidth - 6);
   EXPECT_EQ(r.Top, a.WorkOrigin.Y + 6);
+  // read from the picture as it is shown
+  const QImage shown = Chart->MyAuxBitmap->Image().convertToFormat(QImage::Format_RGB32);
   int green = 0, red = 0;
   for (int y = r.Top; y < r.Bottom; ++y)
     for (int x = r.Left; x < r.Right; ++x) {
-      green += Chart->MyBitmap->Pixel(x, y) == 51200;
-      red += Chart->MyBitmap->Pixel(x, y) == 200;
+      green += shown.pixel(x, y) == qRgb(0, 200, 0);
+      red += shown.pixel(x, y) == qRgb(200, 0, 0);
     }
   EXPECT_GT(green, 20) << "a filled swatch for the shown curve";
   EXPECT_GT(red, 10) << "an outline for the hidden one";

@@ -69,9 +69,11 @@ protected:
     const int n = Graph().Signal().NbPts();
     LineX1Data.assign(static_cast<std::size_t>(n), 0.0);
     LineX20Data.assign(static_cast<std::size_t>(n), 0.0);
+    // one period over the whole run: high in its first half
+    const double period = n * TimeStep;
     for (int i = 0; i < n; ++i) {
-      LineX1Data[static_cast<std::size_t>(i)] = Level(0, i * TimeStep);
-      LineX20Data[static_cast<std::size_t>(i)] = Level(1, i * TimeStep);
+      LineX1Data[static_cast<std::size_t>(i)] = Level(0, i * TimeStep / period);
+      LineX20Data[static_cast<std::size_t>(i)] = Level(1, i * TimeStep / period);
     }
     Window->Execute(Window->ChangeXValues);
     Graph().Signal().SetWidth(TimeStep * (n - 1));
@@ -94,7 +96,7 @@ TEST_F(MarkerReadingsWindowTest, MarkersStartAtTheThirdsAndThePanelReadsTheCurve
   EXPECT_NEAR(Graph().aCursor[2]->Value(), 100.0 / 3, 1);
   EXPECT_NEAR(Graph().aCursor[3]->Value(), 200.0 / 3, 1);
 
-  // about 3.34 s and 6.69 s: the high and the low half of their periods
+  // a third and two thirds of the run: the high and the low half
   const double x1 = Graph().aCursor[0]->Value(), x2 = Graph().aCursor[1]->Value();
   ASSERT_TRUE(Window->pnlMarkerReadings->isVisible());
   const auto rows = Window->pnlMarkerReadings->Rows();
