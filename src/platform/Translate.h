@@ -8,3 +8,8 @@
 inline std::string Translated(const char* context, const char* source) {
   return QCoreApplication::translate(context, source).toStdString();
 }
+
+// The same for a widget's own text.
+inline QString TranslatedText(const char* context, const char* source) {
+  return QCoreApplication::translate(context, source);
+}

@@ -8,6 +8,7 @@
 #include "global/Global.h"
 #include "platform/Application.h"
 #include "platform/Format.h"
+#include "platform/Translate.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -157,17 +158,17 @@ TCurveFit FitCurve(const TChart2D& chart, int curve, TFitModel model) {
 QString ModelName(TFitModel model) {
   switch (model) {
   case TFitModel::Proportional:
-    return T("Proportional");
+    return TranslatedText("TChartAnalysis", "Proportional");
   case TFitModel::Affine:
-    return T("Straight line");
+    return TranslatedText("TChartAnalysis", "Straight line");
   case TFitModel::Quadratic:
-    return T("Parabola");
+    return TranslatedText("TChartAnalysis", "Parabola");
   case TFitModel::ExpApproach:
-    return T("Exponential rise");
+    return TranslatedText("TChartAnalysis", "Exponential rise");
   case TFitModel::ExpDecay:
-    return T("Exponential decay");
+    return TranslatedText("TChartAnalysis", "Exponential decay");
   case TFitModel::Sine:
-    return T("Sine");
+    return TranslatedText("TChartAnalysis", "Sine");
   }
   return {};
 }
@@ -178,7 +179,7 @@ std::vector<std::string> FitBoxLines(const TChart2D& chart, const TCurveFit& fit
       fit.Curve >= 0 && fit.Curve < CurveCount() ? Curves()[static_cast<std::size_t>(fit.Curve)].Caption : "";
   lines.push_back(S(ModelName(fit.Model)) + " (" + curve + ")");
   if (!fit.Result.Ok) {
-    lines.push_back(S(T("No fit: %1").arg(T(fit.Result.Error.c_str()))));
+    lines.push_back(S(TranslatedText("TChartAnalysis", "No fit: %1").arg(T(fit.Result.Error.c_str()))));
     return lines;
   }
   lines.push_back(Equation(fit.Model));
@@ -191,7 +192,7 @@ std::vector<std::string> FitBoxLines(const TChart2D& chart, const TCurveFit& fit
   if (HasTimeOrigin(fit.Model)) lines.push_back("t₁ = " + XText(chart, fit.Origin));
   lines.push_back("RMSE = " + Value(fit.Result.Rmse) + " " + Res::UnitPercent);
   lines.push_back(S(
-      T("%1 to %2, %3 points")
+      TranslatedText("TChartAnalysis", "%1 to %2, %3 points")
           .arg(QString::fromStdString(XText(chart, fit.Range.From)), QString::fromStdString(XText(chart, fit.Range.To)))
           .arg(fit.Count)));
   return lines;
@@ -201,22 +202,23 @@ QString ResultsTable(const TChart2D& chart, const std::optional<TCurveFit>& fit)
   const std::string x = chart.Rules().HUnitText(), y = Res::UnitPercent;
   const TAnalysisRange range = AnalysisRange(chart);
   QStringList rows;
-  rows << QStringList{range.FromMarkers ? T("Between the markers") : T("Shown window"),
+  rows << QStringList{range.FromMarkers ? TranslatedText("TChartAnalysis", "Between the markers")
+                                        : TranslatedText("TChartAnalysis", "Shown window"),
                       QString::fromStdString(Cell(range.From)), QString::fromStdString(Cell(range.To)),
                       QString::fromStdString(x)}
               .join('\t');
-  rows << QStringList{T("Curve"),
-                      T("Points"),
-                      T("Mean (%1)").arg(y.c_str()),
-                      T("Min (%1)").arg(y.c_str()),
-                      T("t at min (%1)").arg(x.c_str()),
-                      T("Max (%1)").arg(y.c_str()),
-                      T("t at max (%1)").arg(x.c_str()),
-                      T("Peak to peak (%1)").arg(y.c_str()),
-                      T("Std dev (%1)").arg(y.c_str()),
-                      T("RMS (%1)").arg(y.c_str()),
-                      T("Area (%1·%2)").arg(y.c_str(), x.c_str()),
-                      T("Slope (%1/%2)").arg(y.c_str(), x.c_str())}
+  rows << QStringList{TranslatedText("TChartAnalysis", "Curve"),
+                      TranslatedText("TChartAnalysis", "Points"),
+                      TranslatedText("TChartAnalysis", "Mean (%1)").arg(y.c_str()),
+                      TranslatedText("TChartAnalysis", "Min (%1)").arg(y.c_str()),
+                      TranslatedText("TChartAnalysis", "t at min (%1)").arg(x.c_str()),
+                      TranslatedText("TChartAnalysis", "Max (%1)").arg(y.c_str()),
+                      TranslatedText("TChartAnalysis", "t at max (%1)").arg(x.c_str()),
+                      TranslatedText("TChartAnalysis", "Peak to peak (%1)").arg(y.c_str()),
+                      TranslatedText("TChartAnalysis", "Std dev (%1)").arg(y.c_str()),
+                      TranslatedText("TChartAnalysis", "RMS (%1)").arg(y.c_str()),
+                      TranslatedText("TChartAnalysis", "Area (%1·%2)").arg(y.c_str(), x.c_str()),
+                      TranslatedText("TChartAnalysis", "Slope (%1/%2)").arg(y.c_str(), x.c_str())}
               .join('\t');
   std::vector<double> px, py;
   for (int c = 0; c < chart.Signal().NbCrv() && c < CurveCount(); ++c) {
@@ -232,13 +234,15 @@ QString ResultsTable(const TChart2D& chart, const std::optional<TCurveFit>& fit)
     rows << QString();
     const std::string curve =
         fit->Curve >= 0 && fit->Curve < CurveCount() ? Curves()[static_cast<std::size_t>(fit->Curve)].Caption : "";
-    rows << QStringList{T("Fit"), ModelName(fit->Model), QString::fromUtf8(curve.c_str()),
-                        QString::fromStdString(Equation(fit->Model))}
+    rows << QStringList{TranslatedText("TChartAnalysis", "Fit"), ModelName(fit->Model),
+                        QString::fromUtf8(curve.c_str()), QString::fromStdString(Equation(fit->Model))}
                 .join('\t');
     if (!fit->Result.Ok) {
-      rows << QStringList{T("No fit"), T(fit->Result.Error.c_str())}.join('\t');
+      rows << QStringList{TranslatedText("TChartAnalysis", "No fit"), T(fit->Result.Error.c_str())}.join('\t');
     } else {
-      rows << QStringList{T("Parameter"), T("Value"), T("Std error"), T("Unit")}.join('\t');
+      rows << QStringList{TranslatedText("TChartAnalysis", "Parameter"), TranslatedText("TChartAnalysis", "Value"),
+                          TranslatedText("TChartAnalysis", "Std error"), TranslatedText("TChartAnalysis", "Unit")}
+                  .join('\t');
       const std::vector<TParam> params = Params(fit->Model);
       for (std::size_t k = 0; k < params.size() && k < fit->Result.Params.size(); ++k)
         rows << QStringList{QString::fromUtf8(params[k].Name), QString::fromStdString(Cell(fit->Result.Params[k])),
@@ -250,7 +254,7 @@ QString ResultsTable(const TChart2D& chart, const std::optional<TCurveFit>& fit)
             '\t');
       rows << QStringList{"RMSE", QString::fromStdString(Cell(fit->Result.Rmse)), QString(), QString::fromStdString(y)}
                   .join('\t');
-      rows << QStringList{T("Points"), QString::number(fit->Count)}.join('\t');
+      rows << QStringList{TranslatedText("TChartAnalysis", "Points"), QString::number(fit->Count)}.join('\t');
     }
   }
   return rows.join('\n') + '\n';
@@ -324,7 +328,7 @@ void TChartAnalysis::ShowResults() {
   if (!FResults) {
     FResults = new QDialog(FWindow);
     FResults->setObjectName("dlgAnalysisResults");
-    FResults->setWindowTitle(T("Analysis results"));
+    FResults->setWindowTitle(TranslatedText("TChartAnalysis", "Analysis results"));
     auto* layout = new QVBoxLayout(FResults);
     FResultsText = new QPlainTextEdit(FResults);
     FResultsText->setObjectName("txtAnalysisResults");
@@ -333,7 +337,7 @@ void TChartAnalysis::ShowResults() {
     FResultsText->setTabStopDistance(130);
     layout->addWidget(FResultsText);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, FResults);
-    QPushButton* copy = buttons->addButton(T("Copy"), QDialogButtonBox::ActionRole);
+    QPushButton* copy = buttons->addButton(TranslatedText("TChartAnalysis", "Copy"), QDialogButtonBox::ActionRole);
     copy->setObjectName("btnCopyResults");
     connect(copy, &QPushButton::clicked, this, [this] { Guarded([this] { CopyResults(); }); });
     connect(buttons, &QDialogButtonBox::rejected, FResults, &QDialog::close);
@@ -349,11 +353,13 @@ void TChartAnalysis::FillPageNotes(const std::vector<std::string>& markerLines) 
   TPageNotes& notes = FChart.PageNotes;
   notes.Header.clear();
   notes.Lines.clear();
-  notes.Header.push_back(PageTitle.empty() ? S(T("Recording")) : PageTitle);
+  notes.Header.push_back(PageTitle.empty() ? S(TranslatedText("TChartAnalysis", "Recording")) : PageTitle);
   const QString when = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm");
-  const QString file = RunFile.empty() ? T("run not saved") : QString::fromStdString(RunFile);
-  notes.Header.push_back(
-      S(T("%1      File: %2      Board serial number: %3").arg(when, file).arg(static_cast<int>(SerialNumber))));
+  const QString file =
+      RunFile.empty() ? TranslatedText("TChartAnalysis", "run not saved") : QString::fromStdString(RunFile);
+  notes.Header.push_back(S(TranslatedText("TChartAnalysis", "%1      File: %2      Board serial number: %3")
+                               .arg(when, file)
+                               .arg(static_cast<int>(SerialNumber))));
   notes.Lines = markerLines;
   if (FFit) {
     // the box's lines in three: name and equation, the values, the rest

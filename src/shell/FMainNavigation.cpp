@@ -6,16 +6,11 @@
 #include "chart/Chart2D.h"
 #include "global/Curves.h"
 #include "platform/Application.h"
+#include "platform/Translate.h"
 #include "shell/MarkerReadings.h"
 
 #include <QAction>
 #include <QCoreApplication>
-
-namespace {
-
-QString Tr(const char* text) { return QCoreApplication::translate("TfrmMain", text); }
-
-} // namespace
 
 void TfrmMain::CreateNavigation() {
   const auto action = [this](const char* name, const QString& text, QList<QKeySequence> keys, auto handler) {
@@ -28,18 +23,18 @@ void TfrmMain::CreateNavigation() {
     connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { handler(this); }); });
     return a;
   };
-  ZoomBack1 = action("ZoomBack1", Tr("Back to the previous view"),
+  ZoomBack1 = action("ZoomBack1", TranslatedText("TfrmMain", "Back to the previous view"),
                      {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)},
                      [](TfrmMain* w) { w->MainGraph->ZoomBack(); });
-  ZoomForward1 = action("ZoomForward1", Tr("Forward to the next view"), {QKeySequence(Qt::ALT | Qt::Key_Right)},
-                        [](TfrmMain* w) { w->MainGraph->ZoomForward(); });
-  CancelGesture1 = action("CancelGesture1", Tr("Cancel the zoom or the pan"), {QKeySequence(Qt::Key_Escape)},
-                          [](TfrmMain* w) { w->MainGraph->CancelGesture(); });
+  ZoomForward1 = action("ZoomForward1", TranslatedText("TfrmMain", "Forward to the next view"),
+                        {QKeySequence(Qt::ALT | Qt::Key_Right)}, [](TfrmMain* w) { w->MainGraph->ZoomForward(); });
+  CancelGesture1 = action("CancelGesture1", TranslatedText("TfrmMain", "Cancel the zoom or the pan"),
+                          {QKeySequence(Qt::Key_Escape)}, [](TfrmMain* w) { w->MainGraph->CancelGesture(); });
 
   std::vector<TChart2D::TLegendEntry> legend;
   for (int c = 0; c < CurveCount(); ++c) {
     const TCurveRow& row = Curves()[static_cast<std::size_t>(c)];
-    legend.push_back({Tr(row.Caption).toStdString(), row.Color, c});
+    legend.push_back({TranslatedText("TCurveRow", row.Caption).toStdString(), row.Color, c});
   }
   MainGraph->SetLegend(std::move(legend));
   MainGraph->SetCurvesOffFrame(true);

@@ -3,6 +3,7 @@
 #include "global/Curves.h"
 #include "platform/Colors.h"
 #include "platform/Format.h"
+#include "platform/Translate.h"
 #include "store/Signal.h"
 
 #include <QCoreApplication>
@@ -61,8 +62,6 @@ TMarkerReadings ReadAtMarkers(TSignal& s, double x1, double x2) {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("TMarkerReadingsPanel", text); }
-
 std::string Fixed(double v, int digits) { return FloatToStrF(v, TFloatFormat::ffFixed, 20, digits); }
 
 QString Css(TColor c) {
@@ -75,7 +74,7 @@ TMarkerReadingsPanel::TMarkerReadingsPanel(QWidget* parent) : QFrame(parent), FG
   setObjectName("pnlMarkerReadings");
   setFrameShape(QFrame::StyledPanel);
   setAutoFillBackground(true);
-  setToolTip(Tr("Curve values at the vertical markers"));
+  setToolTip(TranslatedText("TMarkerReadingsPanel", "Curve values at the vertical markers"));
   FGrid->setContentsMargins(4, 2, 2, 3);
   FGrid->setHorizontalSpacing(10);
   FGrid->setVerticalSpacing(1);
@@ -85,7 +84,7 @@ TMarkerReadingsPanel::TMarkerReadingsPanel(QWidget* parent) : QFrame(parent), FG
   close->setAutoRaise(true);
   close->setFocusPolicy(Qt::NoFocus);
   close->setFixedSize(14, 14);
-  close->setToolTip(Tr("Hide until the markers are shown again"));
+  close->setToolTip(TranslatedText("TMarkerReadingsPanel", "Hide until the markers are shown again"));
   FGrid->addWidget(close, 0, 4, Qt::AlignRight | Qt::AlignTop);
   connect(close, &QToolButton::clicked, this, [this] {
     FClosed = true;
@@ -125,7 +124,8 @@ void TMarkerReadingsPanel::Show(const TMarkerReadings& r, const TSignal& s, int 
   rows.push_back(row({}, "X1", "X2", "X2-X1"));
   for (const TCurveReading& c : r.Curves) {
     const auto k = static_cast<std::size_t>(c.Curve);
-    const QString name = c.Curve < CurveCount() ? Tr(Curves()[k].Caption) : Tr("Curve %1").arg(c.Curve + 1);
+    const QString name = c.Curve < CurveCount() ? TranslatedText("TCurveRow", Curves()[k].Caption)
+                                                : TranslatedText("TMarkerReadingsPanel", "Curve %1").arg(c.Curve + 1);
     const TColor colour = k < s.Color.size() ? s.Color[k] : clBlack;
     rows.push_back(row(name, QString::fromStdString(Fixed(c.AtX1, digitsY)) + "%",
                        QString::fromStdString(Fixed(c.AtX2, digitsY)) + "%",

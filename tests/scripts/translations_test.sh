@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$root/translations/quindral_fr.ts" "$work/quindral_fr.ts"
 find "$root/src" -name '*.cpp' -o -name '*.h' | sort > "$work/sources"
-"$lupdate" -silent -locations none -no-obsolete -tr-function-alias QT_TRANSLATE_NOOP+=QUINDRAL_TEXT,translate+=Translated \
+"$lupdate" -silent -locations none -no-obsolete -tr-function-alias QT_TRANSLATE_NOOP+=QUINDRAL_TEXT,translate+=Translated,translate+=TranslatedText \
   "@$work/sources" -ts "$work/quindral_fr.ts" 2>"$work/warnings"
 status=0
 if grep -n -B2 'type="unfinished"' "$work/quindral_fr.ts"; then
