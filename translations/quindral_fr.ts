@@ -55,6 +55,228 @@
     </message>
 </context>
 <context>
+    <name>TBoardDialog</name>
+    <message>
+        <source>&amp;Board…</source>
+        <translation>&amp;Carte…</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Carte</translation>
+    </message>
+    <message>
+        <source>Simulated board</source>
+        <translation>Carte simulée</translation>
+    </message>
+    <message>
+        <source>In use: %1</source>
+        <translation>En service : %1</translation>
+    </message>
+    <message>
+        <source>Driver</source>
+        <translation>Pilote</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modèle</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>Channel 1 (gain x1)</source>
+        <translation>Voie 1 (gain x1)</translation>
+    </message>
+    <message>
+        <source>Volts at level 0</source>
+        <translation>Volts au niveau 0</translation>
+    </message>
+    <message>
+        <source>Volts at level 4095</source>
+        <translation>Volts au niveau 4095</translation>
+    </message>
+    <message>
+        <source>Channel 2 (gain x20)</source>
+        <translation>Voie 2 (gain x20)</translation>
+    </message>
+    <message>
+        <source>The board chosen is used from the next start.</source>
+        <translation>La carte choisie sert dès le prochain démarrage.</translation>
+    </message>
+    <message>
+        <source>Channel 1 at gain 20</source>
+        <translation>Voie 1 au gain 20</translation>
+    </message>
+</context>
+<context>
+    <name>TChartAnalysis</name>
+    <message>
+        <source>too few points for this model</source>
+        <translation>trop peu de points pour ce modèle</translation>
+    </message>
+    <message>
+        <source>one x value only</source>
+        <translation>une seule valeur de x</translation>
+    </message>
+    <message>
+        <source>two x values only</source>
+        <translation>deux valeurs de x seulement</translation>
+    </message>
+    <message>
+        <source>every x is zero</source>
+        <translation>tous les x sont nuls</translation>
+    </message>
+    <message>
+        <source>no period in a constant signal</source>
+        <translation>pas de période dans un signal constant</translation>
+    </message>
+    <message>
+        <source>no starting values found in the data</source>
+        <translation>pas de valeurs de départ trouvées dans les données</translation>
+    </message>
+    <message>
+        <source>not converged</source>
+        <translation>pas de convergence</translation>
+    </message>
+    <message>
+        <source>a value is not a number</source>
+        <translation>une valeur n&apos;est pas un nombre</translation>
+    </message>
+    <message>
+        <source>Proportional</source>
+        <translation>Proportionnelle</translation>
+    </message>
+    <message>
+        <source>Straight line</source>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>Parabola</source>
+        <translation>Parabole</translation>
+    </message>
+    <message>
+        <source>Exponential rise</source>
+        <translation>Exponentielle croissante</translation>
+    </message>
+    <message>
+        <source>Exponential decay</source>
+        <translation>Exponentielle décroissante</translation>
+    </message>
+    <message>
+        <source>Sine</source>
+        <translation>Sinusoïde</translation>
+    </message>
+    <message>
+        <source>No fit: %1</source>
+        <translation>Pas de modélisation : %1</translation>
+    </message>
+    <message>
+        <source>%1 to %2, %3 points</source>
+        <translation>%1 à %2, %3 points</translation>
+    </message>
+    <message>
+        <source>Between the markers</source>
+        <translation>Entre les curseurs</translation>
+    </message>
+    <message>
+        <source>Shown window</source>
+        <translation>Fenêtre affichée</translation>
+    </message>
+    <message>
+        <source>Curve</source>
+        <translation>Courbe</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Mean (%1)</source>
+        <translation>Moyenne (%1)</translation>
+    </message>
+    <message>
+        <source>Min (%1)</source>
+        <translation>Min (%1)</translation>
+    </message>
+    <message>
+        <source>t at min (%1)</source>
+        <translation>t au min (%1)</translation>
+    </message>
+    <message>
+        <source>Max (%1)</source>
+        <translation>Max (%1)</translation>
+    </message>
+    <message>
+        <source>t at max (%1)</source>
+        <translation>t au max (%1)</translation>
+    </message>
+    <message>
+        <source>Peak to peak (%1)</source>
+        <translation>Crête à crête (%1)</translation>
+    </message>
+    <message>
+        <source>Std dev (%1)</source>
+        <translation>Écart type (%1)</translation>
+    </message>
+    <message>
+        <source>RMS (%1)</source>
+        <translation>Efficace (%1)</translation>
+    </message>
+    <message>
+        <source>Area (%1·%2)</source>
+        <translation>Aire (%1·%2)</translation>
+    </message>
+    <message>
+        <source>Slope (%1/%2)</source>
+        <translation>Pente (%1/%2)</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Modélisation</translation>
+    </message>
+    <message>
+        <source>No fit</source>
+        <translation>Pas de modélisation</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Paramètre</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Valeur</translation>
+    </message>
+    <message>
+        <source>Std error</source>
+        <translation>Erreur type</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unité</translation>
+    </message>
+    <message>
+        <source>Analysis results</source>
+        <translation>Résultats de l&apos;analyse</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Enregistrement</translation>
+    </message>
+    <message>
+        <source>run not saved</source>
+        <translation>mesure non enregistrée</translation>
+    </message>
+    <message>
+        <source>%1      File: %2      Board serial number: %3</source>
+        <translation>%1      Fichier : %2      Numéro de série de la carte : %3</translation>
+    </message>
+</context>
+<context>
     <name>TCurveRow</name>
     <message>
         <source>Gain x1</source>
@@ -106,6 +328,21 @@
     <message>
         <source>Image SVG</source>
         <translation>Image SVG</translation>
+    </message>
+</context>
+<context>
+    <name>TMarkerReadingsPanel</name>
+    <message>
+        <source>Curve values at the vertical markers</source>
+        <translation>Valeurs des courbes aux curseurs verticaux</translation>
+    </message>
+    <message>
+        <source>Hide until the markers are shown again</source>
+        <translation>Masquer jusqu&apos;au prochain affichage des curseurs</translation>
+    </message>
+    <message>
+        <source>Curve %1</source>
+        <translation>Courbe %1</translation>
     </message>
 </context>
 <context>
@@ -209,6 +446,154 @@
     <message>
         <source>&amp;Quit</source>
         <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;About Quindral...</source>
+        <translation>À &amp;propos de Quindral...</translation>
+    </message>
+    <message>
+        <source>&amp;Analysis</source>
+        <translation>A&amp;nalyse</translation>
+    </message>
+    <message>
+        <source>&amp;Statistics between the markers</source>
+        <translation>&amp;Statistiques entre les curseurs</translation>
+    </message>
+    <message>
+        <source>&amp;Fit a model</source>
+        <translation>&amp;Modéliser</translation>
+    </message>
+    <message>
+        <source>Fitted &amp;curve</source>
+        <translation>&amp;Courbe modélisée</translation>
+    </message>
+    <message>
+        <source>First shown curve</source>
+        <translation>Première courbe affichée</translation>
+    </message>
+    <message>
+        <source>&amp;Remove the fit</source>
+        <translation>&amp;Retirer la modélisation</translation>
+    </message>
+    <message>
+        <source>&amp;Copy the results</source>
+        <translation>Co&amp;pier les résultats</translation>
+    </message>
+    <message>
+        <source>Page &amp;title ...</source>
+        <translation>&amp;Titre de la page ...</translation>
+    </message>
+    <message>
+        <source>Page title</source>
+        <translation>Titre de la page</translation>
+    </message>
+    <message>
+        <source>Title printed above the chart:</source>
+        <translation>Titre imprimé au-dessus du graphique :</translation>
+    </message>
+    <message>
+        <source>&amp;Acquisition</source>
+        <translation>&amp;Acquisition</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>Affic&amp;hage</translation>
+    </message>
+    <message>
+        <source>&amp;Continuous acquisition</source>
+        <translation>Acquisition &amp;continue</translation>
+    </message>
+    <message>
+        <source>&amp;Vertical markers</source>
+        <translation>Curseurs &amp;verticaux</translation>
+    </message>
+    <message>
+        <source>&amp;Horizontal markers</source>
+        <translation>Curseurs &amp;horizontaux</translation>
+    </message>
+    <message>
+        <source>&amp;Grid</source>
+        <translation>&amp;Grille</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom</source>
+        <translation>&amp;Zoom</translation>
+    </message>
+    <message>
+        <source>&amp;Display all</source>
+        <translation>&amp;Tout afficher</translation>
+    </message>
+    <message>
+        <source>Back to the previous view</source>
+        <translation>Retour à la vue précédente</translation>
+    </message>
+    <message>
+        <source>Forward to the next view</source>
+        <translation>Vers la vue suivante</translation>
+    </message>
+    <message>
+        <source>Cancel the zoom or the pan</source>
+        <translation>Annuler le zoom ou le déplacement</translation>
+    </message>
+    <message>
+        <source>No board: runs record zeros</source>
+        <translation>Pas de carte : les mesures enregistrent des zéros</translation>
+    </message>
+    <message>
+        <source>Recording: %1 s of %2 s, %3 samples</source>
+        <translation>Enregistrement : %1 s sur %2 s, %3 échantillons</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Prêt</translation>
+    </message>
+    <message>
+        <source>Stopped early: %1 s, %2 samples, not saved</source>
+        <translation>Arrêté avant la fin : %1 s, %2 échantillons, non enregistré</translation>
+    </message>
+    <message>
+        <source>Recorded: %1 s, %2 samples, not saved</source>
+        <translation>Enregistré : %1 s, %2 échantillons, non sauvegardé</translation>
+    </message>
+    <message>
+        <source>Stopped before the first sample: nothing recorded</source>
+        <translation>Arrêté avant le premier échantillon : rien enregistré</translation>
+    </message>
+    <message>
+        <source>Recovered after a crash: %1 samples, not saved</source>
+        <translation>Récupéré après un plantage : %1 échantillons, non enregistré</translation>
+    </message>
+    <message>
+        <source>Opened %1: %2 s, %3 samples</source>
+        <translation>Ouvert %1 : %2 s, %3 échantillons</translation>
+    </message>
+    <message>
+        <source>Saved as %1: %2 s, %3 samples</source>
+        <translation>Enregistré sous %1 : %2 s, %3 échantillons</translation>
+    </message>
+    <message>
+        <source>Recovered run</source>
+        <translation>Mesure récupérée</translation>
+    </message>
+    <message>
+        <source>New run</source>
+        <translation>Nouvelle mesure</translation>
+    </message>
+    <message>
+        <source>Quindral %1<byte value="xd"/>%2<byte value="xd"/><byte value="xd"/>The program of the Quindral acquisition board: two 12-bit channels, one sample every 10 ms.<byte value="xd"/><byte value="xd"/>Board library: %3<byte value="xd"/>%4%5</source>
+        <translation>Quindral %1</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>inconnu</translation>
+    </message>
+    <message>
+        <source> (no board: runs record zeros)</source>
+        <translation> (pas de carte : les mesures enregistrent des zéros)</translation>
+    </message>
+    <message>
+        <source>About Quindral</source>
+        <translation>À propos de Quindral</translation>
     </message>
 </context>
 <context>
