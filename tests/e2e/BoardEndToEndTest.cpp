@@ -41,8 +41,8 @@ protected:
 TEST_F(BoardEndToEnd, TheDemoIsChosenInTheBoardDialogWithTheKeyboard) {
   QString window = StartProgram();
   ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-  // Alt gives the menu bar the keys: "?" is the menu right of "File".
-  Press(window, {"alt", "Right", "Down", "b"});
+  // Alt gives the menu bar the keys: "?" is the last menu, left of "File" going round.
+  Press(window, {"alt", "Left", "Down", "b"});
   const QString dialog = WaitForWindow("^Board$");
   ASSERT_FALSE(dialog.isEmpty()) << "no Board dialog";
   QThread::msleep(500);

@@ -311,9 +311,12 @@ TEST_F(WindowFiles, ARunStoppedBeforeItsFirstSampleLeavesAnEmptyRun) {
   EXPECT_FALSE(Window->RunUnsaved());
   Graph().Paint2D();
   const QImage picture = Graph().MyAuxBitmap->Image();
+  const TRect legend = Graph().LegendRect(); // its red sample is no curve
   int red = 0;
   for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x) red += picture.pixel(x, y) == 0xFFC80000u;
+    for (int x = 0; x < picture.width(); ++x)
+      if (x < legend.Left || x >= legend.Right || y < legend.Top || y >= legend.Bottom)
+        red += picture.pixel(x, y) == 0xFFC80000u;
   EXPECT_EQ(red, 0) << "no curve";
   SavePng(picture, "window_empty_run");
   EXPECT_TRUE(Window->close());

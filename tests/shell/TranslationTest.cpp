@@ -24,6 +24,9 @@ void ExpectInside(QWidget* box) {
   }
 }
 
+// A button's hint without the key that follows it in brackets.
+QString Hint(const QWidget* button) { return button->toolTip().section(" (", 0, 0); }
+
 } // namespace
 
 TEST_F(TranslatedWindowTest, FrenchLocaleGivesFrenchMenusHintsAndBoxes) {
@@ -35,8 +38,8 @@ TEST_F(TranslatedWindowTest, FrenchLocaleGivesFrenchMenusHintsAndBoxes) {
       {Window->Enregistrersous1->text(), "&Enregistrer ..."},
       {Window->Exporter1->title(), "E&xporter ..."},
       {Window->Quitter1->text(), "&Quitter"},
-      {Window->btnTpsReel->toolTip(), "Acquisition continue"},
-      {Window->btnUnZoom->toolTip(), "Tout afficher"},
+      {Hint(Window->btnTpsReel), "Acquisition continue"},
+      {Hint(Window->btnUnZoom), "Tout afficher"},
       {Window->gbxCurseurs->title(), "Curseurs "},
       {Window->Label10->text(), "Durée totale"},
       {Window->CurveEntry(1)->text(), "Gain x20"},
@@ -56,7 +59,7 @@ TEST_F(TranslatedWindowTest, OtherLocalesKeepTheEnglishTexts) {
     EXPECT_FALSE(InstallTranslations(locale));
     Start();
     EXPECT_EQ(Window->Fichier1->title(), "&File");
-    EXPECT_EQ(Window->btnTpsReel->toolTip(), "Continuous acquisition");
+    EXPECT_EQ(Hint(Window->btnTpsReel), "Continuous acquisition");
     Window.reset();
   }
 }
