@@ -56,11 +56,13 @@ protected:
     return p;
   }
 
-  // The rightmost column of the work area that holds the curve's red.
+  // The rightmost column of the work area that holds the curve's red, the legend's red
+  // sample in the top right corner left out.
   static int RightmostRed(const QImage& shot, const QRect& work) {
+    const QRect legend(work.right() - 120, work.top(), 121, 60);
     for (int x = work.right(); x >= work.left(); --x)
       for (int y = work.top(); y <= work.bottom(); ++y)
-        if (shot.pixel(x, y) == kCurveRed) return x;
+        if (shot.pixel(x, y) == kCurveRed && !legend.contains(x, y)) return x;
     return -1;
   }
 
