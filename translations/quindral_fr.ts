@@ -595,6 +595,10 @@
         <source>About Quindral</source>
         <translation>À propos de Quindral</translation>
     </message>
+    <message>
+        <source><byte value="xd"/>Device: %1</source>
+        <translation><byte value="xd"/>Appareil : %1</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

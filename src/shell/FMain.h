@@ -119,7 +119,7 @@ public:
   QAction *TpsReel1 = nullptr, *CursV1 = nullptr, *CursH1 = nullptr, *Grille1 = nullptr, *Zoom1 = nullptr,
           *UnZoom1 = nullptr;
   // The status line: what the window is doing, and a warning while there is no board.
-  QLabel *lblStatus = nullptr, *lblNoBoard = nullptr;
+  QLabel *lblStatus = nullptr, *lblNoBoard = nullptr, *lblDevice = nullptr;
   QMenu* popDisplayCurves = nullptr;
   QMenu* Analyse1 = nullptr;
   TChartAnalysis* Analysis = nullptr; // statistics and fits between the markers

@@ -4,6 +4,7 @@
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
+#include "acquisition/BoardDevices.h"
 #include "acquisition/QuindralUSB.h"
 #include "chart/Chart2D.h"
 #include "global/Global.h"
@@ -41,7 +42,11 @@ void TfrmMain::CreateStatusLine() {
   statusBar()->setObjectName("StatusBar");
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(lblStatus, 1);
+  lblDevice = new QLabel(this);
+  lblDevice->setObjectName("lblDevice");
+  lblDevice->setVisible(false);
   statusBar()->addPermanentWidget(lblNoBoard);
+  statusBar()->addPermanentWidget(lblDevice);
 }
 
 void TfrmMain::ShowRunState() {
@@ -79,6 +84,12 @@ void TfrmMain::ShowRunState() {
   }
   if (lblStatus->text() != text) lblStatus->setText(text);
   lblNoBoard->setVisible(FNoBoard);
+  if (!RunInProgress()) {
+    // a real instrument in place of the simulated board is named; a plain board library names nothing
+    const QString device = QString::fromStdString(BoardDeviceInUse());
+    if (lblDevice->text() != device) lblDevice->setText(device);
+    lblDevice->setVisible(!device.isEmpty() && !FNoBoard);
+  }
 
   QString title = QStringLiteral("Quindral");
   if (!FRunFileName.empty())
@@ -92,11 +103,13 @@ void TfrmMain::ShowRunState() {
 
 void TfrmMain::ShowAbout() {
   const QString library = BoardLibraryFile();
-  const QString text =
+  QString text =
       tr("Quindral %1\r%2\r\rThe program of the Quindral acquisition board: two 12-bit channels, "
          "one sample every 10 ms.\r\rBoard library: %3\r%4%5")
           .arg(QStringLiteral(QUINDRAL_VERSION), Releasev611->text(), library.isEmpty() ? tr("unknown") : library,
                MenuSN->text(), FNoBoard ? tr(" (no board: runs record zeros)") : QString());
+  const QString device = QString::fromStdString(BoardDeviceInUse());
+  if (!device.isEmpty()) text += tr("\rDevice: %1").arg(device);
   Dialogs().MessageBox(TMsgDlgType::Information, tr("About Quindral").toStdString(), text.toStdString(),
                        {TMsgDlgBtn::OK});
 }

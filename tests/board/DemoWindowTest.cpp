@@ -82,6 +82,12 @@ protected:
 TEST_F(DemoWindowTest, AnEarlyStopIsSavedAndOpensAgainAsRecorded) {
   Start({"demo:analog_channels=2:logic_channels=0", "A0", "A1", -10.0, 10.0, -10.0, 10.0});
   EXPECT_TRUE(Dialogs->Messages().empty());
+  // The status line and the About box name the device.
+  EXPECT_EQ(Window->lblDevice->text(), "Demo device (demo): A0, A1");
+  EXPECT_FALSE(Window->lblDevice->isHidden());
+  Window->About1->trigger();
+  ASSERT_EQ(Dialogs->Messages().size(), 1u);
+  EXPECT_NE(Dialogs->Messages()[0].Text.find("\rDevice: Demo device (demo): A0, A1"), std::string::npos);
   Record("3", 1000);
   const TDataArray x1 = LineX1Data, x20 = LineX20Data;
   // Stopped after about a second of the three: the samples taken, and the demo's square wave in them.
