@@ -117,6 +117,8 @@ TEST_F(DemoWindowTest, ADeviceThatCannotBeOpenedIsNotFoundAndIgnoreRecordsZeros)
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].Text, "QUINDRAL not found.\rCheck power supply and cables.");
   EXPECT_EQ(BoardDeviceInUse(), "");
+  EXPECT_FALSE(Window->lblNoBoard->isHidden()) << "the status line warns that runs record zeros";
+  EXPECT_TRUE(Window->lblDevice->isHidden());
   Record("1");
   ASSERT_EQ(LineX1Data.size(), 104u);
   EXPECT_TRUE(std::all_of(LineX1Data.begin(), LineX1Data.end(), [](double v) { return v == 0.0; }));
