@@ -57,6 +57,13 @@ inline std::optional<QPoint> FindAcquisitionButton(const QImage& shot, QPoint cl
   return std::nullopt;
 }
 
+inline int CountColour(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+  return n;
+}
+
 class EndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -135,6 +142,29 @@ protected:
     const QString path = Pictures + "/" + name;
     RunTool("import", {"-display", ":" + Display, "-window", "root", path}, Env);
     return QImage(path);
+  }
+
+  // Screenshots until the condition holds; the last one, or a null picture after the timeout.
+  QImage ShotWhen(const QString& name, const std::function<bool(const QImage&)>& condition, int timeoutMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+      const QImage shot = Screenshot(name).convertToFormat(QImage::Format_RGB32);
+      if (!shot.isNull() && condition(shot)) return shot;
+      if (clock.elapsed() > timeoutMs) return {};
+      QThread::msleep(150);
+    }
+  }
+
+  // A drag in four moves, so that the program sees the pointer travel.
+  void Drag(QPoint from, QPoint to, int button = 1) {
+    const QString b = QString::number(button);
+    Xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", b});
+    for (int k = 1; k <= 4; ++k) {
+      const QPoint p = from + (to - from) * k / 4;
+      Xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+    }
+    Xdotool({"mouseup", b});
   }
 
   // The question before an unsaved run is lost: Discard, reached from the focused Save

@@ -54,34 +54,8 @@ std::vector<QPoint> Tools(const QImage& shot, QPoint acquisition) {
   return centres;
 }
 
-int Count(const QImage& image, QRgb colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
-  return n;
-}
-
 class NavigationEndToEnd : public EndToEnd {
 protected:
-  QImage ShotWhen(const QString& name, const std::function<bool(const QImage&)>& condition, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-      const QImage shot = Screenshot(name).convertToFormat(QImage::Format_RGB32);
-      if (!shot.isNull() && condition(shot)) return shot;
-      if (clock.elapsed() > timeoutMs) return {};
-      QThread::msleep(150);
-    }
-  }
-  void Drag(QPoint from, QPoint to, int button) {
-    const QString b = QString::number(button);
-    Xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", b});
-    for (int k = 1; k <= 4; ++k) {
-      const QPoint p = from + (to - from) * k / 4;
-      Xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
-    }
-    Xdotool({"mouseup", b});
-  }
 };
 
 TEST_F(NavigationEndToEnd, WheelPanBackForwardThenMarkersReadingsAndLegend) {
@@ -106,7 +80,7 @@ TEST_F(NavigationEndToEnd, WheelPanBackForwardThenMarkersReadingsAndLegend) {
   const QImage stopped = ShotWhen("e2e_nav_stopped.png", [&](const QImage& s) {
     const bool same = s.copy(inner) == previous.copy(inner);
     previous = s;
-    return same && Count(s.copy(inner), kCurveRed) > 300;
+    return same && CountColour(s.copy(inner), kCurveRed) > 300;
   });
   ASSERT_FALSE(stopped.isNull()) << "the run drew no curve or did not stop";
 
@@ -114,7 +88,7 @@ TEST_F(NavigationEndToEnd, WheelPanBackForwardThenMarkersReadingsAndLegend) {
   const QPoint at(work.left() + work.width() / 3, work.center().y());
   Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "4", "click", "4"});
   const QImage wheeled = ShotWhen("e2e_nav_wheel.png", [&](const QImage& s) {
-    return s.copy(inner) != stopped.copy(inner) && Count(s.copy(inner), kCurveRed) > 100;
+    return s.copy(inner) != stopped.copy(inner) && CountColour(s.copy(inner), kCurveRed) > 100;
   });
   ASSERT_FALSE(wheeled.isNull()) << "the wheel did not zoom";
   QThread::msleep(500);
@@ -122,7 +96,7 @@ TEST_F(NavigationEndToEnd, WheelPanBackForwardThenMarkersReadingsAndLegend) {
 
   Drag(work.center(), work.center() - QPoint(200, 0), 2);
   const QImage panned = ShotWhen("e2e_nav_pan.png", [&](const QImage& s) {
-    return s.copy(inner) != wheeledStill.copy(inner) && Count(s.copy(inner), kCurveRed) > 100;
+    return s.copy(inner) != wheeledStill.copy(inner) && CountColour(s.copy(inner), kCurveRed) > 100;
   });
   ASSERT_FALSE(panned.isNull()) << "the middle button did not pan";
   QThread::msleep(500);
@@ -144,7 +118,7 @@ TEST_F(NavigationEndToEnd, WheelPanBackForwardThenMarkersReadingsAndLegend) {
   Click(tools[5].x(), tools[5].y());
   const QRect panelCorner(work.topLeft() + QPoint(8, 8), QSize(60, 30));
   const QImage markers = ShotWhen("e2e_nav_markers_first_show.png", [&](const QImage& s) {
-    return Count(s.copy(panelCorner), 0xFFFFFFFF) < panelCorner.width() * panelCorner.height() - 20;
+    return CountColour(s.copy(panelCorner), 0xFFFFFFFF) < panelCorner.width() * panelCorner.height() - 20;
   });
   ASSERT_FALSE(markers.isNull()) << "no readings panel";
   // the first time marker near a third of the width: a dotted black column there

@@ -102,36 +102,8 @@ int RedRow(const QImage& shot, int x) {
   return -1;
 }
 
-int CountIn(const QImage& image, QRgb colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
-  return n;
-}
-
 class ViewEndToEnd : public EndToEnd {
 protected:
-  // Screenshots until the condition holds; the last one, or a null picture after the timeout.
-  QImage ShotWhen(const QString& name, const std::function<bool(const QImage&)>& condition, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-      const QImage shot = Screenshot(name).convertToFormat(QImage::Format_RGB32);
-      if (!shot.isNull() && condition(shot)) return shot;
-      if (clock.elapsed() > timeoutMs) return {};
-      QThread::msleep(150);
-    }
-  }
-
-  void Drag(QPoint from, QPoint to, int button = 1) {
-    const QString b = QString::number(button);
-    Xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", b});
-    for (int k = 1; k <= 4; ++k) {
-      const QPoint p = from + (to - from) * k / 4;
-      Xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
-    }
-    Xdotool({"mouseup", b});
-  }
 };
 
 TEST_F(ViewEndToEnd, MarkersZoomCurveMenuAndPrintToPdf) {
@@ -228,7 +200,7 @@ TEST_F(ViewEndToEnd, MarkersZoomCurveMenuAndPrintToPdf) {
   ASSERT_TRUE(entry.has_value()) << "no Gain x20 entry in the menu";
   Click(entry->x(), entry->y());
   const QImage both =
-      ShotWhen("e2e_view_gain_x20.png", [&](const QImage& s) { return CountIn(s.copy(work), kCurveGreen) > 100; });
+      ShotWhen("e2e_view_gain_x20.png", [&](const QImage& s) { return CountColour(s.copy(work), kCurveGreen) > 100; });
   EXPECT_FALSE(both.isNull()) << "Gain x20 did not show channel 2";
 
   // Print: the printer dialog, its PDF file accepted as offered
@@ -260,8 +232,8 @@ TEST_F(ViewEndToEnd, MarkersZoomCurveMenuAndPrintToPdf) {
   const QImage printed = QImage(picture + ".png").convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(printed.isNull());
   EXPECT_GT(printed.width(), printed.height()) << "not landscape";
-  EXPECT_GT(CountIn(printed, kCurveRed), 200) << "the printed page shows no red curve";
-  EXPECT_GT(CountIn(printed, kCurveGreen), 200) << "the printed page shows no green curve";
+  EXPECT_GT(CountColour(printed, kCurveRed), 200) << "the printed page shows no red curve";
+  EXPECT_GT(CountColour(printed, kCurveGreen), 200) << "the printed page shows no green curve";
 
   ASSERT_TRUE(QuitDiscarding(window));
   EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit) << "the program crashed on the way out";
