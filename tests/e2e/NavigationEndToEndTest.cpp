@@ -10,53 +10,7 @@ namespace {
 
 constexpr QRgb kGreen = 0xFF00C800; // "Gain x20"
 
-// The chart's white work area: the first long white run with at least 100 white rows below it.
-std::optional<QRect> WorkArea(const QImage& shot, int fromY) {
-  for (int y = fromY; y < shot.height(); ++y) {
-    int run = 0;
-    for (int x = 0; x < shot.width(); ++x) {
-      run = shot.pixel(x, y) == 0xFFFFFFFF ? run + 1 : 0;
-      if (run < 500) continue;
-      const int left = x - 499;
-      int right = x, bottom = y;
-      while (right + 1 < shot.width() && shot.pixel(right + 1, y) == 0xFFFFFFFF) ++right;
-      while (bottom + 1 < shot.height() && shot.pixel(left + 5, bottom + 1) == 0xFFFFFFFF) ++bottom;
-      if (bottom - y >= 100) return QRect(QPoint(left, y), QPoint(right, bottom));
-      break;
-    }
-  }
-  return std::nullopt;
-}
-
-// Centres of the toolbar's pictures along the acquisition button's row, left to right.
-std::vector<QPoint> Tools(const QImage& shot, QPoint acquisition) {
-  const int y = acquisition.y();
-  const QColor bg = shot.pixelColor(acquisition.x() - 18, y);
-  const auto ink = [&](int x) {
-    for (int dy = -9; dy <= 9; ++dy) {
-      const QColor c = shot.pixelColor(x, y + dy);
-      if (std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) + std::abs(c.blue() - bg.blue()) > 60)
-        return true;
-    }
-    return false;
-  };
-  std::vector<QPoint> centres;
-  int start = -1, last = -10;
-  for (int x = std::max(acquisition.x() - 125, 0); x < acquisition.x() + 250 && x < shot.width(); ++x) {
-    if (!ink(x)) continue;
-    if (x - last > 4) {
-      if (start >= 0) centres.emplace_back((start + last) / 2, y);
-      start = x;
-    }
-    last = x;
-  }
-  if (start >= 0) centres.emplace_back((start + last) / 2, y);
-  return centres;
-}
-
-class NavigationEndToEnd : public EndToEnd {
-protected:
-};
+class NavigationEndToEnd : public EndToEnd {};
 
 TEST_F(NavigationEndToEnd, WheelPanBackForwardThenMarkersReadingsAndLegend) {
   const QString window = StartProgram();
@@ -65,9 +19,9 @@ TEST_F(NavigationEndToEnd, WheelPanBackForwardThenMarkersReadingsAndLegend) {
   const auto red = FindAcquisitionButton(start, ClientOrigin(window));
   ASSERT_TRUE(red.has_value());
   const QPoint acquisition = *red + QPoint(6, 0);
-  const std::vector<QPoint> tools = Tools(start, acquisition);
+  const std::vector<QPoint> tools = ToolbarPictures(start, acquisition);
   ASSERT_EQ(tools.size(), 9u) << "the toolbar does not show its nine pictures";
-  const auto found = WorkArea(start, acquisition.y() + 40);
+  const auto found = FindWorkArea(start, acquisition.y() + 40);
   ASSERT_TRUE(found.has_value()) << "no work area on the screen";
   const QRect work = *found;
   const QRect inner = work.adjusted(2, 2, -2, -2);

@@ -31,57 +31,6 @@ std::optional<QPoint> AcquisitionButtonCentre(const QImage& shot, QPoint client)
   return QPoint((red->x() - 2 + right) / 2, red->y());
 }
 
-// Centres of the toolbar's pictures along the row through the acquisition button, left to
-// right: columns that differ from the toolbar's background (taken in the gap before that
-// button), gaps of a few pixels inside one picture bridged.
-std::vector<QPoint> ToolbarPictures(const QImage& shot, QPoint acquisition) {
-  const int y = acquisition.y();
-  const QColor background = shot.pixelColor(acquisition.x() - 18, y);
-  const auto ink = [&](int x) {
-    for (int dy = -9; dy <= 9; ++dy) {
-      const QColor c = shot.pixelColor(x, y + dy);
-      if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
-              std::abs(c.blue() - background.blue()) >
-          60)
-        return true;
-    }
-    return false;
-  };
-  std::vector<QPoint> centres;
-  int start = -1, last = -10;
-  for (int x = std::max(acquisition.x() - 125, 0); x < acquisition.x() + 250 && x < shot.width(); ++x) {
-    if (!ink(x)) continue;
-    if (x - last > 4) {
-      if (start >= 0) centres.emplace_back((start + last) / 2, y);
-      start = x;
-    }
-    last = x;
-  }
-  if (start >= 0) centres.emplace_back((start + last) / 2, y);
-  return centres;
-}
-
-// The chart's white work area: its top-left corner and size on the screen.
-std::optional<QRect> FindWorkArea(const QImage& shot, int fromY) {
-  for (int y = fromY; y < shot.height(); ++y) {
-    int run = 0;
-    for (int x = 0; x < shot.width(); ++x) {
-      run = shot.pixel(x, y) == 0xFFFFFFFF ? run + 1 : 0;
-      if (run == 500) {
-        const int left = x - 499;
-        int right = x;
-        while (right + 1 < shot.width() && shot.pixel(right + 1, y) == 0xFFFFFFFF) ++right;
-        int bottom = y;
-        while (bottom + 1 < shot.height() && shot.pixel(left + 5, bottom + 1) == 0xFFFFFFFF) ++bottom;
-        // a group box's etched frame has a white line too
-        if (bottom - y >= 100) return QRect(QPoint(left, y), QPoint(right, bottom));
-        break;
-      }
-    }
-  }
-  return std::nullopt;
-}
-
 // First and last column holding the colour inside the area; (-1, -1) when none does.
 std::pair<int, int> ColumnSpan(const QImage& shot, const QRect& area, QRgb colour) {
   std::pair<int, int> span{-1, -1};
