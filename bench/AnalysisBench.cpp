@@ -4,6 +4,8 @@
 #include "analysis/Analysis.h"
 #include "analysis/FitModels.h"
 
+#include "CpuTimeReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -66,13 +68,8 @@ void FitModel(benchmark::State& state, TFitModel model) {
   state.counters["iterations"] = iterations;
 }
 
-class TRatioReporter : public benchmark::ConsoleReporter {
+class TRatioReporter : public TCpuTimeReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) Times[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
   void PrintRatios() const {
     const double sum = Get("SumPass");
     if (sum <= 0) return;
@@ -80,13 +77,6 @@ public:
                 "exponential decay fit %.1f ms (goal < 50)\n",
                 Get("Statistics") / sum, Get("Fit/Affine") / sum, Get("Fit/ExpDecay") / 1000);
   }
-
-private:
-  double Get(const std::string& name) const {
-    const auto it = Times.find(name);
-    return it == Times.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> Times;
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 // picture for their new view, so they are held against that full redraw.
 #include "chart/Chart2D.h"
 
+#include "CpuTimeReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -127,13 +129,8 @@ void FullRedraw(benchmark::State& state) {
   }
 }
 
-class TRatioReporter : public benchmark::ConsoleReporter {
+class TRatioReporter : public TCpuTimeReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) Times[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
   void PrintRatios() const {
     const double marker = Get("MarkerDrag"), zoom = Get("ZoomRectangle"), copies = Get("OneCopy"),
                  full = Get("FullRedraw");
@@ -146,13 +143,6 @@ public:
       std::printf("(CPU time) wheel step / full redraw of a new view %.2f, pan move / full redraw of a new view %.2f\n",
                   wheel / fresh, pan / fresh);
   }
-
-private:
-  double Get(const std::string& name) const {
-    const auto it = Times.find(name);
-    return it == Times.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> Times;
 };
 
 } // namespace
