@@ -3,12 +3,13 @@
 
 Usage: long_run.py PROGRAM [SECONDS [OUTPUT_FOLDER]]   (2500 s by default)
 
-Types the total time, presses the acquisition button and, every 10 s, reads the
-program's memory and clicks the File menu, timing until the menu is on screen. The
+Clicks the File menu 20 times while idle, types the total time, presses the acquisition
+button and, every 10 s (give or take a random 5 s), reads the program's memory and clicks
+the File menu, timing until the menu is on screen. The
 journal's size, watched every 2 ms, dates each refresh: sample i of a flush is due
 i * 10 ms after the first. Writes samples.tsv, flushes.tsv, result.json and pictures.
 """
-import os, subprocess, sys, time, threading, tempfile, json
+import os, random, statistics, subprocess, sys, time, threading, tempfile, json
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -93,20 +94,32 @@ def rss():
 def visible_windows():
     return set(sh("xdotool", "search", "--onlyvisible", "--pid", str(prog.pid), "").split())
 
+menu = (cx + 18, btn[1] - 20)  # "File" in the menu bar
+box = [cx + 6, menu[1] + 16, 60, 16]  # where the popup's first entries come
+
+def menu_ms():
+    out = subprocess.run([CLICK, str(menu[0]), str(menu[1])] + [str(v) for v in box], env=env, capture_output=True,
+                         text=True, timeout=30).stdout.strip()
+    return float(out) if out and float(out) >= 0 else None
+
+idle = []
+for _ in range(20):
+    idle.append(menu_ms())
+    time.sleep(0.5 + random.random())
+
 sh("xdotool", "mousemove", str(btn[0]), str(btn[1]), "click", "1")
 t0 = time.monotonic()
 log = open(os.path.join(OUT, "samples.tsv"), "w")
 log.write("elapsed_s\tjournal_samples\tVmRSS_kB\tVmHWM_kB\tmenu_ms\n")
-menu = (cx + 18, btn[1] - 20)  # "File" in the menu bar
 print("button", btn, "menu", menu, flush=True)
 worst = 0.0
+during = []
 k = 0
 while True:
-    time.sleep(10)
+    time.sleep(5 + 10 * random.random())
     k += 1
-    box = [cx + 6, menu[1] + 16, 60, 16]  # where the popup's first entries come
-    out = subprocess.run([CLICK, str(menu[0]), str(menu[1])] + [str(v) for v in box], env=env, capture_output=True, text=True, timeout=30).stdout.strip()
-    lat = float(out) if out and float(out) >= 0 else None
+    lat = menu_ms()
+    during.append(lat)
     if k % 25 == 1:
         sh("xdotool", "mousemove", str(menu[0]), str(menu[1]), "click", "1")
         time.sleep(0.5)
@@ -138,6 +151,14 @@ res = dict(samples=samples, first_to_end_record_s=lastt - first[0], last_sample_
            worst_refresh_late_ms=max(late[:-1]) if len(late) > 1 else None,
            last_refresh_late_ms=late[-2] if len(late) > 1 else None, end_record_late_ms=late[-1] + 10 if late else None,  # after the last sample's due time
            worst_menu_ms=worst, rss_end=rss())
+
+def figures(v):
+    seen = [x for x in v if x is not None]
+    return dict(clicks=len(v), missed=len(v) - len(seen), median_ms=statistics.median(seen) if seen else None,
+                worst_ms=max(seen) if seen else None, best_ms=min(seen) if seen else None)
+res["menu_idle"] = figures(idle)
+res["menu_during_run"] = figures(during)
+res["load_end"] = os.getloadavg()
 sh("import", "-display", disp, "-window", "root", os.path.join(OUT, "after.png"))
 json.dump(res, open(os.path.join(OUT, "result.json"), "w"), indent=1)
 print(res, flush=True)
