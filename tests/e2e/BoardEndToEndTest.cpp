@@ -11,22 +11,6 @@ namespace {
 
 class BoardEndToEnd : public EndToEnd {
 protected:
-  QString WaitForWindow(const QString& title) {
-    QString found;
-    WaitFor([&] {
-      found = Xdotool({"search", "--onlyvisible", "--name", title}).section('\n', 0, 0);
-      return !found.isEmpty();
-    });
-    return found;
-  }
-  void Press(const QString& window, const QStringList& keys) {
-    Xdotool({"windowactivate", "--sync", window});
-    Xdotool({"mousemove", "1200", "1000"});
-    for (const QString& key : keys) {
-      Xdotool({"key", key});
-      QThread::msleep(250);
-    }
-  }
   void Key(const QString& key) {
     Xdotool({"key", key});
     QThread::msleep(250);

@@ -13,14 +13,6 @@ namespace {
 
 class DesktopEndToEnd : public EndToEnd {
 protected:
-  QString VisibleWindow(const QString& title) {
-    return Xdotool({"search", "--onlyvisible", "--name", title}).section('\n', 0, 0);
-  }
-  QString WaitForWindow(const QString& title) {
-    QString found;
-    WaitFor([&] { return !(found = VisibleWindow(title)).isEmpty(); });
-    return found;
-  }
   void KeyTo(const QString& window, const QString& key) {
     Xdotool({"windowactivate", "--sync", window});
     Xdotool({"key", key});
@@ -67,22 +59,7 @@ TEST_F(DesktopEndToEnd, ClosingAnUnsavedRunAsksAndCancelKeepsTheRunGoing) {
 TEST_F(DesktopEndToEnd, ARunNamedOnTheCommandLineIsShown) {
   QTemporaryDir folder;
   const QString run = folder.filePath("ramp.qndr");
-  {
-    QFile file(run);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const qint32 version = 3, n = 500, serial = 7;
-    const double step = 0.01, total = 4.99;
-    file.write(reinterpret_cast<const char*>(&version), 4);
-    file.write(reinterpret_cast<const char*>(&n), 4);
-    file.write(reinterpret_cast<const char*>(&step), 8);
-    file.write(reinterpret_cast<const char*>(&total), 8);
-    file.write(reinterpret_cast<const char*>(&serial), 4);
-    for (int channel = 0; channel < 2; ++channel)
-      for (int i = 0; i < n; ++i) {
-        const double v = channel == 0 ? 10.0 + 0.15 * i : 50.0;
-        file.write(reinterpret_cast<const char*>(&v), 8);
-      }
-  }
+  WriteRunFile(run, 500, 10.0, 0.15);
   const QString window = StartProgram({run});
   ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
   QThread::msleep(1000);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -117,6 +118,25 @@ inline int CountColour(const QImage& image, QRgb colour) {
   return n;
 }
 
+// A run file of n points as the program writes them: gain x1 a ramp from first by slope a
+// sample, gain x20 at 50 %.
+inline void WriteRunFile(const QString& path, qint32 n, double first, double slope) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const qint32 version = 3, serial = 7;
+  const double step = 0.01, total = (n - 1) * step;
+  file.write(reinterpret_cast<const char*>(&version), 4);
+  file.write(reinterpret_cast<const char*>(&n), 4);
+  file.write(reinterpret_cast<const char*>(&step), 8);
+  file.write(reinterpret_cast<const char*>(&total), 8);
+  file.write(reinterpret_cast<const char*>(&serial), 4);
+  for (int channel = 0; channel < 2; ++channel)
+    for (int i = 0; i < n; ++i) {
+      const double v = channel == 0 ? first + slope * i : 50.0;
+      file.write(reinterpret_cast<const char*>(&v), 8);
+    }
+}
+
 class EndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -187,6 +207,27 @@ protected:
   }
 
   QString Xdotool(const QStringList& args) { return RunTool("xdotool", args, Env); }
+
+  // The first visible window of that title, or "".
+  QString VisibleWindow(const QString& title) {
+    return Xdotool({"search", "--onlyvisible", "--name", title}).section('\n', 0, 0);
+  }
+  // The same, waited for; "" when none shows within the wait.
+  QString WaitForWindow(const QString& title) {
+    QString found;
+    WaitFor([&] { return !(found = VisibleWindow(title)).isEmpty(); });
+    return found;
+  }
+  // Keys through the display's keyboard to the window made active, as a person types
+  // them; an opened menu gets them too.
+  void Press(const QString& window, const QStringList& keys) {
+    Xdotool({"windowactivate", "--sync", window});
+    Xdotool({"mousemove", "1200", "1000"}); // a pointer over a menu would choose for the keys
+    for (const QString& key : keys) {
+      Xdotool({"key", key});
+      QThread::msleep(250);
+    }
+  }
   void Click(int x, int y, int button = 1) {
     Xdotool({"mousemove", QString::number(x), QString::number(y), "click", QString::number(button)});
   }

@@ -16,27 +16,8 @@ namespace {
 
 class FilesEndToEnd : public EndToEnd {
 protected:
-  // The visible window of that title, or "" when none shows within the wait.
-  QString WaitForWindow(const QString& title) {
-    QString found;
-    WaitFor([&] {
-      found = Xdotool({"search", "--onlyvisible", "--name", title}).section('\n', 0, 0);
-      return !found.isEmpty();
-    });
-    return found;
-  }
   bool Visible(const QString& window, const QString& title) {
     return Xdotool({"search", "--onlyvisible", "--name", title}).split('\n').contains(window);
-  }
-  // Keys through the display's keyboard to the window made active, as a person types
-  // them; an opened menu gets them too.
-  void Press(const QString& window, const QStringList& keys) {
-    Xdotool({"windowactivate", "--sync", window});
-    Xdotool({"mousemove", "1200", "1000"}); // a pointer over a menu would choose for the keys
-    for (const QString& key : keys) {
-      Xdotool({"key", key});
-      QThread::msleep(250);
-    }
   }
   // Opens a file dialog with the keys and types a name into it.
   bool ChooseInDialog(const QStringList& keys, const QString& title, const QString& typed) {

@@ -12,30 +12,12 @@
 
 namespace {
 
-// A run file of n points, as the program writes them.
-void WriteRun(const QString& path, qint32 n) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  const qint32 version = 3, serial = 7;
-  const double step = 0.01, total = (n - 1) * step;
-  file.write(reinterpret_cast<const char*>(&version), 4);
-  file.write(reinterpret_cast<const char*>(&n), 4);
-  file.write(reinterpret_cast<const char*>(&step), 8);
-  file.write(reinterpret_cast<const char*>(&total), 8);
-  file.write(reinterpret_cast<const char*>(&serial), 4);
-  for (int channel = 0; channel < 2; ++channel)
-    for (int i = 0; i < n; ++i) {
-      const double v = channel == 0 ? 20.0 + 0.1 * i : 50.0;
-      file.write(reinterpret_cast<const char*>(&v), 8);
-    }
-}
-
 TEST_F(EndToEnd, ASecondClickWithThePointerRestingStopsTheRun) {
   QTemporaryDir folder;
   const QString run = folder.filePath("ramp.qndr");
   // The next run takes its 60 s: xdotool's synced move onto the place the pointer already
   // has waits for a motion that never comes, seconds long, and the run must outlast it.
-  WriteRun(run, 6000);
+  WriteRunFile(run, 6000, 20.0, 0.1);
   const QString window = StartProgram({run});
   ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
   ASSERT_TRUE(WaitFor(
