@@ -118,7 +118,7 @@ TEST_F(AnalysisEndToEnd, ADischargeFittedBetweenTheMarkersIsDrawnAndPrinted) {
   ASSERT_TRUE(WaitFor(complete, 30000)) << "printing wrote no complete PDF file";
   if (!Have("pdftoppm") || !Have("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
   const QString picture = Pictures + "/e2e_decay_fit_printed";
-  RunTool("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, picture}, Env);
+  RunTool("pdftoppm", {"-r", "150", "-png", "-singlefile", "-aa", "no", "-aaVector", "no", pdf, picture}, Env);
   const QImage printed = QImage(picture + ".png").convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(printed.isNull());
   EXPECT_GT(CountColour(printed, kCurveRed), 200) << "the printed page shows no red curve";

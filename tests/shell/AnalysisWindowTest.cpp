@@ -96,6 +96,7 @@ TEST_F(AnalysisWindowTest, AReleaseRefitsOnlyWhenThePointsBetweenTheMarkersChang
 
   for (double& v : LineX1Data) v += 1;
   Window->Execute(Window->ChangeXValues);
+  Window->Execute(Window->RefreshMainDisplay);
   ReleaseOnChart();
   ASSERT_EQ(Graph().Overlays.size(), 1u);
   EXPECT_EQ(Graph().Overlays[0].Width, drawn);
