@@ -48,6 +48,25 @@ void SumPass(benchmark::State& state) {
   }
 }
 
+// The same sum in four independent chains, which the processor runs side by side: the
+// fastest single pass plain C++ gives, shown beside the goals' reference.
+void SumPassFourChains(benchmark::State& state) {
+  const std::vector<double>& y = Data().Y;
+  const std::size_t n = y.size();
+  for (auto _ : state) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      s0 += y[i];
+      s1 += y[i + 1];
+      s2 += y[i + 2];
+      s3 += y[i + 3];
+    }
+    for (; i < n; ++i) s0 += y[i];
+    benchmark::DoNotOptimize((s0 + s1) + (s2 + s3));
+  }
+}
+
 void StatisticsPass(benchmark::State& state) {
   const TPoints& d = Data();
   for (auto _ : state) benchmark::DoNotOptimize(Statistics(d.X, d.Y));
@@ -76,6 +95,9 @@ public:
     std::printf("\n(CPU time) statistics / sum pass %.2f (goal <= 2), affine fit / sum pass %.2f (goal <= 3), "
                 "exponential decay fit %.1f ms (goal < 50)\n",
                 Get("Statistics") / sum, Get("Fit/Affine") / sum, Get("Fit/ExpDecay") / 1000);
+    if (const double chains = Get("SumPassFourChains"); chains > 0)
+      std::printf("(CPU time) against the sum in four chains: statistics %.2f, affine fit %.2f\n",
+                  Get("Statistics") / chains, Get("Fit/Affine") / chains);
   }
 };
 
@@ -84,6 +106,7 @@ public:
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RegisterBenchmark("SumPass", SumPass)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("SumPassFourChains", SumPassFourChains)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Statistics", StatisticsPass)->Unit(benchmark::kMicrosecond);
   const std::pair<const char*, TFitModel> models[] = {
       {"Fit/Proportional", TFitModel::Proportional}, {"Fit/Affine", TFitModel::Affine},

@@ -18,6 +18,13 @@ struct TLeastSquares {
 };
 TLeastSquares SolveByQR(std::vector<std::vector<double>> columns, std::span<const double> y);
 
+// Sums of x's and y's deviations from (Cx, Cy), a level near their means, and of their
+// squares and product: the centred sums are Xx − Dx²/n and so on.
+struct TCentred {
+  double Cx = 0, Cy = 0, Dx = 0, Dy = 0, Xx = 0, Xy = 0, Yy = 0;
+};
+TCentred CentredSums(std::span<const double> x, std::span<const double> y);
+
 TFitResult Failed(std::string error);
 // Rss, Rmse and the standard errors from the residual variance and (JᵀJ)⁻¹.
 void FillErrors(TFitResult& r, std::size_t n, const std::vector<double>& unscaled);

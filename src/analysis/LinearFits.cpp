@@ -18,31 +18,15 @@ TFitResult FitProportional(std::span<const double> x, std::span<const double> y)
 }
 
 // The QR of the columns [1, x] worked out by hand: reflecting the column of ones away
-// centres x and y, so two passes give R and a third the residuals. This is what keeps an
-// affine fit within a few passes over the data.
+// centres x and y, so one pass of centred sums gives R and a second the residuals (taken
+// from the points: Syy − a·Sxy would cancel the digits of a close fit).
 TFitResult FitAffine(std::span<const double> x, std::span<const double> y) {
   const std::size_t n = y.size();
   const double dn = static_cast<double>(n);
-  double sx = 0, sy = 0;
-#pragma omp simd reduction(+ : sx, sy)
-  for (std::size_t i = 0; i < n; ++i) {
-    sx += x[i];
-    sy += y[i];
-  }
-  const double mx = sx / dn, my = sy / dn;
-  double sdx = 0, sdy = 0, sxx = 0, sxy = 0;
-#pragma omp simd reduction(+ : sdx, sdy, sxx, sxy)
-  for (std::size_t i = 0; i < n; ++i) {
-    const double dx = x[i] - mx, dy = y[i] - my;
-    sdx += dx;
-    sdy += dy;
-    sxx += dx * dx;
-    sxy += dx * dy;
-  }
-  // the means' own rounding, taken back out
-  sxx -= sdx * sdx / dn;
-  sxy -= sdx * sdy / dn;
-  const double cx = mx + sdx / dn, cy = my + sdy / dn;
+  const TCentred c = CentredSums(x, y);
+  const double sxx = c.Xx - c.Dx * c.Dx / dn;
+  const double sxy = c.Xy - c.Dx * c.Dy / dn;
+  const double cx = c.Cx + c.Dx / dn, cy = c.Cy + c.Dy / dn;
   if (!(sxx > 0)) return Failed("one x value only");
   const double a = sxy / sxx;
   double rss = 0;

@@ -6,7 +6,7 @@
 
 #include <gsl/gsl_blas.h>
 #include <gsl/gsl_errno.h>
-#include <gsl/gsl_multifit_nlinear.h>
+#include <gsl/gsl_multilarge_nlinear.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,50 +23,162 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr std::size_t kStartPoints = 1000; // the starting values need the curve's shape, not every point
 constexpr int kMaxIterations = 200;
 
+// The points, and the model's exponential (or sine and cosine) at each for the parameters last
+// asked: the residuals and the Jacobian at one place share them, so each costs one pass.
 struct TData {
   TFitModel Model;
   std::span<const double> X, Y;
+  std::vector<double> E, C;
+  double KeyA = std::numeric_limits<double>::quiet_NaN(), KeyB = KeyA;
+
+  void At(const double* q) {
+    const std::size_t n = X.size();
+    if (Model == TFitModel::Sine) {
+      if (q[1] == KeyA && q[2] == KeyB) return;
+      E.resize(n);
+      C.resize(n);
+      const double w = kTwoPi / q[1];
+      for (std::size_t i = 0; i < n; ++i) {
+        const double th = w * X[i] + q[2];
+        E[i] = std::sin(th);
+        C[i] = std::cos(th);
+      }
+      KeyA = q[1];
+      KeyB = q[2];
+      return;
+    }
+    if (q[1] == KeyA) return;
+    E.resize(n);
+    // the approach keeps e^(−x/τ) − 1, exact near x = 0
+    if (Model == TFitModel::ExpApproach)
+      for (std::size_t i = 0; i < n; ++i) E[i] = std::expm1(-X[i] / q[1]);
+    else
+      for (std::size_t i = 0; i < n; ++i) E[i] = std::exp(-X[i] / q[1]);
+    KeyA = q[1];
+  }
 };
 
 int Residuals(const gsl_vector* p, void* data, gsl_vector* f) {
-  const auto& d = *static_cast<const TData*>(data);
-  const std::span<const double> params(p->data, p->size);
-  for (std::size_t i = 0; i < d.X.size(); ++i) gsl_vector_set(f, i, FitValue(d.Model, params, d.X[i]) - d.Y[i]);
+  auto& d = *static_cast<TData*>(data);
+  const double* q = p->data;
+  d.At(q);
+  const std::size_t n = d.X.size();
+  double* out = f->data;
+  const double* e = d.E.data();
+  const double* y = d.Y.data();
+  switch (d.Model) {
+  case TFitModel::ExpApproach:
+    for (std::size_t i = 0; i < n; ++i) out[i] = -q[0] * e[i] - y[i];
+    break;
+  case TFitModel::ExpDecay:
+    for (std::size_t i = 0; i < n; ++i) out[i] = q[0] * e[i] + q[2] - y[i];
+    break;
+  case TFitModel::Sine:
+    for (std::size_t i = 0; i < n; ++i) out[i] = q[0] * e[i] + q[3] - y[i];
+    break;
+  default:
+    break;
+  }
   return GSL_SUCCESS;
 }
 
-int Jacobian(const gsl_vector* p, void* data, gsl_matrix* j) {
-  const auto& d = *static_cast<const TData*>(data);
+// J u or Jᵀu, and JᵀJ when asked, a row of J at a time: the n × p matrix is never stored.
+// The loops over the row are unrolled so that the sums stay in registers.
+template <std::size_t P, bool Trans, bool Square, class TRow>
+void Accumulate(std::size_t n, const TRow& row, const double* u, double* v, double (&sq)[P][P], double (&jtu)[P]) {
+  for (std::size_t i = 0; i < n; ++i) {
+    double r[P];
+    row(i, r);
+    if constexpr (Trans) {
+      const double ui = u[i];
+#pragma GCC unroll 4
+      for (std::size_t a = 0; a < P; ++a) jtu[a] += r[a] * ui;
+    } else {
+      double s = 0;
+#pragma GCC unroll 4
+      for (std::size_t a = 0; a < P; ++a) s += r[a] * u[a];
+      v[i] = s;
+    }
+    if constexpr (Square) {
+#pragma GCC unroll 4
+      for (std::size_t a = 0; a < P; ++a)
+#pragma GCC unroll 4
+        for (std::size_t b = a; b < P; ++b) sq[a][b] += r[a] * r[b];
+    }
+  }
+}
+
+template <std::size_t P, class TRow>
+void Products(std::size_t n, const TRow& row, CBLAS_TRANSPOSE_t trans, const gsl_vector* u, gsl_vector* v,
+              gsl_matrix* jtj) {
+  double sq[P][P] = {}, jtu[P] = {};
+  const bool t = trans == CblasTrans;
+  if (t && jtj)
+    Accumulate<P, true, true>(n, row, u->data, v->data, sq, jtu);
+  else if (t)
+    Accumulate<P, true, false>(n, row, u->data, v->data, sq, jtu);
+  else if (jtj)
+    Accumulate<P, false, true>(n, row, u->data, v->data, sq, jtu);
+  else
+    Accumulate<P, false, false>(n, row, u->data, v->data, sq, jtu);
+  if (t)
+    for (std::size_t a = 0; a < P; ++a) gsl_vector_set(v, a, jtu[a]);
+  if (jtj)
+    for (std::size_t a = 0; a < P; ++a)
+      for (std::size_t b = a; b < P; ++b) {
+        gsl_matrix_set(jtj, a, b, sq[a][b]);
+        gsl_matrix_set(jtj, b, a, sq[a][b]);
+      }
+}
+
+int Jacobian(CBLAS_TRANSPOSE_t trans, const gsl_vector* p, const gsl_vector* u, void* data, gsl_vector* v,
+             gsl_matrix* jtj) {
+  auto& d = *static_cast<TData*>(data);
   const double* q = p->data;
-  for (std::size_t i = 0; i < d.X.size(); ++i) {
-    const double x = d.X[i];
-    double* row = gsl_matrix_ptr(j, i, 0);
-    switch (d.Model) {
-    case TFitModel::ExpApproach: {
-      const double e = std::exp(-x / q[1]);
-      row[0] = 1 - e;
-      row[1] = -q[0] * e * x / (q[1] * q[1]);
-      break;
-    }
-    case TFitModel::ExpDecay: {
-      const double e = std::exp(-x / q[1]);
-      row[0] = e;
-      row[1] = q[0] * e * x / (q[1] * q[1]);
-      row[2] = 1;
-      break;
-    }
-    case TFitModel::Sine: {
-      const double w = kTwoPi / q[1], th = w * x + q[2];
-      const double c = q[0] * std::cos(th);
-      row[0] = std::sin(th);
-      row[1] = -c * w * x / q[1];
-      row[2] = c;
-      row[3] = 1;
-      break;
-    }
-    default:
-      break;
-    }
+  d.At(q);
+  const std::size_t n = d.X.size();
+  const double* x = d.X.data();
+  const double* e = d.E.data();
+  switch (d.Model) {
+  case TFitModel::ExpApproach: {
+    const double k = -q[0] / (q[1] * q[1]);
+    Products<2>(
+        n,
+        [&](std::size_t i, double* r) {
+          r[0] = -e[i];
+          r[1] = k * (e[i] + 1) * x[i];
+        },
+        trans, u, v, jtj);
+    break;
+  }
+  case TFitModel::ExpDecay: {
+    const double k = q[0] / (q[1] * q[1]);
+    Products<3>(
+        n,
+        [&](std::size_t i, double* r) {
+          r[0] = e[i];
+          r[1] = k * e[i] * x[i];
+          r[2] = 1;
+        },
+        trans, u, v, jtj);
+    break;
+  }
+  case TFitModel::Sine: {
+    const double* c = d.C.data();
+    const double w = kTwoPi / q[1], k = -q[0] * w / q[1];
+    Products<4>(
+        n,
+        [&](std::size_t i, double* r) {
+          r[0] = e[i];
+          r[1] = k * c[i] * x[i];
+          r[2] = q[0] * c[i];
+          r[3] = 1;
+        },
+        trans, u, v, jtj);
+    break;
+  }
+  default:
+    break;
   }
   return GSL_SUCCESS;
 }
@@ -75,8 +187,8 @@ int Jacobian(const gsl_vector* p, void* data, gsl_matrix* j) {
 struct TSample {
   std::vector<double> X, Y;
 };
-TSample Thinned(std::span<const double> x, std::span<const double> y) {
-  const std::size_t step = std::max<std::size_t>(1, x.size() / kStartPoints);
+TSample Thinned(std::span<const double> x, std::span<const double> y, std::size_t points = kStartPoints) {
+  const std::size_t step = std::max<std::size_t>(1, x.size() / points);
   TSample s;
   for (std::size_t i = 0; i < x.size(); i += step) {
     s.X.push_back(x[i]);
@@ -174,8 +286,7 @@ TStart SineStart(std::span<const double> x, std::span<const double> y) {
     st.Error = "no period in a constant signal";
     return st;
   }
-  TSample s = Thinned(x, y);
-  if (s.X.size() > 500) s = Thinned(s.X, s.Y);
+  const TSample s = Thinned(x, y, 500);
   const auto [lo, hi] = std::minmax_element(s.X.begin(), s.X.end());
   const double x0 = *lo, span = *hi - *lo;
   TProfile profile = [&](double f) {
@@ -220,37 +331,38 @@ namespace {
 TFitResult LevenbergMarquardt(TFitModel model, std::span<const double> x, std::span<const double> y,
                               const std::vector<double>& start) {
   const std::size_t n = x.size(), p = start.size();
-  TData data{model, x, y};
-  gsl_multifit_nlinear_fdf fdf{};
+  TData data{model, x, y, {}, {}};
+  gsl_multilarge_nlinear_fdf fdf{};
   fdf.f = Residuals;
   fdf.df = Jacobian;
   fdf.n = n;
   fdf.p = p;
   fdf.params = &data;
-  gsl_multifit_nlinear_parameters settings = gsl_multifit_nlinear_default_parameters();
-  settings.trs = gsl_multifit_nlinear_trs_lm;
-  std::unique_ptr<gsl_multifit_nlinear_workspace, decltype(&gsl_multifit_nlinear_free)> w(
-      gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &settings, n, p), gsl_multifit_nlinear_free);
+  gsl_multilarge_nlinear_parameters settings = gsl_multilarge_nlinear_default_parameters();
+  settings.trs = gsl_multilarge_nlinear_trs_lm;
+  settings.solver = gsl_multilarge_nlinear_solver_cholesky;
+  std::unique_ptr<gsl_multilarge_nlinear_workspace, decltype(&gsl_multilarge_nlinear_free)> w(
+      gsl_multilarge_nlinear_alloc(gsl_multilarge_nlinear_trust, &settings, n, p), gsl_multilarge_nlinear_free);
   if (!w) return Failed("not enough memory");
   std::vector<double> guess = start;
   gsl_vector_view g = gsl_vector_view_array(guess.data(), p);
-  if (gsl_multifit_nlinear_init(&g.vector, &fdf, w.get()) != GSL_SUCCESS) return Failed("not converged");
+  if (gsl_multilarge_nlinear_init(&g.vector, &fdf, w.get()) != GSL_SUCCESS) return Failed("not converged");
   int info = 0;
-  const int status = gsl_multifit_nlinear_driver(kMaxIterations, 1e-10, 1e-10, 0.0, nullptr, nullptr, &info, w.get());
+  const int status = gsl_multilarge_nlinear_driver(kMaxIterations, 1e-10, 1e-10, 0.0, nullptr, nullptr, &info, w.get());
   // No step that lowers the residuals, even a short one: the start or the last step already sits
   // at the minimum (the search for starting values often finds it to the last digits).
   const bool stuck = status == GSL_ENOPROG || (status == GSL_EMAXITER && info == GSL_ENOPROG);
   if (status != GSL_SUCCESS && !stuck) return Failed("not converged");
 
   TFitResult r{};
-  const gsl_vector* at = gsl_multifit_nlinear_position(w.get());
+  const gsl_vector* at = gsl_multilarge_nlinear_position(w.get());
   r.Params.assign(at->data, at->data + p);
-  const gsl_vector* f = gsl_multifit_nlinear_residual(w.get());
+  const gsl_vector* f = gsl_multilarge_nlinear_residual(w.get());
   gsl_blas_ddot(f, f, &r.Rss);
-  r.Iterations = static_cast<int>(gsl_multifit_nlinear_niter(w.get()));
+  r.Iterations = static_cast<int>(gsl_multilarge_nlinear_niter(w.get()));
+  // (JᵀJ)⁻¹ from the JᵀJ the last accepted step left
   std::unique_ptr<gsl_matrix, decltype(&gsl_matrix_free)> covar(gsl_matrix_alloc(p, p), gsl_matrix_free);
-  if (!covar || gsl_multifit_nlinear_covar(gsl_multifit_nlinear_jac(w.get()), 0.0, covar.get()) != GSL_SUCCESS)
-    return Failed("not converged");
+  if (!covar || gsl_multilarge_nlinear_covar(covar.get(), w.get()) != GSL_SUCCESS) return Failed("not converged");
   std::vector<double> unscaled(covar->data, covar->data + p * p);
   if (model == TFitModel::Sine) Normalise(r.Params);
   FillErrors(r, n, unscaled);

@@ -1,31 +1,87 @@
-// Statistics of one stretch of a curve, in two passes over the points: sums and extremes,
-// then the spread and the slope about the means.
+// Statistics of one stretch of a curve in one pass over the points: the sums are taken about
+// a level guessed from a few points, and the guess's own error is taken back out. Only when
+// the guess falls far from the mean (where that correction would cancel digits) does a second
+// pass about the true means follow.
 
 #include "analysis/Analysis.h"
+#include "analysis/FitDetail.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
+using analysis_detail::TCentred;
+
 namespace {
 
-// The first place of a value known to be there; blocks are tested whole, so the test runs in
-// vector registers, and only the block that holds it is searched one by one.
-std::size_t FirstIndexOf(const double* p, std::size_t n, double v) {
-  constexpr std::size_t block = 64;
-  std::size_t start = 0;
-  for (; start + block <= n; start += block) {
-    int hit = 0;
-#pragma omp simd reduction(| : hit)
-    for (std::size_t i = start; i < start + block; ++i) hit |= p[i] == v;
-    if (hit) break;
-  }
-  while (start < n && p[start] != v) ++start;
-  return start;
+constexpr std::size_t kBlock = 512; // points per block: the extremes are told apart block by block
+constexpr std::size_t kGuessPoints = 64;
+
+// The mean of a few evenly spread points.
+double Guess(const double* p, std::size_t n) {
+  const std::size_t step = std::max<std::size_t>(1, n / kGuessPoints);
+  double s = 0;
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < n; i += step, ++k) s += p[i];
+  return s / static_cast<double>(k);
 }
 
+// Sums of the deviations from (cx, cy) over [from, to), and of their squares and product.
+void AddCentred(const double* px, const double* py, std::size_t from, std::size_t to, double cx, double cy,
+                TCentred& c) {
+  double dsx = 0, dsy = 0, sxx = 0, sxy = 0, syy = 0;
+#pragma omp simd reduction(+ : dsx, dsy, sxx, sxy, syy)
+  for (std::size_t i = from; i < to; ++i) {
+    const double dx = px[i] - cx, dy = py[i] - cy;
+    dsx += dx;
+    dsy += dy;
+    sxx += dx * dx;
+    sxy += dx * dy;
+    syy += dy * dy;
+  }
+  c.Dx += dsx;
+  c.Dy += dsy;
+  c.Xx += sxx;
+  c.Xy += sxy;
+  c.Yy += syy;
+}
+
+// The first place at or after `from` holding v; n when there is none (a NaN).
+std::size_t FirstFrom(const double* p, std::size_t from, std::size_t n, double v) {
+  while (from < n && p[from] != v) ++from;
+  return from;
+}
+
+// Σ(v − g)² = Σ(v − m)² + n(m − g)²: taking the second term back out cancels digits once it
+// outweighs the first.
+bool Far(double d, double squares, double n) { return !(d * d / n <= squares / 2); }
+bool Far(const TCentred& c, double n) { return Far(c.Dx, c.Xx, n) || Far(c.Dy, c.Yy, n); }
+
 } // namespace
+
+namespace analysis_detail {
+
+TCentred CentredSums(std::span<const double> x, std::span<const double> y) {
+  const std::size_t n = y.size();
+  const double dn = static_cast<double>(n);
+  TCentred c;
+  if (n == 0) return c;
+  c.Cx = Guess(x.data(), n);
+  c.Cy = Guess(y.data(), n);
+  for (std::size_t start = 0; start < n; start += kBlock)
+    AddCentred(x.data(), y.data(), start, std::min(n, start + kBlock), c.Cx, c.Cy, c);
+  if (Far(c, dn)) {
+    const double mx = c.Cx + c.Dx / dn, my = c.Cy + c.Dy / dn;
+    c = {};
+    c.Cx = mx;
+    c.Cy = my;
+    AddCentred(x.data(), y.data(), 0, n, mx, my, c);
+  }
+  return c;
+}
+
+} // namespace analysis_detail
 
 TStatistics Statistics(std::span<const double> x, std::span<const double> y) {
   if (x.size() != y.size()) throw std::invalid_argument("x and y differ in length");
@@ -36,40 +92,66 @@ TStatistics Statistics(std::span<const double> x, std::span<const double> y) {
   const double dn = static_cast<double>(n);
   const double* px = x.data();
   const double* py = y.data();
+  const double gx = Guess(px, n), gy = Guess(py, n);
 
-  double sx = px[0], sy = py[0], syy = py[0] * py[0], area = 0, lo = py[0], hi = py[0];
-#pragma omp simd reduction(+ : sx, sy, syy, area) reduction(min : lo) reduction(max : hi)
-  for (std::size_t i = 1; i < n; ++i) {
-    const double v = py[i];
-    sx += px[i];
-    sy += v;
-    syy += v * v;
-    area += (px[i] - px[i - 1]) * (v + py[i - 1]);
-    lo = v < lo ? v : lo;
-    hi = v > hi ? v : hi;
+  // the first point alone: the trapezoids start at the second
+  TCentred c;
+  c.Cx = gx;
+  c.Cy = gy;
+  AddCentred(px, py, 0, 1, gx, gy, c);
+  double syy = py[0] * py[0], area = 0, lo = py[0], hi = py[0];
+  std::size_t loBlock = 0, hiBlock = 0;
+  for (std::size_t start = 1; start < n; start += kBlock) {
+    const std::size_t end = std::min(n, start + kBlock);
+    double dsx = 0, dsy = 0, sxx = 0, sxy = 0, scy = 0, sq = 0, trap = 0, blo = py[start], bhi = py[start];
+#pragma omp simd reduction(+ : dsx, dsy, sxx, sxy, scy, sq, trap) reduction(min : blo) reduction(max : bhi)
+    for (std::size_t i = start; i < end; ++i) {
+      const double v = py[i];
+      const double dx = px[i] - gx, dy = v - gy;
+      dsx += dx;
+      dsy += dy;
+      sxx += dx * dx;
+      sxy += dx * dy;
+      scy += dy * dy;
+      sq += v * v;
+      trap += (px[i] - px[i - 1]) * (v + py[i - 1]);
+      blo = v < blo ? v : blo;
+      bhi = v > bhi ? v : bhi;
+    }
+    c.Dx += dsx;
+    c.Dy += dsy;
+    c.Xx += sxx;
+    c.Xy += sxy;
+    c.Yy += scy;
+    syy += sq;
+    area += trap;
+    // strictly beyond: the first block that holds the extreme keeps it
+    if (blo < lo) {
+      lo = blo;
+      loBlock = start;
+    }
+    if (bhi > hi) {
+      hi = bhi;
+      hiBlock = start;
+    }
   }
-  const double mx = sx / dn, my = sy / dn;
-
-  double dsx = 0, dsy = 0, cxx = 0, cxy = 0, cyy = 0;
-#pragma omp simd reduction(+ : dsx, dsy, cxx, cxy, cyy)
-  for (std::size_t i = 0; i < n; ++i) {
-    const double dx = px[i] - mx, dy = py[i] - my;
-    dsx += dx;
-    dsy += dy;
-    cxx += dx * dx;
-    cxy += dx * dy;
-    cyy += dy * dy;
+  if (Far(c, dn)) {
+    const double mx = gx + c.Dx / dn, my = gy + c.Dy / dn;
+    c = {};
+    c.Cx = mx;
+    c.Cy = my;
+    AddCentred(px, py, 0, n, mx, my, c);
   }
-  // the means' rounding, taken back out of the centred sums
-  cxx -= dsx * dsx / dn;
-  cxy -= dsx * dsy / dn;
-  cyy -= dsy * dsy / dn;
+  const double cxx = c.Xx - c.Dx * c.Dx / dn;
+  const double cxy = c.Xy - c.Dx * c.Dy / dn;
+  const double cyy = c.Yy - c.Dy * c.Dy / dn;
 
-  s.Mean = my + dsy / dn;
+  s.Mean = c.Cy + c.Dy / dn;
   s.Min = lo;
   s.Max = hi;
-  s.XAtMin = px[FirstIndexOf(py, n, lo)];
-  s.XAtMax = px[FirstIndexOf(py, n, hi)];
+  const std::size_t atMin = FirstFrom(py, loBlock, n, lo), atMax = FirstFrom(py, hiBlock, n, hi);
+  s.XAtMin = atMin < n ? px[atMin] : nan;
+  s.XAtMax = atMax < n ? px[atMax] : nan;
   s.PeakToPeak = hi - lo;
   s.StdDev = n > 1 ? std::sqrt(std::max(0.0, cyy) / (dn - 1)) : nan;
   s.Rms = std::sqrt(syy / dn);

@@ -282,21 +282,34 @@ void TChartAnalysis::ShowFit(TFitModel model) {
       if (FChart.Signal().GetCurveState(c)) curve = c;
   }
   if (curve < 0) curve = 0;
-  FFit = FitCurve(FChart, curve, model);
-  UpdateOverlay();
+  Refit(curve, model);
   if (FResults && FResults->isVisible()) ShowResults();
+}
+
+void TChartAnalysis::Refit(int curve, TFitModel model) {
+  FFit = FitCurve(FChart, curve, model);
+  PointsInRange(FChart, curve, FFit->Range, FFitX, FFitY);
+  UpdateOverlay();
 }
 
 void TChartAnalysis::RemoveFit() {
   FFit.reset();
+  FFitX.clear();
+  FFitY.clear();
   UpdateOverlay();
   if (FResults && FResults->isVisible()) ShowResults();
 }
 
 void TChartAnalysis::Recompute() {
   if (FFit) {
-    FFit = FitCurve(FChart, FFit->Curve, FFit->Model);
-    UpdateOverlay();
+    // A release that moved no marker (a zoom, a click) leaves the same points between them:
+    // the fit stands, where a refit would cost up to a few tenths of a second.
+    const TAnalysisRange range = AnalysisRange(FChart);
+    std::vector<double> x, y;
+    PointsInRange(FChart, FFit->Curve, range, x, y);
+    const bool same = range.From == FFit->Range.From && range.To == FFit->Range.To &&
+                      range.FromMarkers == FFit->Range.FromMarkers && x == FFitX && y == FFitY;
+    if (!same) Refit(FFit->Curve, FFit->Model);
   }
   if (FResults && FResults->isVisible()) ShowResults();
 }

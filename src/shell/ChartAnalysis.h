@@ -69,10 +69,12 @@ protected:
 private:
   void ShowResults();
   void UpdateOverlay();
+  void Refit(int curve, TFitModel model);
 
   TChart2D& FChart;
   QWidget* FWindow;
   std::optional<TCurveFit> FFit;
+  std::vector<double> FFitX, FFitY; // the points the fit was made to
   QDialog* FResults = nullptr;
   QPlainTextEdit* FResultsText = nullptr;
 };

@@ -132,6 +132,35 @@ TEST(SyntheticFit, NoisyDataLandsWithinTheStandardErrors) {
   }
 }
 
+// A long stretch is first fitted on a sample of its points; the answer must still be the
+// minimum over all of them: moving any parameter by a tenth of its standard error, either
+// way, raises the residual sum of squares.
+TEST(SyntheticFit, ALongStretchEndsAtTheMinimumOverAllItsPoints) {
+  std::mt19937 generator(7);
+  std::normal_distribution<double> noise(0, 0.5);
+  for (const TSynthetic& c : kSynthetic) {
+    if (FitParamCount(c.Model) < 2 || c.Model == TFitModel::Quadratic || c.Model == TFitModel::Affine) continue;
+    SCOPED_TRACE(static_cast<int>(c.Model));
+    const std::vector<double> x = Spread(c.X0, c.X1, 20000);
+    std::vector<double> y = Values(c, x);
+    for (double& v : y) v += noise(generator);
+    const TFitResult r = Fit(c.Model, x, y);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    const auto rss = [&](const std::vector<double>& p) {
+      double s = 0;
+      for (std::size_t i = 0; i < x.size(); ++i) s += std::pow(FitValue(c.Model, p, x[i]) - y[i], 2);
+      return s;
+    };
+    EXPECT_NEAR(rss(r.Params), r.Rss, 1e-9 * r.Rss);
+    for (std::size_t k = 0; k < r.Params.size(); ++k)
+      for (double side : {-0.1, 0.1}) {
+        std::vector<double> moved = r.Params;
+        moved[k] += side * r.StdErrors[k];
+        EXPECT_GT(rss(moved), r.Rss) << "param " << k << " moved by " << side << " standard error";
+      }
+  }
+}
+
 TEST(SyntheticFit, AsManyPointsAsParametersFitsExactlyWithoutStandardErrors) {
   const std::vector<double> x{1, 2, 4}, y{3, 5, 11};
   const TFitResult r = Fit(TFitModel::Quadratic, x, y);

@@ -52,6 +52,69 @@ TEST(Statistics, SpreadOfALevelFarFromZero) {
   EXPECT_NEAR(s.Slope, -500 / (1000 * 999999 / 12.0), 1e-15);
 }
 
+// Long arrays against a two-pass reference in long double: levels far from zero, a first
+// guess of the level that lands on spikes, a step, extremes that repeat in later blocks.
+TEST(Statistics, LongArraysAgreeWithACarefulReference) {
+  struct TCase {
+    const char* Name;
+    std::size_t N;
+    double (*X)(std::size_t);
+    double (*Y)(std::size_t);
+  } cases[] = {
+      {"spikes every hundredth point", 6400, [](std::size_t i) { return 1e6 + 1e-3 * i; },
+       [](std::size_t i) {
+         return 1e9 + (i % 100 == 0 ? 1000.0 : i % 2 ? 1.0 : -1.0);
+       }},
+      {"a step halfway", 250000, [](std::size_t i) { return 1e-5 * i; },
+       [](std::size_t i) { return i < 125000 ? 0.0 : 1e6 + (i % 3); }},
+      {"repeated extremes", 5000, [](std::size_t i) { return 0.5 * i; },
+       [](std::size_t i) { return i == 700 || i == 2000    ? -3.0
+                                  : i == 1500 || i == 4999 ? 9.0
+                                                           : (i % 7) * 0.5; }},
+      {"uneven steps", 3001, [](std::size_t i) { return i * (1 + 0.001 * (i % 5)); },
+       [](std::size_t i) { return 20 * std::sin(0.01 * i) + 50; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<double> x(c.N), y(c.N);
+    for (std::size_t i = 0; i < c.N; ++i) {
+      x[i] = c.X(i);
+      y[i] = c.Y(i);
+    }
+    long double sx = 0, sy = 0, sq = 0, area = 0;
+    std::size_t lo = 0, hi = 0;
+    for (std::size_t i = 0; i < c.N; ++i) {
+      sx += x[i];
+      sy += y[i];
+      sq += static_cast<long double>(y[i]) * y[i];
+      if (i > 0) area += (static_cast<long double>(x[i]) - x[i - 1]) * (static_cast<long double>(y[i]) + y[i - 1]) / 2;
+      if (y[i] < y[lo]) lo = i;
+      if (y[i] > y[hi]) hi = i;
+    }
+    const long double n = c.N, mx = sx / n, my = sy / n;
+    long double cxx = 0, cxy = 0, cyy = 0;
+    for (std::size_t i = 0; i < c.N; ++i) {
+      cxx += (x[i] - mx) * (x[i] - mx);
+      cxy += (x[i] - mx) * (y[i] - my);
+      cyy += (y[i] - my) * (y[i] - my);
+    }
+    const TStatistics s = Statistics(x, y);
+    const auto close = [](double got, long double want, const char* what) {
+      EXPECT_NEAR(got, static_cast<double>(want), 1e-11 * std::abs(static_cast<double>(want))) << what;
+    };
+    EXPECT_EQ(s.Count, static_cast<int>(c.N));
+    close(s.Mean, my, "Mean");
+    close(s.StdDev, std::sqrt(cyy / (n - 1)), "StdDev");
+    close(s.Rms, std::sqrt(sq / n), "Rms");
+    close(s.Area, area, "Area");
+    close(s.Slope, cxy / cxx, "Slope");
+    EXPECT_EQ(s.Min, y[lo]);
+    EXPECT_EQ(s.XAtMin, x[lo]);
+    EXPECT_EQ(s.Max, y[hi]);
+    EXPECT_EQ(s.XAtMax, x[hi]);
+  }
+}
+
 TEST(Statistics, EmptyAndMismatched) {
   const TStatistics s = Statistics({}, {});
   EXPECT_EQ(s.Count, 0);

@@ -82,6 +82,28 @@ TEST_F(AnalysisWindowTest, ADecayFitIsDrawnWithItsBoxFollowsTheMarkersAndGoes) {
   EXPECT_EQ(FitPixels(), 0);
 }
 
+// A release that moved no marker (the end of a zoom) keeps the fit as it is; new points
+// between the markers are fitted again. The overlay's width tells a kept fit from a new one.
+TEST_F(AnalysisWindowTest, AReleaseRefitsOnlyWhenThePointsBetweenTheMarkersChanged) {
+  StartWithDischarges(5.2, 7.5);
+  Analysis().ShowFit(TFitModel::ExpDecay);
+  ASSERT_EQ(Graph().Overlays.size(), 1u);
+  const int drawn = Graph().Overlays[0].Width;
+  Graph().Overlays[0].Width = drawn + 3;
+  ReleaseOnChart();
+  ASSERT_EQ(Graph().Overlays.size(), 1u);
+  EXPECT_EQ(Graph().Overlays[0].Width, drawn + 3) << "refitted though nothing moved";
+
+  for (double& v : LineX1Data) v += 1;
+  Window->Execute(Window->ChangeXValues);
+  Window->Execute(Window->RefreshMainDisplay);
+  ReleaseOnChart();
+  ASSERT_EQ(Graph().Overlays.size(), 1u);
+  EXPECT_EQ(Graph().Overlays[0].Width, drawn);
+  ASSERT_TRUE(Analysis().CurrentFit()->Result.Ok);
+  EXPECT_NEAR(Analysis().CurrentFit()->Result.Params[2], 3, 1e-9);
+}
+
 TEST_F(AnalysisWindowTest, AFitThatCannotBeMadeSaysSoInItsBoxAndDrawsNoCurve) {
   StartWithDischarges(5.2, 5.2);
   Analysis().ShowFit(TFitModel::ExpDecay);
