@@ -128,6 +128,7 @@ void Paint2D(benchmark::State& state, int shape, int n) {
   const TCurves d = MakeCurves(shape, n);
   TChartSetup setup(d);
   for (auto _ : state) {
+    setup.Chart->RedrawWhole();
     setup.Chart->Paint2D();
     benchmark::DoNotOptimize(setup.Chart->MyAuxBitmap->Image().constBits());
   }
@@ -198,6 +199,7 @@ void LogAxisPaint2D(benchmark::State& state, bool extreme) {
   ch.SetAxisXMode(LOGARITMIC);
   if (extreme) ch.Signal().SetOffsetX(-std::numeric_limits<double>::infinity());
   for (auto _ : state) {
+    ch.RedrawWhole();
     ch.Paint2D();
     benchmark::DoNotOptimize(ch.MyAuxBitmap->Image().constBits());
   }
@@ -221,6 +223,7 @@ void ModePaint2D(benchmark::State& state, CHART2D_TDrawMode mode, int n) {
     return;
   }
   for (auto _ : state) {
+    ch.RedrawWhole();
     ch.Paint2D();
     benchmark::DoNotOptimize(ch.MyAuxBitmap->Image().constBits());
   }
@@ -380,6 +383,7 @@ void Paint2DChanged(benchmark::State& state, int n) {
   for (auto _ : state) {
     MarkAllChanged(ch.Signal());
     const double start = ThreadMs();
+    ch.RedrawWhole();
     ch.Paint2D();
     benchmark::DoNotOptimize(ch.MyAuxBitmap->Image().constBits());
     changed.push_back(ThreadMs() - start);
@@ -388,7 +392,10 @@ void Paint2DChanged(benchmark::State& state, int n) {
   const int repeats = n > 300000 ? 15 : 41;
   const TCurves small = MakeCurves(0, 2048);
   TChartSetup fixed(small);
-  const double fixedMs = MedianMs(repeats, [&] { fixed.Chart->Paint2D(); });
+  const double fixedMs = MedianMs(repeats, [&] {
+    fixed.Chart->RedrawWhole();
+    fixed.Chart->Paint2D();
+  });
   const TColumnMapping m = WorkAreaMapping(n);
   QImage picture(kWidth, kHeight, QImage::Format_RGB32);
   std::vector<CHART2D_TColumn> table;

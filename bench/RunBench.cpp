@@ -4,22 +4,31 @@
 // Each run goes in a child process of its own, so that its peak resident memory is its own too.
 // The second argument journals the run as the window does; the journal alone is measured
 // per sample beside it.
+// The floor beside each run: ten arrays written once per sample and, every 20 samples, the new
+// samples reduced into the work area's pixel columns and only the columns they touched drawn again
+// on a kept picture. Its last picture is compared with the chart's.
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "acquisition/RunJournal.h"
 #include "chart/Chart2D.h"
 #include "global/Global.h"
+#include "platform/Rounding.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <spawn.h>
@@ -42,6 +51,7 @@ std::string BenchJournalPath() { return "/tmp/quindral_bench_" + std::to_string(
 
 struct TRunResult {
   double TotalMs = 0, CpuMs = 0, LastThousandUs = 0, LastThousandCpuUs = 0, PeakRssMiB = 0;
+  double FloorCpuMs = 0, FloorSame = 0;
 };
 
 double CpuMs() {
@@ -60,6 +70,104 @@ double PeakRssMiB() {
   return 0;
 }
 
+// The least a run's refreshes can do: the kept picture of the empty chart, and the run's samples.
+class TFloorRun {
+public:
+  TFloorRun(const TChart2D& chart, QImage start) : Picture(std::move(start)) {
+    Bits = Picture.bits();
+    Stride = Picture.bytesPerLine();
+    const TAppearance& a = chart.Appearance();
+    Left = a.WorkOrigin.X;
+    Top = a.WorkOrigin.Y;
+    Bottom = a.WorkOrigin.Y + a.WorkHeight;
+    Columns = a.WorkWidth;
+    MapX = chart.MapX();
+    MapY = chart.MapY();
+    Colour = qRgb(GetRValue(chart.Signal().Color[0]), GetGValue(chart.Signal().Color[0]),
+                  GetBValue(chart.Signal().Color[0]));
+    const TColor g = a.clGraphBackground;
+    Background = qRgb(GetRValue(g), GetGValue(g), GetBValue(g));
+    // and the column just past the right edge, which the last column links to
+    HMin.assign(static_cast<std::size_t>(Columns) + 1, INFINITY);
+    HMax.assign(static_cast<std::size_t>(Columns) + 1, -INFINITY);
+  }
+
+  void Run(const std::vector<double>& x, const std::vector<double>& y) {
+    const std::size_t n = x.size();
+    for (auto& a : Arrays) a.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      // the two channels, the two curves' X and Y, and their copies
+      for (auto& a : Arrays) a[i] = (&a - Arrays) % 2 ? y[i] : x[i];
+      if (i % 20 == 19 || i + 1 == n) Refresh(i + 1 - (i % 20 == 19 ? 20 : (i % 20) + 1), i + 1);
+    }
+  }
+
+  const QImage& Result() const { return Picture; }
+
+private:
+  void Refresh(std::size_t from, std::size_t to) {
+    const std::vector<double>& x = Arrays[2];
+    const std::vector<double>& y = Arrays[3];
+    int first = Columns, last = -1;
+    for (std::size_t i = from; i < to; ++i) {
+      const int c = static_cast<int>(std::clamp((x[i] - MapX.Offset) * MapX.Ratio, -1e9, 1e9));
+      if (c < 0 || c > Columns) continue;
+      const double h = (y[i] - MapY.Offset) * MapY.Ratio;
+      HMin[static_cast<std::size_t>(c)] = std::min(HMin[static_cast<std::size_t>(c)], h);
+      HMax[static_cast<std::size_t>(c)] = std::max(HMax[static_cast<std::size_t>(c)], h);
+      first = std::min(first, c);
+      last = std::max(last, c);
+    }
+    if (last < 0) return;
+    // the column before links to a changed middle
+    const int clipLeft = std::max(first - 1, 0);
+    for (int row = Top; row < Bottom; ++row) {
+      QRgb* line = reinterpret_cast<QRgb*>(Bits + row * Stride) + Left;
+      std::fill(line + clipLeft, line + std::min(last + 1, Columns), Background);
+    }
+    for (int c = std::max(clipLeft - 1, 0); c <= last; ++c) {
+      if (!(HMin[static_cast<std::size_t>(c)] <= HMax[static_cast<std::size_t>(c)])) continue;
+      const int lo = RowMin(c), hi = RowMax(c);
+      if (lo <= Bottom && hi >= Top) Rows(c, lo, lo == hi ? lo + 1 : hi, clipLeft, last);
+      if (c + 1 <= Columns && HMin[static_cast<std::size_t>(c) + 1] <= HMax[static_cast<std::size_t>(c) + 1])
+        Link(c, (lo + hi) / 2, (RowMin(c + 1) + RowMax(c + 1)) / 2, clipLeft, last);
+    }
+  }
+
+  int RowMin(int c) const { return std::min(Row(HMax[static_cast<std::size_t>(c)]), Bottom); }
+  int RowMax(int c) const { return std::max(Row(HMin[static_cast<std::size_t>(c)]), Top); }
+  int Row(double h) const { return MapY.Origin - Round(std::clamp(h, -1e9, 1e9)); }
+
+  void Rows(int c, int top, int bottom, int clipLeft, int clipRight) {
+    if (c < clipLeft || c > clipRight || c >= Columns) return;
+    for (int row = std::max(top, Top); row < std::min(bottom, Bottom); ++row)
+      reinterpret_cast<QRgb*>(Bits + row * Stride)[Left + c] = Colour;
+  }
+
+  // from the middle of column c to that of the next, the first half of the rows in c
+  void Link(int c, int y0, int y1, int clipLeft, int clipRight) {
+    const int n = std::abs(y1 - y0);
+    if (n <= 1) {
+      Rows(c, y0, y0 + 1, clipLeft, clipRight);
+    } else if (y1 > y0) {
+      Rows(c, y0, y0 + n / 2 + 1, clipLeft, clipRight);
+      Rows(c + 1, y0 + n / 2 + 1, y1, clipLeft, clipRight);
+    } else {
+      Rows(c, y0 - n / 2, y0 + 1, clipLeft, clipRight);
+      Rows(c + 1, y1 + 1, y0 - n / 2, clipLeft, clipRight);
+    }
+  }
+
+  std::vector<double> Arrays[10];
+  QImage Picture;
+  uchar* Bits = nullptr;
+  qsizetype Stride = 0;
+  int Left = 0, Top = 0, Bottom = 0, Columns = 0;
+  TAxisMap MapX{}, MapY{};
+  QRgb Colour = 0, Background = 0;
+  std::vector<double> HMin, HMax;
+};
+
 // One run as the window makes it, in this process.
 TRunResult WholeRun(int samples, bool journaled) {
   TRunJournal journal;
@@ -76,11 +184,13 @@ TRunResult WholeRun(int samples, bool journaled) {
   double markCpu = 0;
   int markAt = -1;
   int refreshes = 0;
+  QImage empty;
   TRunActions actions;
   actions.SetAcqNbPoints = [] { PlanAcquisition(); };
   actions.RefreshMainDisplay = [&] {
     CopyChannelsToSignal(signal);
     chart.Paint2D();
+    if (refreshes == 0) empty = chart.MyBitmap->Image().copy();
     // Refresh 0 comes before the first sample, refresh k after sample 20 (k - 1).
     const int taken = refreshes == 0 ? 0 : 20 * (refreshes - 1) + 1;
     ++refreshes;
@@ -105,6 +215,16 @@ TRunResult WholeRun(int samples, bool journaled) {
   r.TotalMs = std::chrono::duration<double, std::milli>(end - start).count();
   r.LastThousandUs = std::chrono::duration<double, std::micro>(end - markStart).count() / (samples - markAt);
   r.LastThousandCpuUs = (CpuMs() - markCpu) * 1e3 / (samples - markAt);
+  {
+    const auto n = static_cast<std::ptrdiff_t>(signal.NbPts());
+    const std::vector<double> x(signal.XData[0].begin(), signal.XData[0].begin() + n);
+    const std::vector<double> y(signal.YData[0].begin(), signal.YData[0].begin() + n);
+    TFloorRun floor(chart, empty);
+    const double floorStart = CpuMs();
+    floor.Run(x, y);
+    r.FloorCpuMs = CpuMs() - floorStart;
+    r.FloorSame = floor.Result() == chart.MyBitmap->Image() ? 1 : 0;
+  }
   BoardClose();
   std::remove(BenchJournalPath().c_str());
   r.PeakRssMiB = PeakRssMiB();
@@ -136,8 +256,8 @@ bool WholeRunInChild(int samples, bool journaled, TRunResult& r) {
   waitpid(child, &status, 0);
   const std::size_t at = text.rfind("RESULT ");
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos &&
-         std::sscanf(text.c_str() + at, "RESULT %lf %lf %lf %lf %lf", &r.TotalMs, &r.CpuMs, &r.LastThousandUs,
-                     &r.LastThousandCpuUs, &r.PeakRssMiB) == 5;
+         std::sscanf(text.c_str() + at, "RESULT %lf %lf %lf %lf %lf %lf %lf", &r.TotalMs, &r.CpuMs, &r.LastThousandUs,
+                     &r.LastThousandCpuUs, &r.PeakRssMiB, &r.FloorCpuMs, &r.FloorSame) == 7;
 }
 
 std::map<std::pair<int, bool>, std::vector<TRunResult>>& Results() {
@@ -162,6 +282,8 @@ void BM_WholeRun(benchmark::State& state) {
   state.counters["us_per_sample_last_1000"] = r.LastThousandUs;
   state.counters["cpu_us_per_sample_last_1000"] = r.LastThousandCpuUs;
   state.counters["peak_rss_mib"] = r.PeakRssMiB;
+  state.counters["floor_cpu_ms"] = r.FloorCpuMs;
+  state.counters["floor_same_picture"] = r.FloorSame;
 }
 
 // The journal's own work per sample, as the run does it: one record, handed to the
@@ -183,6 +305,69 @@ void BM_JournalPerSample(benchmark::State& state) {
   std::remove(BenchJournalPath().c_str());
 }
 
+// The window's refresh as the user's screen gets it, beside the chart's own: a whole run of
+// 250,004 samples, each refresh timed on this thread's clock; the chart refreshed alone (0), or in a
+// window shown on the offscreen screen with its status line's text, the paint event and the
+// window's copy (1).
+std::map<int, double>& RefreshCpuUs() {
+  static std::map<int, double> times;
+  return times;
+}
+
+double ThreadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+void BM_Refresh(benchmark::State& state) {
+  const bool window = state.range(0) != 0;
+  constexpr int kSamples = 250004;
+  double spent = 0;
+  std::int64_t refreshes = 0;
+  for (auto _ : state) {
+    ResetGlobals();
+    ResetAcquisition();
+    BoardInit();
+    RequestedTotalTime = (kSamples - 4) * TimeStep;
+    QMainWindow frame;
+    auto* chart = new TChart2D;
+    chart->resize(785, 453);
+    frame.setCentralWidget(chart);
+    TSignal& signal = chart->Signal();
+    signal.SetNbCrv(2);
+    signal.SetHeight(100);
+    if (window) {
+      frame.resize(800, 500);
+      frame.show();
+      QApplication::processEvents();
+    }
+    TRunActions actions;
+    actions.SetAcqNbPoints = [] { PlanAcquisition(); };
+    actions.RefreshMainDisplay = [&] {
+      const double start = ThreadCpuUs();
+      CopyChannelsToSignal(signal);
+      chart->Paint2D();
+      if (window) {
+        frame.statusBar()->showMessage(QString("Recording: %1 s of %2 s, %3 samples")
+                                           .arg(signal.NbPts() * TimeStep)
+                                           .arg(2500)
+                                           .arg(signal.NbPts()));
+        QApplication::processEvents();
+      }
+      spent += ThreadCpuUs() - start;
+      ++refreshes;
+    };
+    actions.StartRealTime = [&] { StartRealTime(signal, actions); };
+    actions.SetTpsReelDown = [](bool) {};
+    TpsReelClick(true, actions);
+    BoardClose();
+  }
+  RefreshCpuUs()[window ? 1 : 0] = spent / static_cast<double>(std::max<std::int64_t>(refreshes, 1));
+  state.counters["cpu_us_per_refresh"] = RefreshCpuUs()[window ? 1 : 0];
+  state.counters["refreshes"] = static_cast<double>(refreshes);
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -198,14 +383,16 @@ void PrintSummary() {
       for (const TRunResult& r : runs) v.push_back(r.*field);
       return Median(v);
     };
-    m[key] = {of(&TRunResult::TotalMs), of(&TRunResult::CpuMs), of(&TRunResult::LastThousandUs),
-              of(&TRunResult::LastThousandCpuUs), of(&TRunResult::PeakRssMiB)};
+    m[key] = {of(&TRunResult::TotalMs),           of(&TRunResult::CpuMs),      of(&TRunResult::LastThousandUs),
+              of(&TRunResult::LastThousandCpuUs), of(&TRunResult::PeakRssMiB), of(&TRunResult::FloorCpuMs),
+              of(&TRunResult::FloorSame)};
   }
-  std::printf("\n%8s %8s %12s %12s %18s %18s %14s\n", "samples", "journal", "total_ms", "cpu_ms", "us/sample(last1k)",
-              "cpu_us/sample", "peak_rss_mib");
+  std::printf("\n%8s %8s %12s %12s %18s %18s %14s %14s %12s %10s\n", "samples", "journal", "total_ms", "cpu_ms",
+              "us/sample(last1k)", "cpu_us/sample", "peak_rss_mib", "floor_cpu_ms", "cpu/floor", "same_pic");
   for (const auto& [key, r] : m)
-    std::printf("%8d %8d %12.1f %12.1f %18.2f %18.2f %14.2f\n", key.first, key.second ? 1 : 0, r.TotalMs, r.CpuMs,
-                r.LastThousandUs, r.LastThousandCpuUs, r.PeakRssMiB);
+    std::printf("%8d %8d %12.1f %12.1f %18.2f %18.2f %14.2f %14.1f %12.2f %10s\n", key.first, key.second ? 1 : 0,
+                r.TotalMs, r.CpuMs, r.LastThousandUs, r.LastThousandCpuUs, r.PeakRssMiB, r.FloorCpuMs,
+                r.FloorCpuMs > 0 ? r.CpuMs / r.FloorCpuMs : 0.0, r.FloorSame == 1 ? "yes" : "NO");
   for (bool journaled : {false, true}) {
     const auto small = m.find({1004, journaled}), mid = m.find({25004, journaled}), big = m.find({250004, journaled});
     if (small == m.end() || mid == m.end() || big == m.end()) continue;
@@ -216,6 +403,10 @@ void PrintSummary() {
                 big->second.TotalMs / mid->second.TotalMs, big->second.CpuMs / mid->second.CpuMs,
                 big->second.PeakRssMiB - small->second.PeakRssMiB);
   }
+  const auto chartAlone = RefreshCpuUs().find(0), inWindow = RefreshCpuUs().find(1);
+  if (chartAlone != RefreshCpuUs().end() && inWindow != RefreshCpuUs().end() && chartAlone->second > 0)
+    std::printf("refresh cpu_us: chart %.1f, window as shown %.1f, window/chart %.2f\n", chartAlone->second,
+                inWindow->second, inWindow->second / chartAlone->second);
 }
 
 } // namespace
@@ -227,6 +418,7 @@ BENCHMARK(BM_WholeRun)
     ->UseManualTime()
     ->Iterations(1);
 BENCHMARK(BM_JournalPerSample)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_Refresh)->ArgName("window")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   setenv("QUINDRAL_SIM_NO_PACING", "1", 1);
@@ -236,11 +428,12 @@ int main(int argc, char** argv) {
     if (std::sscanf(argv[1] + std::strlen(kChildFlag), "%d,%d", &samples, &journaled) != 2 || samples < 1004) return 2;
     QApplication app(argc, argv);
     const TRunResult r = WholeRun(samples, journaled != 0);
-    std::printf("RESULT %.6f %.6f %.6f %.6f %.6f\n", r.TotalMs, r.CpuMs, r.LastThousandUs, r.LastThousandCpuUs,
-                r.PeakRssMiB);
+    std::printf("RESULT %.6f %.6f %.6f %.6f %.6f %.6f %.0f\n", r.TotalMs, r.CpuMs, r.LastThousandUs,
+                r.LastThousandCpuUs, r.PeakRssMiB, r.FloorCpuMs, r.FloorSame);
     return 0;
   }
   benchmark::Initialize(&argc, argv);
+  QApplication app(argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   PrintSummary();
   benchmark::Shutdown();

@@ -41,4 +41,5 @@ public:
   int XRightLane = 15;
   int YBottomLane = 50;
   float RightBlankLaneWidth = 0; // centimetres, on paper only
+  bool operator==(const TAppearance&) const = default;
 };

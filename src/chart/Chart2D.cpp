@@ -1,5 +1,6 @@
 #include "chart/Chart2D.h"
 
+#include "chart/PaintedView.h"
 #include "platform/Printer.h"
 
 #include <QPaintEvent>
@@ -112,10 +113,16 @@ void TChart2D::ShowWholeData(THeight2Rule rule, bool keepStart) {
 void TChart2D::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QImage& picture = MyAuxBitmap->Image();
-  if (!picture.isNull()) painter.drawImage(MyAppearance->XOrigin, MyAppearance->YOrigin, picture);
+  const QRect shown(MyAppearance->XOrigin, MyAppearance->YOrigin, MyAuxBitmap->Width(), MyAuxBitmap->Height());
+  // a refresh hands over only the columns it drew again: those alone are copied
+  if (!picture.isNull() && MyAuxBitmap->PixelRatio() == 1) {
+    const QRect part = event->rect() & shown;
+    painter.drawImage(part.topLeft(), picture, part.translated(-shown.topLeft()));
+  } else if (!picture.isNull()) {
+    painter.drawImage(MyAppearance->XOrigin, MyAppearance->YOrigin, picture);
+  }
   // Outside the picture (a resize not yet painted) the background colour shows.
-  const QRegion rest = QRegion(event->rect()) -
-                       QRect(MyAppearance->XOrigin, MyAppearance->YOrigin, MyAuxBitmap->Width(), MyAuxBitmap->Height());
+  const QRegion rest = QRegion(event->rect()) - shown;
   const TColor c = MyAppearance->clBackground;
   for (const QRect& r : rest) painter.fillRect(r, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 class TChart2D;
+struct TPaintedView;
 
 enum CHART2D_TDrawMode : std::uint8_t { CHART2D_NORMAL, CHART2D_SPECTRAL, CHART2D_VISUAL };
 enum CHART2D_TAxisMode : std::uint8_t { LINEAR, LOGARITMIC };
@@ -149,6 +150,9 @@ public:
 
   // Paint pipeline.
   void Paint2D();
+  // The next Paint2D draws the whole picture, as after a change of view, even when only a few
+  // columns changed or none did.
+  void RedrawWhole();
   void Paint();
   void fClear(TColor Color);
   void FillBackground();
@@ -210,6 +214,7 @@ public:
     std::string Caption;
     TColor Color = clBlack;
     int Curve = 0;
+    bool operator==(const TLegendEntry&) const = default;
   };
   void SetLegend(std::vector<TLegendEntry> entries) { MyLegend = std::move(entries); }
   const std::vector<TLegendEntry>& Legend() const { return MyLegend; }
@@ -284,6 +289,20 @@ private:
   void UpdateColumnTable(int nCurve, const TColumnMapping& m, int i0, int i1);
   void BuildDeferredColumns(int nCurve);
   bool MarginsCoverAllButWorkArea() const;
+  // A refresh with the view of the last picture draws again only the columns whose curve changed.
+  bool ColumnRedrawFits() const;
+  TPaintedView CurrentView() const;
+  void TakeShownDrawing(TPaintedView& v) const;
+  void RememberPaintedView();
+  void RememberShownDrawing();
+  bool RedrawChangedColumns();
+  void ComposeColumns(int left, int right);
+  void DrawGridColumns(int left, int right);
+  // One curve's table as the screen's picture gets it, and the columns first ... last of such a
+  // table drawn again, cut to the band.
+  std::vector<CHART2D_TColumn> DrawnTable(int nCurve) const;
+  void DrawColumnRange(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, std::size_t first, std::size_t last,
+                       bool linked, const TRect& band);
   void FillWorkAreaOnly();
   bool LineMode(const std::vector<CHART2D_TColumn>& table) const;
   void DrawStrips(const std::vector<CHART2D_TColumn>& table, const std::function<TColor(std::size_t)>& colour,
@@ -348,6 +367,9 @@ private:
   std::vector<TLegendEntry> MyLegend;
   TRect MyLegendRect;
   bool MyCurvesOffFrame = false;
+  std::unique_ptr<TPaintedView> Painted;                  // none: the next refresh draws everything
+  std::vector<std::vector<CHART2D_TColumn>> DrawnColumns; // each curve's columns as last drawn on screen
+  qint64 PaintedPictureKey = 0, PaintedShownKey = 0;      // the pictures as they were left then
 
 public:
   std::vector<std::unique_ptr<TUCursor>> aCursor;

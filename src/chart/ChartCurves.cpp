@@ -51,23 +51,29 @@ struct TColumnPlace {
 };
 
 // Each column's stroke from its lowest to its highest row, and the link from its middle to the next one's.
+// With a band, only the columns first ... last, and of their pixels those inside it.
 void DrawColumnTable(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, const TColumnPlace& at,
-                     const std::function<void(TPoint)>& mark) {
+                     const std::function<void(TPoint)>& mark, std::size_t first = 0,
+                     std::size_t last = static_cast<std::size_t>(-1), const TRect* band = nullptr) {
   const int ox = at.OffsetX, oy = at.OffsetY, top = at.Top, bottom = at.Bottom;
   const TColor color = cv.Pen.Color;
   TColumnStrokes stroke(cv);
-  for (std::size_t q = 0; q < t.size(); ++q) {
+  if (band) stroke.SetClip(*band);
+  const auto inBand = [band](int x, int y) {
+    return !band || (band->Left <= x && x < band->Right && band->Top <= y && y < band->Bottom);
+  };
+  for (std::size_t q = first; q < t.size() && q <= last; ++q) {
     const CHART2D_TColumn& col = t[q];
     const int x = ox + col.Abscisse;
     const int mid = (col.Min + col.Max) / 2 + oy;
     if (col.Min <= bottom && col.Max >= top) {
-      if (col.Min == col.Max)
-        cv.SetPixel(x, oy + col.Min, color);
-      else
+      if (col.Min != col.Max)
         stroke.Draw(x, oy + col.Min, oy + col.Max);
+      else if (inBand(x, oy + col.Min))
+        cv.SetPixel(x, oy + col.Min, color);
     }
     if (!at.Linked) {
-      cv.SetPixel(x, mid, color);
+      if (inBand(x, mid)) cv.SetPixel(x, mid, color);
       continue;
     }
     if (q + 1 < t.size()) {
@@ -268,6 +274,8 @@ void TChart2D::DrawCurve(int nCurve) {
   // a curve clipped at the view's top or bottom would lie on the row next to the margin,
   // where it reads as the frame
   const bool offFrame = MyCurvesOffFrame && !OnPaper() && a.WorkHeight > 2;
+  const bool screen = !OnPaper() && MyCanvas == &MyBitmap->Canvas();
+  if (screen && DrawnColumns.size() < aPixels.size()) DrawnColumns.resize(aPixels.size());
   const auto offTheFrame = [offFrame](const std::vector<CHART2D_TColumn>& table, int first, int last, int step) {
     std::vector<CHART2D_TColumn> moved = table;
     if (!offFrame) return moved;
@@ -284,10 +292,14 @@ void TChart2D::DrawCurve(int nCurve) {
   const double ratio = cv.PixelRatio();
   if (ratio == 1) {
     const auto mark = [&](TPoint p) { s.PutPixel(p, cv, nCurve); };
-    if (offFrame)
-      DrawColumnTable(cv, offTheFrame(t, top, bottom - 1, 1), {ox, oy, top, bottom, linked}, mark);
-    else
+    if (offFrame) {
+      std::vector<CHART2D_TColumn> moved = offTheFrame(t, top, bottom - 1, 1);
+      DrawColumnTable(cv, moved, {ox, oy, top, bottom, linked}, mark);
+      if (screen) DrawnColumns[ci] = std::move(moved);
+    } else {
       DrawColumnTable(cv, t, {ox, oy, top, bottom, linked}, mark);
+      if (screen) DrawnColumns[ci] = t;
+    }
   } else {
     // A screen that scales gets the curve reduced to its own pixel columns: a table of logical
     // columns enlarged would show every step of it doubled.
@@ -320,4 +332,24 @@ void TChart2D::DrawCurve(int nCurve) {
   s.PointForm[ci] = CARRE;
   for (const CHART2D_TPoints& p : MarkedPoints) s.PutPixel({mx.Pixel(p.X), my.Pixel(p.Y)}, cv, nCurve);
   s.PointForm[ci] = own;
+}
+
+std::vector<CHART2D_TColumn> TChart2D::DrawnTable(int nCurve) const {
+  const TAppearance& a = *MyAppearance;
+  std::vector<CHART2D_TColumn> t = aPixels[static_cast<std::size_t>(nCurve)];
+  if (!MyCurvesOffFrame || OnPaper() || a.WorkHeight <= 2) return t;
+  // as DrawCurve moves them
+  const int first = a.WorkOrigin.Y, last = a.WorkOrigin.Y + a.WorkHeight - 1;
+  for (CHART2D_TColumn& c : t)
+    for (int* r : {&c.Min, &c.Max}) {
+      if (*r == first) *r = first + 1;
+      if (*r == last) *r = last - 1;
+    }
+  return t;
+}
+
+void TChart2D::DrawColumnRange(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, std::size_t first, std::size_t last,
+                               bool linked, const TRect& band) {
+  const TAppearance& a = *MyAppearance;
+  DrawColumnTable(cv, t, {0, 0, a.WorkOrigin.Y, a.WorkOrigin.Y + a.WorkHeight, linked}, {}, first, last, &band);
 }

@@ -49,6 +49,10 @@ void TChart2D::Paint2D() {
     }
     ComputeRatios();
     RefreshCursors();
+    if (RedrawChangedColumns()) {
+      RememberPaintedView();
+      return;
+    }
     if (MarginsCoverAllButWorkArea())
       FillWorkAreaOnly();
     else
@@ -83,6 +87,7 @@ void TChart2D::Paint2D() {
     }
   }
   Paint();
+  RememberPaintedView();
 }
 
 // The paint event shows MyAuxBitmap; this only composes it and asks for it to be shown.
@@ -93,6 +98,7 @@ void TChart2D::Paint() {
   DrawCursors(aux);
   DrawLegend();
   DrawZoomRect();
+  RememberShownDrawing();
   update();
 }
 
@@ -158,6 +164,12 @@ void TChart2D::FillMargins() {
 }
 
 void TChart2D::DrawGrid() {
+  DrawGridColumns(MyAppearance->WorkOrigin.X, MyAppearance->WorkOrigin.X + MyAppearance->WorkWidth);
+}
+
+// The grid's pixels in the columns [left, right); horizontal lines start at the work area's left
+// edge or at left, which the callers keep a whole number of dash patterns away from it.
+void TChart2D::DrawGridColumns(int left, int right) {
   if (!MyCanvas || !MyGrid->Active()) return;
   TCanvas& c = *MyCanvas;
   TGrid& g = *MyGrid;
@@ -183,7 +195,7 @@ void TChart2D::DrawGrid() {
         log ? LoopBound((a.WorkOrigin.X + a.WorkWidth) / (step * s.RatioX)) + 1 : LoopBound(z.Width / step, true) + 1;
     for (long long r = 0; r <= last; ++r) {
       const int i = ValueOffset(static_cast<double>(r) * step + first, z.OffsetX, s.RatioX) + (log ? 0 : 1);
-      if (i < 0 || i >= a.WorkWidth) continue;
+      if (i < 0 || i >= a.WorkWidth || a.WorkOrigin.X + i < left || a.WorkOrigin.X + i >= right) continue;
       c.MoveTo(a.WorkOrigin.X + i, a.WorkOrigin.Y);
       c.LineTo(a.WorkOrigin.X + i, a.WorkOrigin.Y + a.WorkHeight);
     }
@@ -202,8 +214,8 @@ void TChart2D::DrawGrid() {
       const int v = ValueOffset(static_cast<double>(r) * step + first, z.OffsetY, s.RatioY);
       if (v <= 0 || v > a.WorkHeight - 1) continue;
       const int y = a.WorkOrigin.Y + a.WorkHeight - 1 - v;
-      c.MoveTo(a.WorkOrigin.X, y);
-      c.LineTo(a.WorkOrigin.X + a.WorkWidth, y);
+      c.MoveTo(std::max(a.WorkOrigin.X, left), y);
+      c.LineTo(std::min(a.WorkOrigin.X + a.WorkWidth, right), y);
     }
     g.fStepY = step;
   }

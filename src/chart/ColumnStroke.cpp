@@ -26,7 +26,12 @@ TColumnStroke::TColumnStroke(TCanvas& canvas) : FCanvas(canvas) {
   FStride = image->bytesPerLine();
   FWidth = image->width();
   FHeight = image->height();
+  FClip = {0, 0, FWidth, FHeight};
   FPixel = ToQRgb(canvas.Pen.Color);
+}
+
+void TColumnStroke::SetClip(const TRect& r) {
+  FClip = {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, FWidth), std::min(r.Bottom, FHeight)};
 }
 
 void TColumnStroke::Draw(int x, int top, int bottom) {
@@ -39,9 +44,9 @@ void TColumnStroke::Draw(int x, int top, int bottom) {
 }
 
 void TColumnStroke::DrawRows(int x, int top, int bottom) {
-  if (x < 0 || x >= FWidth) return;
-  top = std::max(top, 0);
-  bottom = std::min(bottom, FHeight);
+  if (x < FClip.Left || x >= FClip.Right) return;
+  top = std::max(top, FClip.Top);
+  bottom = std::min(bottom, FClip.Bottom);
   unsigned char* p = FBits + top * FStride + x * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
   for (int y = top; y < bottom; ++y, p += FStride) *reinterpret_cast<std::uint32_t*>(p) = FPixel;
 }
@@ -66,9 +71,9 @@ void TColumnStrokes::Draw(int x, int top, int bottom) {
     TColumnStroke::Draw(x, top, bottom);
     return;
   }
-  if (x < 0 || x >= FWidth) return;
-  top = std::max(top, 0);
-  bottom = std::min(bottom, FHeight);
+  if (x < FClip.Left || x >= FClip.Right) return;
+  top = std::max(top, FClip.Top);
+  bottom = std::min(bottom, FClip.Bottom);
   if (top >= bottom) return;
   const auto i = static_cast<std::size_t>(x);
   if (FTop[i] != FBottom[i]) {

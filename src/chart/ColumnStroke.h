@@ -16,6 +16,7 @@ public:
   void Draw(int x, int top, int bottom);           // top <= bottom
   void SetColor(TColor color);                     // the pen's colour for the strokes that follow
   bool Direct() const { return FBits != nullptr; } // rows written straight into the picture
+  void SetClip(const TRect& r);                    // rows written only inside r from now on
 
 protected:
   void DrawRows(int x, int top, int bottom);
@@ -24,6 +25,7 @@ protected:
   unsigned char* FBits = nullptr; // null: through the canvas
   std::ptrdiff_t FStride = 0;
   int FWidth = 0, FHeight = 0;
+  TRect FClip; // the picture, or less
   std::uint32_t FPixel = 0;
 };
 

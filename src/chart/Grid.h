@@ -33,4 +33,5 @@ public:
   int nY2Lines = 5; // kept with the settings; the grid follows the left scale only
   bool bActive = false;
   double fStepX = 0, fStepY = 0, fStepY2 = 0;
+  bool operator==(const TGrid&) const = default;
 };

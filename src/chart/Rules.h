@@ -16,11 +16,13 @@ struct TAxis {
   int Thickness = 1;
   TPenStyle Style = psSolid;
   TColor Color = clBlack;
+  bool operator==(const TAxis&) const = default;
 };
 
 struct TStep {
   double X = 0;
   double Y = 0;
+  bool operator==(const TStep&) const = default;
 };
 
 // Height is the tick length on the X axis, Width on the Y axes; Step is rewritten by every drawing.
@@ -30,6 +32,7 @@ struct TPrincipal {
   int Height = 6;
   int Width = 6;
   TStep Step{10, 20};
+  bool operator==(const TPrincipal&) const = default;
 };
 
 struct TSecond {
@@ -38,6 +41,7 @@ struct TSecond {
   int Height = 3;
   int Width = 3;
   TStep Step{2, 4};
+  bool operator==(const TSecond&) const = default;
 };
 
 struct TText {
@@ -45,6 +49,7 @@ struct TText {
   int HSize = 5, VSize = 5; // font sizes of the value texts
   int HUnitWidth = 1, VUnitHeight = 10;
   TPosition HPosition = poDesigned, VPosition = poDesigned, VbPosition = poDesigned;
+  bool operator==(const TText&) const = default;
 };
 
 // Axes, ticks, value texts and unit texts. Setting a property only stores it.
@@ -98,4 +103,5 @@ public:
   TFloatFormat YFloatFormat = TFloatFormat::ffGeneral;
   int YbDigits = 2;
   bool bVisible = true;
+  bool operator==(const TRules&) const = default;
 };

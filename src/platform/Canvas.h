@@ -41,6 +41,7 @@ struct TPoint {
 // Left and top included, right and bottom excluded.
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  friend bool operator==(const TRect&, const TRect&) = default;
 };
 
 struct TPen {

@@ -1,6 +1,7 @@
 // A live run's chart against a chart built afresh at every refresh from the same data: the store,
 // the visible range, the column tables and the pictures must be the same bit for bit, while runs
 // stop at chosen samples and the view is zoomed, resized and its curves switched between refreshes.
+// The live chart redraws only what changed since its last picture; the fresh one draws everything.
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
@@ -20,8 +21,25 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
+
+// A chart on a screen of the given pixel ratio, as a window on a scaled screen reports it.
+class TScaledChart : public TChart2D {
+public:
+  explicit TScaledChart(double ratio) : FRatio(ratio) {}
+
+protected:
+  int metric(PaintDeviceMetric m) const override {
+    if (m == PdmDevicePixelRatioScaled) return static_cast<int>(std::lround(FRatio * devicePixelRatioFScale()));
+    if (m == PdmDevicePixelRatio) return static_cast<int>(std::ceil(FRatio));
+    return TChart2D::metric(m);
+  }
+
+private:
+  double FRatio;
+};
 
 // The store kept the plain way: every resize copies all of it.
 struct TPlainStore {
@@ -79,7 +97,14 @@ protected:
       Plain.Time(static_cast<int>(i) - 1);
       Plain.Resize(static_cast<int>(i) + 1);
     };
-    Live = std::make_unique<TChart2D>();
+    MakeLive(1);
+  }
+
+  // A chart that never showed a run, with a store to match.
+  void MakeLive(double ratio) {
+    Ratio = ratio;
+    Plain = {};
+    Live = NewChart();
     Live->resize(785, 453);
     TSignal& s = Live->Signal();
     s.SetNbCrv(2);
@@ -92,6 +117,48 @@ protected:
     Actions.RefreshMainDisplay = [this] { Refresh(); };
     Actions.StartRealTime = [this] { StartRealTime(Live->Signal(), Actions); };
     Actions.SetTpsReelDown = [](bool) {};
+  }
+
+  std::unique_ptr<TChart2D> NewChart() const {
+    if (Ratio == 1) return std::make_unique<TChart2D>();
+    return std::make_unique<TScaledChart>(Ratio);
+  }
+
+  // The window's dressing: grid, legend, curves kept off the frame and the four markers with their
+  // names, one vertical marker near each side and a horizontal one on the work area's first rows.
+  void Dress() {
+    Live->Grid().SetActive(true);
+    Live->SetLegend({{"Gain x1", 200, 0}, {"Gain x20", 51200, 1}});
+    Live->SetCurvesOffFrame(true);
+    const struct {
+      TOrientation Orientation;
+      int Position;
+      const char* Name;
+    } markers[] = {{VERTICAL, 45, "X1"}, {VERTICAL, 760, "X2"}, {HORIZONTAL, 27, "Y1"}, {HORIZONTAL, 300, "Y2"}};
+    for (std::size_t k = 0; k < 4; ++k) {
+      TUCursor& c = *Live->aCursor[k];
+      c.SetOrientation(markers[k].Orientation);
+      c.SetPosition(markers[k].Position);
+      c.SetCaption(markers[k].Name);
+      c.SetActive(true);
+    }
+    Live->aCursor[1]->SetColor(clRed);
+  }
+
+  // The live chart's grid, legend and markers given to a chart that never painted.
+  void DressLike(TChart2D& fresh) const {
+    fresh.Grid().SetActive(Live->Grid().Active());
+    fresh.SetLegend(Live->Legend());
+    fresh.SetCurvesOffFrame(Live->CurvesOffFrame());
+    for (std::size_t k = 0; k < 4; ++k) {
+      const TUCursor& from = *Live->aCursor[k];
+      TUCursor& to = *fresh.aCursor[k];
+      to.SetOrientation(from.Orientation());
+      to.SetPosition(from.Position());
+      to.SetCaption(from.Caption());
+      to.SetColor(from.Color());
+      to.SetActive(from.Active());
+    }
   }
 
   void Run(double totalTime, std::optional<int> stopWhenTaken = {}) {
@@ -135,7 +202,8 @@ protected:
     ASSERT_TRUE(SameBits(s.XCopy, Plain.XCopy));
     ASSERT_TRUE(SameBits(s.YCopy, Plain.YCopy));
 
-    TChart2D fresh;
+    const std::unique_ptr<TChart2D> freshChart = NewChart();
+    TChart2D& fresh = *freshChart;
     fresh.resize(Live->size());
     TSignal& f = fresh.Signal();
     f.SetNbCrv(2);
@@ -161,6 +229,7 @@ protected:
     fz.Width = lz.Width;
     fz.Height = lz.Height;
     fz.Height2 = lz.Height2;
+    DressLike(fresh);
     fresh.Paint2D();
 
     // An empty run has no window: its indices stay those of the last store with points,
@@ -183,6 +252,10 @@ protected:
       SavePng(Live->MyBitmap->Image(), "live_refresh_live");
       SavePng(fresh.MyBitmap->Image(), "live_refresh_fresh");
     }
+    if (Live->MyAuxBitmap->Image() != fresh.MyAuxBitmap->Image()) {
+      SavePng(Live->MyAuxBitmap->Image(), "live_refresh_live_shown");
+      SavePng(fresh.MyAuxBitmap->Image(), "live_refresh_fresh_shown");
+    }
   }
 
   void ZoomTo(double offsetX, double width, double offsetY, double height) {
@@ -194,6 +267,7 @@ protected:
   }
 
   TPlainStore Plain;
+  double Ratio = 1;
   std::unique_ptr<TChart2D> Live;
   TRunActions Actions;
   std::optional<int> StopWhenTaken;
@@ -247,6 +321,38 @@ TEST_F(LiveRefreshTest, EveryRefreshMatchesAChartBuiltAfresh) {
   }
   EXPECT_GT(Checked, 200);
   SavePng(Live->MyBitmap->Image(), "live_refresh_last");
+}
+
+// Both curves, the grid, the legend and the markers on, at both pixel ratios: a dense run whose
+// view clips the curves at the top and bottom for a while and whose markers move mid-run, then a
+// run with fewer points than columns, whose links span several columns.
+TEST_F(LiveRefreshTest, DressedRunsMatchAFullRedrawAtBothPixelRatios) {
+  for (const double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE("pixel ratio " + std::to_string(ratio));
+    MakeLive(ratio);
+    Dress();
+    TSignal& s = Live->Signal();
+    s.SetCurveState(1, true);
+    RunNumber = 0;
+    Steps = {
+        {{1, 12}, [&] { ZoomTo(0, 10, 40, 20); }}, // both curves cut at the top and the bottom
+        {{1, 20}, [&] { Live->UnZoom(); }},
+        {{1, 24}, [&] { Live->aCursor[0]->SetPosition(400); }},
+        {{1, 28}, [&] { Live->aCursor[3]->SetPosition(200); }},
+        {{1, 32}, [&] { Live->aCursor[2]->SetActive(false); }},
+        {{1, 36}, [&] { Live->Grid().SetActive(false); }},
+        {{1, 40}, [&] { Live->Grid().SetActive(true); }},
+        {{2, 2}, [&] { s.SetCurveState(0, false); }},
+        {{2, 4}, [&] { s.SetCurveState(0, true); }},
+    };
+    for (const double totalTime : {10.0, 1.0}) {
+      ++RunNumber;
+      TakenBefore = FakeBoard::Count("MakeAcquisition");
+      Run(totalTime);
+      ASSERT_FALSE(HasFailure());
+    }
+    SavePng(Live->MyAuxBitmap->Image(), ratio == 1 ? "live_refresh_dressed" : "live_refresh_dressed_hidpi");
+  }
 }
 
 } // namespace

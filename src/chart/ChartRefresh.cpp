@@ -1,0 +1,304 @@
+// A refresh during a run: with the view unchanged, only the columns whose curve changed are drawn
+// again, on both pictures, and only they are handed to the screen.
+
+#include "chart/Chart2D.h"
+
+#include "chart/ColumnStroke.h"
+#include "chart/PaintedView.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// Every dash pattern repeats within this many pixels from its line's start, so a horizontal line
+// drawn again from a column this many pixels on from its start sets the same pixels.
+constexpr int kPatternPeriod = 24;
+// Around a marker's name: glyphs may reach a little past the width the font gives.
+constexpr int kTextSlack = 3;
+
+bool SameDrawing(const CHART2D_TColumn& a, const CHART2D_TColumn& b) {
+  return a.Min == b.Min && a.Max == b.Max && a.Abscisse == b.Abscisse;
+}
+
+bool Rising(const std::vector<CHART2D_TColumn>& t) {
+  for (std::size_t q = 1; q < t.size(); ++q)
+    if (t[q].Abscisse <= t[q - 1].Abscisse) return false;
+  return true;
+}
+
+int AlignedLeft(int left, int origin) {
+  return left <= origin ? left : origin + (left - origin) / kPatternPeriod * kPatternPeriod;
+}
+
+} // namespace
+
+TPaintedView TChart2D::CurrentView() const {
+  const TSignal& s = *MySignal;
+  const TZoom& z = *MyZoom;
+  TPaintedView v(width(), height(), *MyAppearance, *MyGrid, *MyRules);
+  v.ZoomOffsetX = z.OffsetX;
+  v.ZoomWidth = z.Width;
+  v.ZoomOffsetY = z.OffsetY;
+  v.ZoomHeight = z.Height;
+  v.ZoomOffsetY2 = z.OffsetY2;
+  v.ZoomHeight2 = z.Height2;
+  v.RatioX = s.RatioX;
+  v.RatioY = s.RatioY;
+  v.RatioY2 = s.RatioY2;
+  v.Active = s.aCrvActive;
+  v.Color = s.Color;
+  v.Thickness = s.Thickness;
+  v.PointForm = s.PointForm;
+  v.Link = s.Link();
+  v.PointArea = s.PointArea;
+  v.TriAxis = MyTriAxisEnabled;
+  v.OnY2 = MyCurvesOnY2;
+  v.OffFrame = MyCurvesOffFrame;
+  v.AxisX = MyAxisXMode;
+  v.AxisY = MyAxisYMode;
+  v.OffsetX = OffsetX;
+  v.OffsetY = OffsetY;
+  TakeShownDrawing(v);
+  return v;
+}
+
+void TChart2D::TakeShownDrawing(TPaintedView& v) const {
+  v.CursorNumber = MyCursorNumber;
+  v.Cursors.clear();
+  for (const auto& c : aCursor)
+    v.Cursors.push_back(
+        {c->Active(), c->Orientation(), c->Position(), c->Color(), c->Style(), c->Thickness(), c->Caption()});
+  v.Legend = MyLegend;
+  v.LegendRect = MyLegendRect;
+}
+
+// A composition alone leaves the static picture as it was and draws the markers as they are now.
+void TChart2D::RememberShownDrawing() {
+  if (!Painted) return;
+  // a zoom rectangle stays on the shown picture until a full composition takes it away
+  if (MyBitmap->Image().cacheKey() != PaintedPictureKey || (MyZoom->Active() && LeftButtonPushed)) {
+    Painted.reset();
+    return;
+  }
+  TakeShownDrawing(*Painted);
+  PaintedShownKey = MyAuxBitmap->Image().cacheKey();
+}
+
+// What the column redraw below knows how to draw: thin solid curves without point marks on a
+// picture of the screen's own pixels, thin grid and markers, no host drawing, no zoom rectangle.
+bool TChart2D::ColumnRedrawFits() const {
+  const TSignal& s = *MySignal;
+  const TAppearance& a = *MyAppearance;
+  if (MyCanvas != &MyBitmap->Canvas() || OnPaper() || bOverview || MyDrawingMode != CHART2D_NORMAL) return false;
+  if (MyBitmap->PixelRatio() != 1 || MyAuxBitmap->PixelRatio() != 1 || MyBitmap->Image().isNull()) return false;
+  if (MyAuxBitmap->Width() != MyBitmap->Width() || MyAuxBitmap->Height() != MyBitmap->Height()) return false;
+  if (OffsetX != 0 || OffsetY != 0) return false;
+  if (!MarginsCoverAllButWorkArea() || a.WorkWidth <= 0 || a.WorkHeight <= 0 || a.XOrigin != 0 || a.YOrigin != 0)
+    return false;
+  if (!Overlays.empty() || !MarkedPoints.empty() || !Visible() || (MyZoom->Active() && LeftButtonPushed)) return false;
+  if (MyGrid->Active() && MyGrid->nThickness > 1) return false;
+  for (std::size_t k = 0; k < s.aCrvActive.size() && s.aCrvActive[k] != -1; ++k) {
+    const auto c = static_cast<std::size_t>(s.aCrvActive[k]);
+    if (c >= s.Thickness.size() || c >= s.PointForm.size() || c >= s.Color.size()) return false;
+    if (s.Thickness[c] > 1 || s.PointForm[c] != AUCUN) return false;
+  }
+  for (int i = 0; i < MyCursorNumber && i < static_cast<int>(aCursor.size()); ++i)
+    if (aCursor[static_cast<std::size_t>(i)]->Active() && aCursor[static_cast<std::size_t>(i)]->Thickness() > 1)
+      return false;
+  return true;
+}
+
+void TChart2D::RedrawWhole() { Painted.reset(); }
+
+void TChart2D::RememberPaintedView() {
+  if (!ColumnRedrawFits()) {
+    Painted.reset();
+    return;
+  }
+  if (!Painted)
+    Painted = std::make_unique<TPaintedView>(CurrentView());
+  else
+    *Painted = CurrentView();
+  PaintedPictureKey = MyBitmap->Image().cacheKey();
+  PaintedShownKey = MyAuxBitmap->Image().cacheKey();
+}
+
+// A full picture is drawn by Paint2D; this draws the columns [left, right) of the work area
+// again the same way, each step clipped to them.
+bool TChart2D::RedrawChangedColumns() {
+  if (!Painted || !ColumnRedrawFits() || MyBitmap->Image().cacheKey() != PaintedPictureKey ||
+      MyAuxBitmap->Image().cacheKey() != PaintedShownKey || !(CurrentView() == *Painted))
+    return false;
+  const TSignal& s = *MySignal;
+  const TAppearance& a = *MyAppearance;
+  const int x0 = a.WorkOrigin.X, x1 = a.WorkOrigin.X + a.WorkWidth;
+  const int y0 = a.WorkOrigin.Y, y1 = a.WorkOrigin.Y + a.WorkHeight;
+  const bool linked = s.Link() != NOT_LINKED;
+
+  std::vector<int> curves;
+  for (std::size_t k = 0; k < s.aCrvActive.size() && s.aCrvActive[k] != -1; ++k) curves.push_back(s.aCrvActive[k]);
+  std::vector<std::vector<CHART2D_TColumn>> tables(curves.size());
+  int left = x1, right = x0;
+  for (std::size_t k = 0; k < curves.size(); ++k) {
+    const int c = curves[k];
+    BuildDeferredColumns(c);
+    const auto ci = static_cast<std::size_t>(c);
+    if (ci >= aPixels.size() || ci >= DrawnColumns.size()) return false;
+    tables[k] = DrawnTable(c);
+    const std::vector<CHART2D_TColumn>& was = DrawnColumns[ci];
+    const std::vector<CHART2D_TColumn>& now = tables[k];
+    if (!Rising(now) || !Rising(was)) return false;
+    std::size_t q = 0;
+    while (q < was.size() && q < now.size() && SameDrawing(was[q], now[q])) ++q;
+    if (q == was.size() && q == now.size()) continue;
+    // the column before the first change links to a changed middle
+    int from = INT_MAX;
+    if (q > 0)
+      from = was[q - 1].Abscisse;
+    else {
+      if (!was.empty()) from = std::min(from, was[0].Abscisse);
+      if (!now.empty()) from = std::min(from, now[0].Abscisse);
+    }
+    int to = INT_MIN;
+    if (!was.empty()) to = std::max(to, was.back().Abscisse + 1);
+    if (!now.empty()) to = std::max(to, now.back().Abscisse + 1);
+    left = std::min(left, from);
+    right = std::max(right, to);
+  }
+  left = AlignedLeft(std::max(left, x0), x0);
+  right = std::min(right, x1);
+
+  // each curve's columns that reach into the band, and whether their links can be cut at its edges
+  struct TSpan {
+    std::size_t First = 0, Last = 0;
+    bool Any = false;
+  };
+  std::vector<TSpan> spans(curves.size());
+  if (left < right) {
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+      const std::vector<CHART2D_TColumn>& t = tables[k];
+      const auto inBand =
+          std::partition_point(t.begin(), t.end(), [left](const CHART2D_TColumn& c) { return c.Abscisse < left; });
+      const auto past =
+          std::partition_point(inBand, t.end(), [right](const CHART2D_TColumn& c) { return c.Abscisse < right; });
+      auto first = static_cast<std::size_t>(inBand - t.begin());
+      auto end = static_cast<std::size_t>(past - t.begin());
+      if (linked) {
+        // a link across an edge is drawn by the strokes only between neighbouring columns
+        if (first > 0 && first < t.size() && t[first - 1].Abscisse + 1 != t[first].Abscisse) return false;
+        if (end > 0 && end < t.size() && t[end - 1].Abscisse + 1 != t[end].Abscisse) return false;
+        if (first > 0 && first < t.size()) --first;
+        // links over several columns are lines: whole, and inside the work area
+        for (std::size_t q = first; q + 1 < end; ++q) {
+          if (t[q].Abscisse + 1 == t[q + 1].Abscisse) continue;
+          const int m0 = (t[q].Min + t[q].Max) / 2, m1 = (t[q + 1].Min + t[q + 1].Max) / 2;
+          if (m0 < y0 || m0 >= y1 || m1 < y0 || m1 >= y1) return false;
+        }
+      }
+      if (first < end) spans[k] = {first, end - 1, true};
+    }
+
+    TCanvas& cv = *MyCanvas;
+    cv.Brush.Color = a.clGraphBackground;
+    cv.Brush.Style = a.stGraphBackground;
+    cv.FillRect(left, y0, right, y1);
+    DrawGridColumns(left, right);
+    const TRect band{left, y0, right, y1};
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+      if (!spans[k].Any) continue;
+      const auto ci = static_cast<std::size_t>(curves[k]);
+      cv.Pen.Color = s.Color[ci];
+      cv.Pen.Width = s.Thickness[ci];
+      cv.Pen.Style = psSolid;
+      cv.Brush.Style = bsClear;
+      DrawColumnRange(cv, tables[k], spans[k].First, spans[k].Last, linked, band);
+    }
+  }
+  for (std::size_t k = 0; k < curves.size(); ++k)
+    DrawnColumns[static_cast<std::size_t>(curves[k])] = std::move(tables[k]);
+  ComposeColumns(left, right);
+  return true;
+}
+
+// The shown picture again over [left, right): the static picture's columns, then every marker,
+// name and the legend that reach them, each whole inside the band, which widens to hold them.
+void TChart2D::ComposeColumns(int left, int right) {
+  const TAppearance& a = *MyAppearance;
+  TCanvas& aux = MyAuxBitmap->Canvas();
+  const int x0 = a.WorkOrigin.X;
+  struct TTextBox {
+    int Left, Right;
+  };
+  const auto captionBox = [&](const TUCursor& cur) -> TTextBox {
+    aux.Font.Name = "DejaVu Sans";
+    aux.Font.Size = 7;
+    aux.Font.Bold = false;
+    const int w = aux.TextWidth(cur.Caption());
+    const int p = cur.Position();
+    int x = a.WorkOrigin.X + a.WorkWidth - w - 4;
+    if (cur.Orientation() == VERTICAL) x = p + 3 + w < a.WorkOrigin.X + a.WorkWidth ? p + 3 : p - 2 - w;
+    return {x - kTextSlack, x + w + kTextSlack};
+  };
+  std::vector<TTextBox> boxes;
+  for (int i = 0; i < MyCursorNumber && i < static_cast<int>(aCursor.size()); ++i) {
+    const TUCursor& cur = *aCursor[static_cast<std::size_t>(i)];
+    if (cur.Active() && !cur.Caption().empty()) boxes.push_back(captionBox(cur));
+  }
+  if (MyLegendRect.Right > MyLegendRect.Left)
+    boxes.push_back({MyLegendRect.Left - kTextSlack, MyLegendRect.Right + kTextSlack});
+  bool legendInBand = false;
+  if (left < right) {
+    for (bool widened = true; widened;) {
+      widened = false;
+      for (const TTextBox& b : boxes)
+        if (b.Left < right && left < b.Right && (b.Left < left || b.Right > right)) {
+          left = std::min(left, b.Left);
+          right = std::max(right, b.Right);
+          widened = true;
+        }
+      const int aligned = AlignedLeft(left, x0);
+      widened = widened || aligned != left;
+      left = aligned;
+    }
+    left = std::max(left, 0);
+    right = std::min(right, MyBitmap->Width());
+    legendInBand = MyLegendRect.Right > MyLegendRect.Left && MyLegendRect.Left - kTextSlack < right &&
+                   left < MyLegendRect.Right + kTextSlack;
+  }
+  if (left < right) {
+    const QImage& from = MyBitmap->Image();
+    QImage& to = MyAuxBitmap->Image();
+    const auto bytes = static_cast<std::size_t>(right - left) * sizeof(QRgb);
+    for (int y = 0; y < from.height(); ++y)
+      std::memcpy(to.scanLine(y) + left * sizeof(QRgb), from.constScanLine(y) + left * sizeof(QRgb), bytes);
+  }
+  // the handlers are told as a full composition tells them
+  for (int i = 0; i < MyCursorNumber && i < static_cast<int>(aCursor.size()); ++i) {
+    if (!aCursor[static_cast<std::size_t>(i)]->Active()) continue;
+    aux.Pen.Style = aCursor[static_cast<std::size_t>(i)]->Style();
+    aux.Pen.Width = aCursor[static_cast<std::size_t>(i)]->Thickness();
+    if (FOnCursorMove) FOnCursorMove(this);
+    if (i >= static_cast<int>(aCursor.size())) break;
+    if (left >= right) continue;
+    const TUCursor& cur = *aCursor[static_cast<std::size_t>(i)];
+    aux.Pen.Color = cur.Color();
+    aux.Brush.Style = bsClear;
+    aux.Brush.Color = clWhite;
+    const int p = cur.Position();
+    if (cur.Orientation() == VERTICAL) {
+      if (left <= p && p < right) aux.Polyline({{p, a.WorkOrigin.Y}, {p, a.WorkOrigin.Y + a.WorkHeight}});
+    } else {
+      const int from = std::max(a.WorkOrigin.X, left), to = std::min(a.WorkOrigin.X + a.WorkWidth, right);
+      if (from < to) aux.Polyline({{from, p}, {to, p}});
+    }
+    if (cur.Caption().empty()) continue;
+    const TTextBox b = captionBox(cur);
+    if (b.Left < right && left < b.Right) DrawCursorCaption(aux, cur);
+  }
+  if (legendInBand) DrawLegend();
+  if (left < right) update(QRect(left, 0, right - left, height()));
+}
