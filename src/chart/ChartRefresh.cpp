@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 namespace {
 
@@ -30,8 +29,9 @@ bool Rising(const std::vector<CHART2D_TColumn>& t) {
   return true;
 }
 
-int AlignedLeft(int left, int origin) {
-  return left <= origin ? left : origin + (left - origin) / kPatternPeriod * kPatternPeriod;
+int AlignedLeft(int left, int origin, bool patterned) {
+  if (!patterned || left <= origin) return left;
+  return origin + (left - origin) / kPatternPeriod * kPatternPeriod;
 }
 
 } // namespace
@@ -169,7 +169,8 @@ bool TChart2D::RedrawChangedColumns() {
     left = std::min(left, from);
     right = std::max(right, to);
   }
-  left = AlignedLeft(std::max(left, x0), x0);
+  // a solid grid has no pattern to keep in step
+  left = AlignedLeft(std::max(left, x0), x0, MyGrid->Active() && MyGrid->psPenStyle != psSolid);
   right = std::min(right, x1);
 
   // each curve's columns that reach into the band, and whether their links can be cut at its edges
@@ -250,6 +251,11 @@ void TChart2D::ComposeColumns(int left, int right) {
   }
   if (MyLegendRect.Right > MyLegendRect.Left)
     boxes.push_back({MyLegendRect.Left - kTextSlack, MyLegendRect.Right + kTextSlack});
+  bool dashedAcross = false; // a horizontal marker with a pattern
+  for (int i = 0; i < MyCursorNumber && i < static_cast<int>(aCursor.size()); ++i) {
+    const TUCursor& cur = *aCursor[static_cast<std::size_t>(i)];
+    dashedAcross = dashedAcross || (cur.Active() && cur.Orientation() == HORIZONTAL && cur.Style() != psSolid);
+  }
   bool legendInBand = false;
   if (left < right) {
     for (bool widened = true; widened;) {
@@ -260,7 +266,7 @@ void TChart2D::ComposeColumns(int left, int right) {
           right = std::max(right, b.Right);
           widened = true;
         }
-      const int aligned = AlignedLeft(left, x0);
+      const int aligned = AlignedLeft(left, x0, dashedAcross);
       widened = widened || aligned != left;
       left = aligned;
     }
@@ -272,9 +278,16 @@ void TChart2D::ComposeColumns(int left, int right) {
   if (left < right) {
     const QImage& from = MyBitmap->Image();
     QImage& to = MyAuxBitmap->Image();
-    const auto bytes = static_cast<std::size_t>(right - left) * sizeof(QRgb);
-    for (int y = 0; y < from.height(); ++y)
-      std::memcpy(to.scanLine(y) + left * sizeof(QRgb), from.constScanLine(y) + left * sizeof(QRgb), bytes);
+    // the band is mostly a few pixels wide: a call per row would cost more than its copy
+    const uchar* source = from.constBits() + left * static_cast<qsizetype>(sizeof(QRgb));
+    uchar* target = to.bits() + left * static_cast<qsizetype>(sizeof(QRgb));
+    const qsizetype sourceStride = from.bytesPerLine(), targetStride = to.bytesPerLine();
+    const int n = right - left;
+    for (int y = 0; y < from.height(); ++y, source += sourceStride, target += targetStride) {
+      const auto* f = reinterpret_cast<const QRgb*>(source);
+      auto* t = reinterpret_cast<QRgb*>(target);
+      for (int k = 0; k < n; ++k) t[k] = f[k];
+    }
   }
   // the handlers are told as a full composition tells them
   for (int i = 0; i < MyCursorNumber && i < static_cast<int>(aCursor.size()); ++i) {
