@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <utility>
 
@@ -43,7 +44,11 @@ TXlsxBook::TXlsxBook() {
   if (fd < 0) throw IoError(errno, "create", path);
   ::close(fd);
   FTemporary = path;
-  FBook = workbook_new(FTemporary.c_str());
+  // The export writes row after row, so the library need hold no more than the row it is
+  // at: the mode costs the sheet's header texts their shared form only, the same texts to a reader.
+  lxw_workbook_options options = {};
+  options.constant_memory = LXW_TRUE;
+  FBook = workbook_new_opt(FTemporary.c_str(), &options);
   if (!FBook) {
     ::unlink(FTemporary.c_str());
     throw Exception("The workbook could not be created");
@@ -76,12 +81,22 @@ void TXlsxBook::SetColumnWidth(int col, double width) {
       worksheet_set_column(Sheet(), static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), width, nullptr));
 }
 
+// The library would drop a cell of a row it has already written, without a word.
+void TXlsxBook::InOrder(int row) {
+  if (row < FRow)
+    throw Exception("The sheet refused a cell of row " + std::to_string(row) + ": row " + std::to_string(FRow) +
+                    " is written already");
+  FRow = row;
+}
+
 void TXlsxBook::WriteString(int row, int col, const std::string& text, bool bold) {
+  InOrder(row);
   CheckCell(worksheet_write_string(Sheet(), static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(col - 1),
                                    text.c_str(), bold ? FBold : nullptr));
 }
 
 void TXlsxBook::WriteNumber(int row, int col, double value) {
+  InOrder(row);
   CheckCell(worksheet_write_number(Sheet(), static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(col - 1), value,
                                    nullptr));
 }
