@@ -7,7 +7,8 @@ struct lxw_worksheet;
 struct lxw_format;
 
 // One workbook of one sheet, written by the xlsxwriter library as the cells come, row after
-// row: a cell goes in its row or a later one, and the library keeps only the row it is at.
+// row: a cell goes in its row or a later one (the library refuses an earlier row), and the
+// library keeps only the row it is at.
 // Its file is named only when it is saved, so the library writes into a temporary file of
 // its own, which the save copies into place. Rows and columns are 1-based, as the export
 // counts them.
@@ -29,12 +30,10 @@ public:
 
 private:
   lxw_worksheet* Sheet();
-  void InOrder(int row); // raises Exception for a row before the last one written
 
   std::string FTemporary; // where the library writes the workbook
   std::string FName = "Sheet1";
   lxw_workbook* FBook = nullptr;
   lxw_worksheet* FSheet = nullptr;
   lxw_format* FBold = nullptr;
-  int FRow = 0; // the last row written
 };

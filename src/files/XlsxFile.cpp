@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <unistd.h>
 #include <utility>
 
@@ -81,22 +80,12 @@ void TXlsxBook::SetColumnWidth(int col, double width) {
       worksheet_set_column(Sheet(), static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), width, nullptr));
 }
 
-// The library would drop a cell of a row it has already written, without a word.
-void TXlsxBook::InOrder(int row) {
-  if (row < FRow)
-    throw Exception("The sheet refused a cell of row " + std::to_string(row) + ": row " + std::to_string(FRow) +
-                    " is written already");
-  FRow = row;
-}
-
 void TXlsxBook::WriteString(int row, int col, const std::string& text, bool bold) {
-  InOrder(row);
   CheckCell(worksheet_write_string(Sheet(), static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(col - 1),
                                    text.c_str(), bold ? FBold : nullptr));
 }
 
 void TXlsxBook::WriteNumber(int row, int col, double value) {
-  InOrder(row);
   CheckCell(worksheet_write_number(Sheet(), static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(col - 1), value,
                                    nullptr));
 }

@@ -151,7 +151,7 @@ TEST_F(Workbook, AWriterThatCannotStartTellsTheUserAndTouchesNothing) {
 }
 
 // The library keeps no more than the row it is at: a cell of an earlier row is refused aloud
-// rather than lost, and the cells before it are saved as written.
+// rather than lost, and the cells around it are saved as written.
 TEST_F(Workbook, ACellOfAnEarlierRowIsRefusedNotLost) {
   ASSERT_EQ(ExcelStart(), 0);
   ExcelNewWorkbook();
