@@ -3,6 +3,7 @@
 #include "files/OpenSaveExport.h"
 #include "files/UOleExcel.h"
 #include "platform/Application.h"
+#include "platform/Exceptions.h"
 
 #include <QStandardPaths>
 
@@ -162,7 +163,7 @@ TEST_F(Workbook, ACellOfAnEarlierRowIsRefusedNotLost) {
   ExcelWriteValue(4, 1, 3.5);
   ExcelSaveWorkbook(Path("order.xlsx"));
   ExcelRelease();
-  EXPECT_EQ(All(Sheet(Path("order.xlsx")), "<c r=\"([A-Z]+\d+)\"[^>]*>"),
+  EXPECT_EQ(All(Sheet(Path("order.xlsx")), "<c r=\"([A-Z]+\\d+)\"[^>]*>"),
             (std::vector<std::string>{"A1", "A3", "B3", "A4"}));
 }
 
