@@ -406,7 +406,8 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   KeepOuterMinimumSize();
   if (MainToolBar) MainToolBar->setGeometry(0, 0, centralWidget()->width(), 33);
-  Guarded([this] { FormResize(); });
+  // The start-up's own step fits the chart first; before it, the chart is not yet the program's.
+  if (FStartupRan) Guarded([this] { FormResize(); });
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, ShownMaximizedTheChartIsPlainUntilStartedForTheShownSize)
   EXPECT_TRUE(FakeBoard::Names().empty());
   const auto chartColours = [&] {
     const QImage shot = Window->grab().toImage();
-    const QRect area(Graph().mapTo(Window.get(), QPoint(0, 0)), Graph().size());
+    const QRect area = QRect(Graph().mapTo(Window.get(), QPoint(0, 0)), Graph().size()) & shot.rect();
     std::set<QRgb> colours;
     for (int y = area.top(); y <= area.bottom(); y += 3)
       for (int x = area.left(); x <= area.right(); x += 3) colours.insert(shot.pixel(x, y));
