@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -46,7 +47,9 @@ void WriteCsvFile(const std::string& FileName, const TSignal& s) {
   constexpr std::size_t BlockSize = 60 * 1024;
   std::string block;
   block.reserve(BlockSize + 256);
-  TCommaRow comma;
+  // As row by row: after a row "." is back, and a window without rows leaves it untouched.
+  std::optional<TCommaRow> comma;
+  if (rows.Count() > 0) comma.emplace();
   for (int i = rows.First; i <= rows.Last; ++i) {
     // Format("%d;%d;%.2f;") and one Format("%.2f;") a shown curve, without their strings.
     AppendInt(block, i);
