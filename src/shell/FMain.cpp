@@ -383,8 +383,10 @@ void TfrmMain::OpenOnceStarted(const std::vector<std::string>& arguments) {
 }
 
 QSize TfrmMain::OuterSize() const {
-  // Before the window manager has framed it, a maximized window's outer size is the work area.
-  if (!isVisible() && (windowState() & Qt::WindowMaximized) && screen()) return screen()->availableGeometry().size();
+  // Before the window manager has framed it, a maximized window's outer size is the work area;
+  // so it is for the start-up, which may run before the window has been given that size.
+  if ((!isVisible() || !FStartupOver) && (windowState() & Qt::WindowMaximized) && screen())
+    return screen()->availableGeometry().size();
   return frameGeometry().size();
 }
 
