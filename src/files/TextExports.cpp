@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Format.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -38,25 +39,36 @@ void WriteCsvFile(const std::string& FileName, const TSignal& s) {
     if (shown[c]) F.Write(std::string(curves[c].ExportTitle) + ";");
   F.Writeln();
   const TExportRows rows = WindowRows(s);
-  std::string line;
+  std::vector<const double*> columns;
+  for (std::size_t c = 0; c < curves.size(); ++c)
+    if (shown[c]) columns.push_back(s.YData[c].data());
+  const double* const times = s.XData[0].data();
+  // Rows go to the file a block at a time: one write, not two, for each of 250,000 rows.
+  constexpr std::size_t BlockSize = 60 * 1024;
+  std::string block;
+  block.reserve(BlockSize + 256);
+  // As row by row: after a row "." is back, and a window without rows leaves it untouched.
+  std::optional<TCommaRow> comma;
+  if (rows.Count() > 0) comma.emplace();
   for (int i = rows.First; i <= rows.Last; ++i) {
-    const double x = s.XData[0][i];
-    TCommaRow comma;
     // Format("%d;%d;%.2f;") and one Format("%.2f;") a shown curve, without their strings.
-    line.clear();
-    AppendInt(line, i);
-    line += ';';
-    AppendInt(line, i - s.IndiceMin);
-    line += ';';
-    AppendFixed(line, x, 2);
-    line += ';';
-    for (std::size_t c = 0; c < curves.size(); ++c)
-      if (shown[c]) {
-        AppendFixed(line, s.YData[c][i], 2);
-        line += ';';
-      }
-    F.Writeln(line);
+    AppendInt(block, i);
+    block += ';';
+    AppendInt(block, i - s.IndiceMin);
+    block += ';';
+    AppendFixed(block, times[i], 2);
+    block += ';';
+    for (const double* y : columns) {
+      AppendFixed(block, y[i], 2);
+      block += ';';
+    }
+    block += "\r\n";
+    if (block.size() >= BlockSize) {
+      F.Write(block);
+      block.clear();
+    }
   }
+  F.Write(block);
   F.Close();
 }
 

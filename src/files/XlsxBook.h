@@ -6,10 +6,12 @@ struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
 
-// One workbook of one sheet, written by the xlsxwriter library as the cells come: the
-// library holds them, nothing else does. Its file is named only when it is saved, so the
-// library writes into a temporary file of its own, which the save copies into place.
-// Rows and columns are 1-based, as the export counts them.
+// One workbook of one sheet, written by the xlsxwriter library as the cells come, row after
+// row: a cell goes in its row or a later one (the library refuses an earlier row), and the
+// library keeps only the row it is at.
+// Its file is named only when it is saved, so the library writes into a temporary file of
+// its own, which the save copies into place. Rows and columns are 1-based, as the export
+// counts them.
 class TXlsxBook {
 public:
   TXlsxBook(); // raises Exception

@@ -43,7 +43,11 @@ TXlsxBook::TXlsxBook() {
   if (fd < 0) throw IoError(errno, "create", path);
   ::close(fd);
   FTemporary = path;
-  FBook = workbook_new(FTemporary.c_str());
+  // The export writes row after row, so the library need hold no more than the row it is
+  // at: the mode costs the sheet's header texts their shared form only, the same texts to a reader.
+  lxw_workbook_options options = {};
+  options.constant_memory = LXW_TRUE;
+  FBook = workbook_new_opt(FTemporary.c_str(), &options);
   if (!FBook) {
     ::unlink(FTemporary.c_str());
     throw Exception("The workbook could not be created");

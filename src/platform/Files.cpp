@@ -115,6 +115,23 @@ void TBinaryFile::Close() {
   if (std::fclose(handle) != 0) throw ReadError(errno, FPath);
 }
 
+namespace {
+
+// Eight bytes at a time: the exports hand over blocks of 60 kB.
+bool IsAscii(const std::string& text) {
+  std::uint64_t bits = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= text.size(); k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + k, 8);
+    bits |= word;
+  }
+  for (; k < text.size(); ++k) bits |= static_cast<unsigned char>(text[k]);
+  return (bits & 0x8080808080808080u) == 0;
+}
+
+} // namespace
+
 TTextFile::TTextFile() = default;
 TTextFile::~TTextFile() = default;
 
@@ -125,8 +142,7 @@ void TTextFile::Rewrite(const std::string& path) {
 
 void TTextFile::Write(const std::string& utf8) {
   if (!FWriter) throw NotOpenError();
-  const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) {
+  if (IsAscii(utf8)) {
     FWriter->Write(utf8.data(), utf8.size());
     return;
   }

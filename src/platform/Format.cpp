@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -209,14 +210,27 @@ void AppendFixed(std::string& out, double value, int decimals) {
     const double scaled = magnitude * Scale[decimals];
     const double fraction = scaled - std::floor(scaled);
     if (scaled < 0x1p40 && std::fabs(fraction - 0.5) > 1e-3) {
-      char buf[48];
-      char* text = buf + 1; // room for the sign
-      char* end = std::to_chars(text, buf + sizeof buf, magnitude, std::chars_format::fixed, decimals).ptr;
+      // So far from a half, the scaled value rounds to the same whole number of last
+      // decimals as the exact one: its digits are the text, the separator put in.
+      const auto units = static_cast<std::uint64_t>(scaled + 0.5);
+      char digits[24];
+      char* const first = digits + decimals + 1; // room for the zeros of "0.0d"
+      char* end = std::to_chars(first, digits + sizeof digits, units).ptr;
+      char* begin = first;
+      while (end - begin <= decimals) *--begin = '0';
+      char buf[32];
+      char* p = buf;
       // Zero prints unsigned, as in FloatToStrF: a value that rounds to it loses its sign.
-      const bool zero = std::all_of(text, end, [](char c) { return c == '0' || c == '.'; });
-      if (value < 0 && !zero) *--text = '-';
-      if (decimals > 0) end[-decimals - 1] = FormatSettings().DecimalSeparator;
-      out.append(text, static_cast<std::size_t>(end - text));
+      if (value < 0 && units != 0) *p++ = '-';
+      const std::size_t whole = static_cast<std::size_t>(end - begin - decimals);
+      std::memcpy(p, begin, whole);
+      p += whole;
+      if (decimals > 0) {
+        *p++ = FormatSettings().DecimalSeparator;
+        std::memcpy(p, end - decimals, static_cast<std::size_t>(decimals));
+        p += decimals;
+      }
+      out.append(buf, static_cast<std::size_t>(p - buf));
       return;
     }
   }

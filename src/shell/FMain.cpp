@@ -19,11 +19,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -322,21 +326,67 @@ void TfrmMain::KeepOuterMinimumSize() {
   if (minimumSize() != wanted) setMinimumSize(wanted);
 }
 
-// The start-up runs at the first show, before the window reaches the screen: its first
-// picture is then the started chart, composed for the size it is shown at, and the
-// screen never shows the window without content. Abort leaves it unshown.
+namespace {
+
+// Plain over the chart until the start-up has set it up, so that the window on screen never
+// shows a chart that is not yet the program's. Its first picture is the window's first.
+class TStartCurtain : public QWidget {
+public:
+  TStartCurtain(QWidget* chart, std::function<void()> painted) : QWidget(chart), FPainted(std::move(painted)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setGeometry(chart->rect());
+    chart->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(rect(), palette().window());
+    if (FPainted) std::exchange(FPainted, nullptr)();
+  }
+
+private:
+  std::function<void()> FPainted;
+};
+
+} // namespace
+
+// The window reaches the screen first, its chart plain; the start-up sequence runs from the
+// message loop once that first picture is painted. A window that is never painted (shown
+// minimized, say) still starts a moment later. Abort then closes the window.
 void TfrmMain::setVisible(bool visible) {
   if (visible && !FStartupStarted) {
     FStartupStarted = true;
-    Guarded([this] { FormShow(); });
-    if (FAborted) return;
+    FCurtain = new TStartCurtain(MainGraph, [this] { QTimer::singleShot(0, this, [this] { RunStartup(); }); });
+    QTimer::singleShot(1000, this, [this] { RunStartup(); });
   }
   QMainWindow::setVisible(visible);
 }
 
+void TfrmMain::RunStartup() {
+  if (FStartupRan) return;
+  FStartupRan = true;
+  Guarded([this] { FormShow(); });
+  // An error that ended the sequence leaves the window open, showing what was set up.
+  delete std::exchange(FCurtain, nullptr);
+  FStartupOver = true;
+  if (!FAborted && !FOpenOnceStarted.empty()) Guarded([this] { OpenFromArguments(FOpenOnceStarted); });
+}
+
+void TfrmMain::OpenOnceStarted(const std::vector<std::string>& arguments) {
+  FOpenOnceStarted = arguments;
+  if (FStartupOver && !arguments.empty())
+    QTimer::singleShot(0, this, [this] { Guarded([this] { OpenFromArguments(FOpenOnceStarted); }); });
+}
+
 QSize TfrmMain::OuterSize() const {
-  // Before the window manager has framed it, a maximized window's outer size is the work area.
-  if (!isVisible() && (windowState() & Qt::WindowMaximized) && screen()) return screen()->availableGeometry().size();
+  // Before the window manager has framed it, a maximized window's outer size is the work area;
+  // so it is for the start-up, which may run before the window has been given that size.
+  if ((!isVisible() || !FStartupOver) && (windowState() & Qt::WindowMaximized) && screen())
+    return screen()->availableGeometry().size();
   return frameGeometry().size();
 }
 
@@ -358,7 +408,8 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   KeepOuterMinimumSize();
   if (MainToolBar) MainToolBar->setGeometry(0, 0, centralWidget()->width(), 33);
-  Guarded([this] { FormResize(); });
+  // The start-up's own step fits the chart first; before it, the chart is not yet the program's.
+  if (FStartupRan) Guarded([this] { FormResize(); });
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -80,7 +80,11 @@ public:
   void ShowAbout();
 
   bool StartupDone() const { return FStartupDone; }
+  // The start-up sequence has run, to its end or to an error or Abort.
+  bool StartupOver() const { return FStartupOver; }
   void setVisible(bool visible) override;
+  // A run named on the command line opens once the start-up is over (never after Abort).
+  void OpenOnceStarted(const std::vector<std::string>& arguments);
 
   // Where runs are journaled, so that a crash loses none; empty: no journal. After
   // start-up an unfinished run found there is offered for recovery.
@@ -183,8 +187,13 @@ private:
   // The status line and the title from the run in memory and the run in progress.
   void ShowRunState();
 
+  void RunStartup();
   bool FStartupStarted = false;
+  bool FStartupRan = false;
+  bool FStartupOver = false;
   bool FStartupDone = false;
+  QWidget* FCurtain = nullptr; // over the chart until the start-up is over
+  std::vector<std::string> FOpenOnceStarted;
   bool FAborted = false;
   bool FRunUnsaved = false;
   // Where the run in memory came from, for the status line and the title.

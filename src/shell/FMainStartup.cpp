@@ -26,8 +26,7 @@ void TfrmMain::FormShow() {
     if (answer == TModalResult::Abort || answer == TModalResult::Ignore) break;
   }
   if (answer == TModalResult::Abort) {
-    // The board is closed by FormClose; nothing more is asked of it, and the window,
-    // not yet on screen, is never shown.
+    // The board is closed by FormClose; nothing more is asked of it, and the window goes.
     FAborted = true;
     close();
     return;

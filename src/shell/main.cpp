@@ -7,7 +7,6 @@
 #include "shell/Translations.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -34,11 +33,9 @@ int main(int argc, char** argv) {
   TfrmMain frmMain;
   frmMain.SetJournalPath(RunJournalPath());
   frmMain.showMaximized();
-  // Abort at the board's box ends the program before the window is shown.
-  if (!frmMain.isVisible()) return 0;
   // A run named on the command line (as a file manager starts us) opens once the window
-  // is up; Qt has taken its own options out of the arguments.
-  const std::vector<std::string> arguments = CommandLineNames(argc, argv);
-  QTimer::singleShot(0, &frmMain, [&] { Guarded([&] { frmMain.OpenFromArguments(arguments); }); });
+  // has started; Qt has taken its own options out of the arguments. Abort at the board's
+  // box closes the window, which ends the program.
+  frmMain.OpenOnceStarted(CommandLineNames(argc, argv));
   return QApplication::exec();
 }

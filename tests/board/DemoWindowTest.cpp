@@ -57,7 +57,10 @@ protected:
     ASSERT_TRUE(ChooseBoardDevice(choice));
     Window = std::make_unique<TfrmMain>();
     Window->show();
-    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    do QApplication::processEvents(); // the start-up runs once the window is painted
+    while (!Window->StartupOver() && clock.elapsed() < 10000);
     ASSERT_TRUE(Window->StartupDone());
   }
 

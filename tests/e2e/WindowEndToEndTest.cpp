@@ -89,13 +89,12 @@ TEST_F(WindowEndToEnd, TypedTimeRunsForItsLengthAndEveryRunIsTheSame) {
   QImage start = Screenshot("window_start.png");
   ASSERT_FALSE(start.isNull());
   auto found = Place(start, window);
-#ifdef QUINDRAL_SANITIZED
+  // The window is on screen before the start-up has set its chart up.
   for (int k = 0; k < 50 && !found; ++k) {
     QThread::msleep(200);
     start = Screenshot("window_start.png");
     found = Place(start, window);
   }
-#endif
   ASSERT_TRUE(found.has_value()) << "no white work area in the window";
   const TChartPlace place = *found;
 

@@ -3,6 +3,7 @@
 #include "files/OpenSaveExport.h"
 #include "files/UOleExcel.h"
 #include "platform/Application.h"
+#include "platform/Exceptions.h"
 
 #include <QStandardPaths>
 
@@ -50,9 +51,11 @@ TEST_F(Workbook, TheSheetHasItsNameBoldHeadersWidthsAndNumbers) {
   EXPECT_EQ(All(ZipEntry(workbook, "xl/workbook.xml"), "<sheet name=\"([^\"]*)\""),
             std::vector<std::string>{"Données QUINDRAL"});
   const std::string sheet = Sheet(workbook);
-  // Header cells: the shared strings "X" and "%" in the bold style.
-  EXPECT_EQ(All(sheet, "<c r=\"([A-Z]+1)\" s=\"1\" t=\"s\">"), (std::vector<std::string>{"A1", "B1"}));
-  EXPECT_EQ(All(ZipEntry(workbook, "xl/sharedStrings.xml"), "<t>([^<]*)</t>"), (std::vector<std::string>{"X", "%"}));
+  // Header cells: the texts "X" and "%" in the bold style, in the row itself as the library
+  // writes texts when it keeps one row at a time (a reader sees them as shared ones).
+  EXPECT_EQ(All(sheet, "<c r=\"([A-Z]+1)\" s=\"1\" t=\"inlineStr\">"), (std::vector<std::string>{"A1", "B1"}));
+  EXPECT_EQ(All(sheet, "<c r=\"[A-Z]+1\" s=\"1\" t=\"inlineStr\"><is><t>([^<]*)</t></is></c>"),
+            (std::vector<std::string>{"X", "%"}));
   const std::string styles = ZipEntry(workbook, "xl/styles.xml");
   EXPECT_NE(styles.find("<font><b/>"), std::string::npos);
   EXPECT_NE(styles.find("fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\""), std::string::npos);
@@ -146,6 +149,22 @@ TEST_F(Workbook, AWriterThatCannotStartTellsTheUserAndTouchesNothing) {
   EXPECT_EQ(box.Buttons, TMsgDlgButtons{TMsgDlgBtn::OK});
   EXPECT_EQ(Slurp(Path("run.xls")), "an old workbook");
   EXPECT_EQ(DecimalSeparator(), ',');
+}
+
+// The library keeps no more than the row it is at: a cell of an earlier row is refused aloud
+// rather than lost, and the cells around it are saved as written.
+TEST_F(Workbook, ACellOfAnEarlierRowIsRefusedNotLost) {
+  ASSERT_EQ(ExcelStart(), 0);
+  ExcelNewWorkbook();
+  ExcelWriteHeader(1, 1, "X");
+  ExcelWriteValue(3, 1, 1.5);
+  ExcelWriteValue(3, 2, 2.5); // the same row goes on
+  EXPECT_THROW(ExcelWriteValue(2, 1, 9.0), Exception);
+  ExcelWriteValue(4, 1, 3.5);
+  ExcelSaveWorkbook(Path("order.xlsx"));
+  ExcelRelease();
+  EXPECT_EQ(All(Sheet(Path("order.xlsx")), "<c r=\"([A-Z]+\\d+)\"[^>]*>"),
+            (std::vector<std::string>{"A1", "A3", "B3", "A4"}));
 }
 
 TEST_F(Workbook, AFailedSaveIsReportedAndReleasesTheWriter) {

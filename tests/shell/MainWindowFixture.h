@@ -44,14 +44,20 @@ protected:
     SetDecimalSeparator('.');
   }
 
-  // Shows the window at its minimum size (outer 800 x 600); the start-up sequence runs as
-  // it is shown.
+  // Shows the window at its minimum size (outer 800 x 600); the start-up sequence runs from
+  // the message loop once the window is painted.
   void Start() {
     Window = std::make_unique<TfrmMain>();
     Window->setMinimumSize(QSize(800, 600) - FrameSize()); // as the window keeps it once on screen
     Window->resize(Window->minimumSize());
     Window->show();
-    QApplication::processEvents();
+    AwaitStartup();
+  }
+  void AwaitStartup() {
+    QElapsedTimer clock;
+    clock.start();
+    do QApplication::processEvents();
+    while (!Window->StartupOver() && clock.elapsed() < 10000);
   }
 
   // What a window's frame adds to its size; known only once a window is on screen.

@@ -35,7 +35,7 @@ protected:
     Window->SetJournalPath(Path);
     Window->show();
     Window->resize(Window->minimumSize());
-    for (int k = 0; k < 100 && !Window->StartupDone() && Window->isVisible(); ++k) QApplication::processEvents();
+    AwaitStartup();
   }
 
   // What a crash leaves: the samples handed over, no end record.

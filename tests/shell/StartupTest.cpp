@@ -9,6 +9,8 @@
 #include <QStyleOptionGroupBox>
 #include <QToolBar>
 
+#include <set>
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -187,13 +189,26 @@ TEST_F(MainWindowTest, OnlyGainX1IsShownInRedAtStart) {
 
 namespace {
 
-// The start-up runs as the window is shown: its first picture is the started chart, and
-// the markers are placed for the size the window is shown at, so they stay when the
-// window reaches the screen.
-TEST_F(MainWindowTest, ShownMaximizedTheFirstPictureIsForTheShownSize) {
+// The window reaches the screen before the start-up, its chart area plain rather than a
+// chart the start-up has not set up; the start-up then sets the chart up for the size the
+// window is shown at, and the markers stay where it put them.
+TEST_F(MainWindowTest, ShownMaximizedTheChartIsPlainUntilStartedForTheShownSize) {
   Window = std::make_unique<TfrmMain>();
   Window->showMaximized();
-  ASSERT_TRUE(Window->StartupDone()) << "start-up ran at the show";
+  EXPECT_FALSE(Window->StartupDone()) << "the start-up waits for the first picture";
+  EXPECT_TRUE(FakeBoard::Names().empty());
+  const auto chartColours = [&] {
+    const QImage shot = Window->grab().toImage();
+    const QRect area = QRect(Graph().mapTo(Window.get(), QPoint(0, 0)), Graph().size()) & shot.rect();
+    std::set<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); y += 3)
+      for (int x = area.left(); x <= area.right(); x += 3) colours.insert(shot.pixel(x, y));
+    return colours.size();
+  };
+  EXPECT_EQ(chartColours(), 1u) << "a plain chart area at the first picture";
+  AwaitStartup();
+  ASSERT_TRUE(Window->StartupDone());
+  EXPECT_GT(chartColours(), 2u) << "the started chart once the start-up is over";
   const QSize work = Window->screen()->availableGeometry().size();
   const QSize chart(785 + work.width() - 800, 453 + work.height() - 600);
   EXPECT_EQ(Graph().size(), chart);
