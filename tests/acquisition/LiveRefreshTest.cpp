@@ -9,6 +9,7 @@
 #include "fakes/FakeBoard.h"
 #include "global/Global.h"
 #include "support/SavePng.h"
+#include "support/ScaledChart.h"
 #include "support/WidgetApp.h"
 
 #include <gtest/gtest.h>
@@ -24,22 +25,6 @@
 #include <vector>
 
 namespace {
-
-// A chart on a screen of the given pixel ratio, as a window on a scaled screen reports it.
-class TScaledChart : public TChart2D {
-public:
-  explicit TScaledChart(double ratio) : FRatio(ratio) {}
-
-protected:
-  int metric(PaintDeviceMetric m) const override {
-    if (m == PdmDevicePixelRatioScaled) return static_cast<int>(std::lround(FRatio * devicePixelRatioFScale()));
-    if (m == PdmDevicePixelRatio) return static_cast<int>(std::ceil(FRatio));
-    return TChart2D::metric(m);
-  }
-
-private:
-  double FRatio;
-};
 
 // The store kept the plain way: every resize copies all of it.
 struct TPlainStore {

@@ -1,6 +1,7 @@
 #include "chart/Chart2D.h"
 #include "platform/QtColors.h"
 #include "support/SavePng.h"
+#include "support/ScaledChart.h"
 #include "support/WidgetApp.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,6 @@
 #include <vector>
 
 namespace {
-
-// A chart on a screen of the given pixel ratio, as a window on a scaled screen reports it.
-class TScaledChart : public TChart2D {
-public:
-  explicit TScaledChart(double ratio) : FRatio(ratio) {}
-
-protected:
-  int metric(PaintDeviceMetric m) const override {
-    if (m == PdmDevicePixelRatioScaled) return static_cast<int>(std::lround(FRatio * devicePixelRatioFScale()));
-    if (m == PdmDevicePixelRatio) return static_cast<int>(std::ceil(FRatio));
-    return TChart2D::metric(m);
-  }
-
-private:
-  double FRatio;
-};
 
 constexpr int kLeft = 40, kTop = 25, kWidth = 730, kHeight = 201;
 constexpr TColor kCurve = 200;

@@ -100,11 +100,7 @@ TEST_F(AnalysisEndToEnd, ADischargeFittedBetweenTheMarkersIsDrawnAndPrinted) {
 
   // Print: the printer dialog, its PDF file accepted as offered
   Xdotool({"key", "--window", window, "ctrl+p"});
-  QString dialog;
-  for (int k = 0; k < 100 && dialog.isEmpty(); ++k) {
-    QThread::msleep(150);
-    dialog = Xdotool({"search", "--onlyvisible", "--name", "^Print$"}).section('\n', 0, 0);
-  }
+  const QString dialog = WaitForWindow("^Print$");
   ASSERT_FALSE(dialog.isEmpty()) << "no print dialog";
   Xdotool({"windowactivate", "--sync", dialog});
   Xdotool({"key", "Return"});
