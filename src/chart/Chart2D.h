@@ -317,6 +317,7 @@ private:
   void Record(const TViewWindow& before, bool mergeWheel = false);
   bool NavigationPress(const QMouseEvent& e);
   void DrawLegend();
+  TRect LegendPlace(TCanvas& c, int& row) const;
   void DrawCursorCaption(TCanvas& c, const TUCursor& cur);
   void UpdatePointerShape();
   void SaveScreenLayout();

@@ -12,16 +12,16 @@ constexpr int kSwatch = 14, kGap = 4, kPad = 4, kInset = 6;
 } // namespace
 
 // On the composed picture only, over the markers: the static picture stays the curves'.
-void TChart2D::DrawLegend() {
-  MyLegendRect = {};
-  if (MyLegend.empty() || OnPaper() || bOverview) return;
-  TCanvas& c = MyAuxBitmap->Canvas();
+// Where the legend goes on the screen, measured with its font on that canvas; empty when it
+// is not drawn there, or has no room.
+TRect TChart2D::LegendPlace(TCanvas& c, int& row) const {
+  row = 0;
+  if (MyLegend.empty() || OnPaper() || bOverview) return {};
   const TAppearance& a = *MyAppearance;
-  const TSignal& s = *MySignal;
   c.Font.Name = "DejaVu Sans";
   c.Font.Size = 7;
   c.Font.Bold = false;
-  int textWidth = 0, row = 0;
+  int textWidth = 0;
   for (const TLegendEntry& e : MyLegend) {
     textWidth = std::max(textWidth, c.TextWidth(e.Caption));
     row = std::max(row, c.TextHeight(e.Caption));
@@ -31,7 +31,18 @@ void TChart2D::DrawLegend() {
   const int right = a.WorkOrigin.X + a.WorkWidth - kInset, left = right - w;
   const int top = a.WorkOrigin.Y + kInset;
   // no room: a corner with the legend over the curves would be worse than none
-  if (left <= a.WorkOrigin.X + kInset || top + h >= a.WorkOrigin.Y + a.WorkHeight - kInset) return;
+  if (left <= a.WorkOrigin.X + kInset || top + h >= a.WorkOrigin.Y + a.WorkHeight - kInset) return {};
+  return {left, top, right, top + h};
+}
+
+void TChart2D::DrawLegend() {
+  MyLegendRect = {};
+  TCanvas& c = MyAuxBitmap->Canvas();
+  const TSignal& s = *MySignal;
+  int row = 0;
+  const TRect place = LegendPlace(c, row);
+  if (place.Right <= place.Left) return;
+  const int left = place.Left, top = place.Top, right = place.Right, h = place.Bottom - place.Top;
 
   c.Brush.Style = bsSolid;
   c.Brush.Color = clWhite;

@@ -44,7 +44,13 @@ void TChart2D::DrawOverlays() {
     const int lineHeight = cv.TextHeight("Ag") + static_cast<int>(std::lround(coef));
     int width = 0;
     for (const std::string& line : o.BoxLines) width = std::max(width, cv.TextWidth(line));
-    const int right = a.WorkOrigin.X + a.WorkWidth - 2 * pad, top = a.WorkOrigin.Y + 2 * pad;
+    // below the legend, which the screen's picture lays over this corner
+    int legendRow = 0;
+    const TFont boxFont = cv.Font;
+    const TRect legend = LegendPlace(cv, legendRow);
+    cv.Font = boxFont;
+    const int right = a.WorkOrigin.X + a.WorkWidth - 2 * pad,
+              top = legend.Bottom > legend.Top ? legend.Bottom + 2 * pad : a.WorkOrigin.Y + 2 * pad;
     const int left = right - width - 2 * pad;
     const int bottom = top + static_cast<int>(o.BoxLines.size()) * lineHeight + 2 * pad;
     cv.Brush = {clWhite, bsSolid};
