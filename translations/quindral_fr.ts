@@ -452,10 +452,6 @@
         <translation>À &amp;propos de Quindral...</translation>
     </message>
     <message>
-        <source>&amp;Analysis</source>
-        <translation>A&amp;nalyse</translation>
-    </message>
-    <message>
         <source>&amp;Statistics between the markers</source>
         <translation>&amp;Statistiques entre les curseurs</translation>
     </message>
@@ -598,6 +594,10 @@
     <message>
         <source><byte value="xd"/>Device: %1</source>
         <translation><byte value="xd"/>Appareil : %1</translation>
+    </message>
+    <message>
+        <source>A&amp;nalysis</source>
+        <translation>A&amp;nalyse</translation>
     </message>
 </context>
 <context>

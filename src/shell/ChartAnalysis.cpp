@@ -300,6 +300,10 @@ void TChartAnalysis::RemoveFit() {
   if (FResults && FResults->isVisible()) ShowResults();
 }
 
+void TChartAnalysis::ForgetFit() {
+  if (FFit) RemoveFit();
+}
+
 void TChartAnalysis::Recompute() {
   if (FFit) {
     // A release that moved no marker (a zoom, a click) leaves the same points between them:

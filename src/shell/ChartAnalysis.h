@@ -51,6 +51,9 @@ public:
   // Fits the model to the fit curve (the first shown one unless chosen) and draws it.
   void ShowFit(TFitModel model);
   void RemoveFit();
+  // Other points took the run's place (a new run, an opened or recovered one): a fit of the
+  // old ones would describe nothing on screen.
+  void ForgetFit();
   // The markers moved: the fit and the results follow.
   void Recompute();
   void CopyResults() const;

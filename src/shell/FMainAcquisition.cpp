@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "shell/ChartAnalysis.h"
 #include "shell/Saisie.h"
 
 #include <QLineEdit>
@@ -60,6 +61,7 @@ void TfrmMain::StartRealTimeExecute() {
   FRunSource = TRunSource::Recorded;
   FRunFileName.clear();
   FRunStopped = false;
+  Analysis->ForgetFit();
   ::StartRealTime(MainGraph->Signal(), RunActions());
   AfterRun([this] {
     // Stopped before its first sample, it left an empty run: nothing to save.

@@ -15,7 +15,7 @@
 
 void TfrmMain::CreateAnalysisMenu() {
   Analysis = new TChartAnalysis(*MainGraph, this);
-  Analyse1 = new QMenu(tr("&Analysis"), this);
+  Analyse1 = new QMenu(tr("A&nalysis"), this);
   Analyse1->setObjectName("Analyse1");
   menuBar()->insertMenu(N3->menuAction(), Analyse1);
   const auto entry = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {

@@ -56,6 +56,7 @@ void TfrmMain::RunFileInMemory(const std::string& path, bool saved) {
   ShowRunState();
   RecentRuns::Add(QString::fromStdString(path));
   Analysis->RunFile = path;
+  if (!saved) Analysis->ForgetFit();
   FillRecentRuns();
   if (saved) ForgetJournal();
 }

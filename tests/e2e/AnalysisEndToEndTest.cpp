@@ -72,11 +72,10 @@ TEST_F(AnalysisEndToEnd, ADischargeFittedBetweenTheMarkersIsDrawnAndPrinted) {
       ShotWhen("e2e_decay_markers_placed.png", [&](const QImage& s) { return s.copy(inner) != markers.copy(inner); });
   ASSERT_FALSE(placed.isNull()) << "the markers did not move";
 
-  // Alt gives the menu bar the keys; Analysis is left of "?", the last menu, and shares its
-  // letter with Acquisition. Fit a model, its fifth entry: Exponential decay.
+  // Alt+N opens the Analysis menu; Fit a model, its fifth entry: Exponential decay.
   Xdotool({"windowactivate", "--sync", window});
   Xdotool({"mousemove", "1200", "1000"});
-  for (const char* key : {"alt", "Left", "Left", "Down", "f", "Down", "Down", "Down", "Down", "Return"}) {
+  for (const char* key : {"alt+n", "f", "Down", "Down", "Down", "Down", "Return"}) {
     Xdotool({"key", key});
     QThread::msleep(300);
   }

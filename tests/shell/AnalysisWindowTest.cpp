@@ -104,6 +104,33 @@ TEST_F(AnalysisWindowTest, AReleaseRefitsOnlyWhenThePointsBetweenTheMarkersChang
   EXPECT_NEAR(Analysis().CurrentFit()->Result.Params[2], 3, 1e-9);
 }
 
+// A save keeps the points and the fit; other points in their place (an opened run, a new
+// one) take the fit away, where it would describe a curve no longer on screen.
+TEST_F(AnalysisWindowTest, AFitGoesWithThePointsItWasMadeTo) {
+  StartWithDischarges(5.2, 7.5);
+  QTemporaryDir folder;
+  const std::string file = folder.filePath("discharges.qndr").toStdString();
+  Analysis().ShowFit(TFitModel::ExpDecay);
+  Dialogs->AnswerFile(file);
+  Window->Execute(Window->SaveCCDLine);
+  EXPECT_EQ(Graph().Overlays.size(), 1u) << "a save dropped the fit";
+  EXPECT_TRUE(Analysis().CurrentFit().has_value());
+
+  Dialogs->AnswerFile(file);
+  Window->Execute(Window->OpenCCDLine);
+  EXPECT_TRUE(Graph().Overlays.empty()) << "an opened run kept the fit";
+  EXPECT_FALSE(Analysis().CurrentFit().has_value());
+  EXPECT_EQ(FitPixels(), 0);
+
+  Analysis().ShowFit(TFitModel::ExpDecay);
+  ASSERT_EQ(Graph().Overlays.size(), 1u);
+  RequestedTotalTime = 1.0;
+  Window->btnTpsReel->click();
+  AwaitRun();
+  EXPECT_TRUE(Graph().Overlays.empty()) << "a new run kept the fit";
+  EXPECT_EQ(FitPixels(), 0);
+}
+
 TEST_F(AnalysisWindowTest, AFitThatCannotBeMadeSaysSoInItsBoxAndDrawsNoCurve) {
   StartWithDischarges(5.2, 5.2);
   Analysis().ShowFit(TFitModel::ExpDecay);
