@@ -56,7 +56,7 @@ struct TData {
     if (Model == TFitModel::ExpApproach)
       for (std::size_t i = 0; i < n; ++i) E[i] = std::expm1(-X[i] / q[1]);
     else
-      for (std::size_t i = 0; i < n; ++i) E[i] = std::exp(-X[i] / q[1]);
+      Exponentials(X, -1 / q[1], E);
     KeyA = q[1];
   }
 };
