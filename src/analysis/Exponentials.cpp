@@ -33,21 +33,14 @@ void Exponentials(std::span<const double> x, double k, std::span<double> out) {
     const double t = v * kLog2e + kShifter;
     const double m = t - kShifter;
     const double r = (v - m * kLn2Hi) - m * kLn2Lo; // |r| ≤ ln 2 / 2
-    // Taylor to r¹³: the next term is below 10⁻¹⁷ of the sum
-    double p = 1.0 / 6227020800;
-    p = p * r + 1.0 / 479001600;
-    p = p * r + 1.0 / 39916800;
-    p = p * r + 1.0 / 3628800;
-    p = p * r + 1.0 / 362880;
-    p = p * r + 1.0 / 40320;
-    p = p * r + 1.0 / 5040;
-    p = p * r + 1.0 / 720;
-    p = p * r + 1.0 / 120;
-    p = p * r + 1.0 / 24;
-    p = p * r + 1.0 / 6;
-    p = p * r + 0.5;
-    p = p * r + 1.0;
-    p = p * r + 1.0;
+    // Taylor to r¹³ (the next term is below 10⁻¹⁷ of the sum), in pairs and powers of r² so
+    // that the terms are worked out side by side rather than one after the other
+    const double r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+    const double p0 = 1 + r, p2 = 1.0 / 2 + r * (1.0 / 6), p4 = 1.0 / 24 + r * (1.0 / 120);
+    const double p6 = 1.0 / 720 + r * (1.0 / 5040), p8 = 1.0 / 40320 + r * (1.0 / 362880);
+    const double p10 = 1.0 / 3628800 + r * (1.0 / 39916800), p12 = 1.0 / 479001600 + r * (1.0 / 6227020800);
+    const double q0 = p0 + r2 * p2, q4 = p4 + r2 * p6, q8 = p8 + r2 * p10;
+    const double p = (q0 + r4 * q4) + r8 * (q8 + r4 * p12);
     // 2^m from m's low twelve bits put in the exponent field, |m| ≤ 1022
     const std::uint64_t bits = (std::bit_cast<std::uint64_t>(t) << 52) + (std::uint64_t{1023} << 52);
     po[i] = p * std::bit_cast<double>(bits);
