@@ -3,6 +3,7 @@
 #include "analysis/FitDetail.h"
 #include "analysis/FitModels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -59,16 +60,32 @@ int DistinctX(std::span<const double> x, int enough) {
 
 } // namespace
 
+namespace analysis_detail {
+
+bool AllFinite(std::span<const double> x, std::span<const double> y) {
+  // v·0 is 0 for a number and NaN for an infinity or a NaN: one sum tells, without a branch per point
+  double s = 0;
+  const std::size_t n = std::min(x.size(), y.size());
+#pragma omp simd reduction(+ : s)
+  for (std::size_t i = 0; i < n; ++i) s += x[i] * 0.0 + y[i] * 0.0;
+  return s == 0;
+}
+
+} // namespace analysis_detail
+
 TFitResult Fit(TFitModel model, std::span<const double> x, std::span<const double> y) {
   if (x.size() != y.size()) return Failed("x and y differ in length");
   const int p = FitParamCount(model);
   if (x.size() < static_cast<std::size_t>(p)) return Failed("too few points for this model");
-  for (std::size_t i = 0; i < x.size(); ++i)
-    if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return Failed("a value is not a number");
+  // the line's one pass over the points looks for them itself
+  if (model != TFitModel::Affine && !AllFinite(x, y)) return Failed(kNotANumber);
   // a line needs two places on x, a parabola three; the other models two
   const int needed = model == TFitModel::Proportional ? 1 : model == TFitModel::Quadratic ? 3 : 2;
   const int distinct = DistinctX(x, needed);
-  if (distinct < needed) return Failed(distinct == 1 ? "one x value only" : "two x values only");
+  if (distinct < needed) {
+    if (!AllFinite(x, y)) return Failed(kNotANumber);
+    return Failed(distinct == 1 ? "one x value only" : "two x values only");
+  }
   switch (model) {
   case TFitModel::Proportional:
     return FitProportional(x, y);

@@ -25,6 +25,17 @@ struct TCentred {
 };
 TCentred CentredSums(std::span<const double> x, std::span<const double> y);
 
+// The residuals' sum of the affine fit comes from its centred sums while it keeps at least this
+// share of y's spread about its mean.
+inline constexpr double kShortcutShare = 1e-2;
+
+inline constexpr const char* kNotANumber = "a value is not a number";
+// Whether every x and y is a finite number.
+bool AllFinite(std::span<const double> x, std::span<const double> y);
+
+// out[i] = e^(k·x[i]), within a few units in the last place of the library's exp.
+void Exponentials(std::span<const double> x, double k, std::span<double> out);
+
 TFitResult Failed(std::string error);
 // Rss, Rmse and the standard errors from the residual variance and (JᵀJ)⁻¹.
 void FillErrors(TFitResult& r, std::size_t n, const std::vector<double>& unscaled);

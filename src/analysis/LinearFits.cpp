@@ -18,22 +18,30 @@ TFitResult FitProportional(std::span<const double> x, std::span<const double> y)
 }
 
 // The QR of the columns [1, x] worked out by hand: reflecting the column of ones away
-// centres x and y, so one pass of centred sums gives R and a second the residuals (taken
-// from the points: Syy − a·Sxy would cancel the digits of a close fit).
+// centres x and y, so one pass of centred sums gives R, and the residuals' sum follows from
+// them as Syy − a·Sxy. That difference cancels the digits of a close fit: when the residuals
+// are small against the spread of y, a second pass takes them from the points.
 TFitResult FitAffine(std::span<const double> x, std::span<const double> y) {
   const std::size_t n = y.size();
   const double dn = static_cast<double>(n);
   const TCentred c = CentredSums(x, y);
+  // a value that is not a number leaves its mark on the sums; the sums alone can also overflow
+  if (!std::isfinite(c.Xx + c.Xy + c.Yy) && !AllFinite(x, y)) return Failed(kNotANumber);
   const double sxx = c.Xx - c.Dx * c.Dx / dn;
   const double sxy = c.Xy - c.Dx * c.Dy / dn;
+  const double syy = c.Yy - c.Dy * c.Dy / dn;
   const double cx = c.Cx + c.Dx / dn, cy = c.Cy + c.Dy / dn;
   if (!(sxx > 0)) return Failed("one x value only");
   const double a = sxy / sxx;
-  double rss = 0;
+  double rss = syy - a * sxy;
+  // at most two of the sums' digits lost to the difference
+  if (!(rss >= kShortcutShare * syy)) {
+    rss = 0;
 #pragma omp simd reduction(+ : rss)
-  for (std::size_t i = 0; i < n; ++i) {
-    const double e = y[i] - cy - a * (x[i] - cx);
-    rss += e * e;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double e = y[i] - cy - a * (x[i] - cx);
+      rss += e * e;
+    }
   }
   TFitResult r{};
   r.Ok = true;

@@ -16,6 +16,9 @@
 #include <mutex>
 #include <numbers>
 
+// OpenBLAS's own; the single-threaded build ignores it, a threaded one found first stays on one thread.
+extern "C" void openblas_set_num_threads(int threads);
+
 namespace analysis_detail {
 namespace {
 
@@ -53,7 +56,7 @@ struct TData {
     if (Model == TFitModel::ExpApproach)
       for (std::size_t i = 0; i < n; ++i) E[i] = std::expm1(-X[i] / q[1]);
     else
-      for (std::size_t i = 0; i < n; ++i) E[i] = std::exp(-X[i] / q[1]);
+      Exponentials(X, -1 / q[1], E);
     KeyA = q[1];
   }
 };
@@ -378,7 +381,10 @@ TFitResult LevenbergMarquardt(TFitModel model, std::span<const double> x, std::s
 TFitResult FitNonlinear(TFitModel model, std::span<const double> x, std::span<const double> y) {
   static std::once_flag quiet;
   // GSL's own handler aborts the program; its status codes are read here instead.
-  std::call_once(quiet, [] { gsl_set_error_handler_off(); });
+  std::call_once(quiet, [] {
+    gsl_set_error_handler_off();
+    openblas_set_num_threads(1);
+  });
 
   TStart start = model == TFitModel::Sine ? SineStart(x, y) : ExponentialStart(model, x, y);
   if (!start.Ok) return Failed(start.Error.empty() ? "no starting values found in the data" : start.Error);

@@ -99,12 +99,12 @@ TStatistics Statistics(std::span<const double> x, std::span<const double> y) {
   c.Cx = gx;
   c.Cy = gy;
   AddCentred(px, py, 0, 1, gx, gy, c);
-  double syy = py[0] * py[0], area = 0, lo = py[0], hi = py[0];
+  double area = 0, lo = py[0], hi = py[0];
   std::size_t loBlock = 0, hiBlock = 0;
   for (std::size_t start = 1; start < n; start += kBlock) {
     const std::size_t end = std::min(n, start + kBlock);
-    double dsx = 0, dsy = 0, sxx = 0, sxy = 0, scy = 0, sq = 0, trap = 0, blo = py[start], bhi = py[start];
-#pragma omp simd reduction(+ : dsx, dsy, sxx, sxy, scy, sq, trap) reduction(min : blo) reduction(max : bhi)
+    double dsx = 0, dsy = 0, sxx = 0, sxy = 0, scy = 0, trap = 0, blo = py[start], bhi = py[start];
+#pragma omp simd reduction(+ : dsx, dsy, sxx, sxy, scy, trap) reduction(min : blo) reduction(max : bhi)
     for (std::size_t i = start; i < end; ++i) {
       const double v = py[i];
       const double dx = px[i] - gx, dy = v - gy;
@@ -113,7 +113,6 @@ TStatistics Statistics(std::span<const double> x, std::span<const double> y) {
       sxx += dx * dx;
       sxy += dx * dy;
       scy += dy * dy;
-      sq += v * v;
       trap += (px[i] - px[i - 1]) * (v + py[i - 1]);
       blo = v < blo ? v : blo;
       bhi = v > bhi ? v : bhi;
@@ -123,7 +122,6 @@ TStatistics Statistics(std::span<const double> x, std::span<const double> y) {
     c.Xx += sxx;
     c.Xy += sxy;
     c.Yy += scy;
-    syy += sq;
     area += trap;
     // strictly beyond: the first block that holds the extreme keeps it
     if (blo < lo) {
@@ -154,7 +152,8 @@ TStatistics Statistics(std::span<const double> x, std::span<const double> y) {
   s.XAtMax = atMax < n ? px[atMax] : nan;
   s.PeakToPeak = hi - lo;
   s.StdDev = n > 1 ? std::sqrt(std::max(0.0, cyy) / (dn - 1)) : nan;
-  s.Rms = std::sqrt(syy / dn);
+  // Σv² = Σ(v − m)² + n·m², two terms that never cancel
+  s.Rms = std::sqrt(std::max(0.0, cyy) / dn + s.Mean * s.Mean);
   s.Area = area / 2;
   s.Slope = cxx > 0 ? cxy / cxx : nan;
   return s;

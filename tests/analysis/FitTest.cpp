@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <random>
@@ -158,6 +160,56 @@ TEST(SyntheticFit, ALongStretchEndsAtTheMinimumOverAllItsPoints) {
         moved[k] += side * r.StdErrors[k];
         EXPECT_GT(rss(moved), r.Rss) << "param " << k << " moved by " << side << " standard error";
       }
+  }
+}
+
+// The line's residual sum comes from its centred sums unless the fit is close; either way it
+// must agree with a two-pass reference in long double: a loose fit (a discharge), one just
+// loose enough for the shortcut, close fits far from zero and with almost no noise.
+TEST(SyntheticFit, LongLinesAgreeWithACarefulReference) {
+  struct TCase {
+    const char* Name;
+    std::size_t N;
+    double (*X)(std::size_t);
+    double (*Y)(std::size_t);
+  } cases[] = {
+      {"a discharge", 250000, [](std::size_t i) { return 1e-5 * i; },
+       [](std::size_t i) { return 95 * std::exp(-1e-5 * i / 0.6) + 2 + (i % 7) * 0.1; }},
+      {"a ramp with some spread", 100000, [](std::size_t i) { return 1e-4 * i; },
+       [](std::size_t i) { return 2 * 1e-4 * i + ((i * 7919) % 1000) * 1e-3; }},
+      {"far from zero", 50000, [](std::size_t i) { return 1e6 + 1e-3 * i; },
+       [](std::size_t i) { return 1e9 - 3 * (1e-3 * i) + (i % 2 ? 1e-4 : -1e-4); }},
+      {"almost no noise", 20000, [](std::size_t i) { return 0.5 * i; },
+       [](std::size_t i) { return 40 + 0.75 * (0.5 * i) + (i % 3) * 1e-9; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<double> x(c.N), y(c.N);
+    long double sx = 0, sy = 0;
+    for (std::size_t i = 0; i < c.N; ++i) {
+      x[i] = c.X(i);
+      y[i] = c.Y(i);
+      sx += x[i];
+      sy += y[i];
+    }
+    const long double n = c.N, mx = sx / n, my = sy / n;
+    long double cxx = 0, cxy = 0;
+    for (std::size_t i = 0; i < c.N; ++i) {
+      cxx += (x[i] - mx) * (x[i] - mx);
+      cxy += (x[i] - mx) * (y[i] - my);
+    }
+    const long double a = cxy / cxx, b = my - a * mx;
+    long double rss = 0;
+    for (std::size_t i = 0; i < c.N; ++i) rss += (y[i] - my - a * (x[i] - mx)) * (y[i] - my - a * (x[i] - mx));
+    const TFitResult r = Fit(TFitModel::Affine, x, y);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    ExpectRelative(r.Params[0], static_cast<double>(a), 1e-10, "slope");
+    ExpectRelative(r.Params[1], static_cast<double>(b), 1e-10, "intercept");
+    // each residual of a double fit carries a rounding of the size of y itself
+    const double ymax =
+        std::abs(*std::max_element(y.begin(), y.end(), [](double p, double q) { return std::abs(p) < std::abs(q); }));
+    const double rounding = 16 * std::numeric_limits<double>::epsilon() * ymax * std::sqrt(c.N * r.Rss);
+    EXPECT_NEAR(r.Rss, static_cast<double>(rss), 1e-9 * static_cast<double>(rss) + rounding) << "rss";
   }
 }
 
