@@ -44,8 +44,14 @@ struct TRunGuard {
 // During a run the store and both arrays hold one element more than the samples taken.
 void SizeRun(TSignal& Signal, int nbPts) {
   Signal.SetNbPts(nbPts);
-  LineX1Data.resize(static_cast<std::size_t>(Signal.NbPts()), 0.0);
-  LineX20Data.resize(static_cast<std::size_t>(Signal.NbPts()), 0.0);
+  const auto n = static_cast<std::size_t>(Signal.NbPts());
+  for (TDataArray* a : {&LineX1Data, &LineX20Data}) {
+    // a run grows them by one element a sample, within what was reserved
+    if (n == a->size() + 1)
+      a->push_back(0.0);
+    else
+      a->resize(n, 0.0);
+  }
 }
 
 // The journal only guards the run: when it cannot be written the run goes on without it,
@@ -140,17 +146,22 @@ void TakeSample(TRun& run) {
   TSignal& Signal = *run.Signal;
   const TRunActions& actions = run.Actions;
   const int i = run.i;
-  const Clock::time_point asked = Clock::now();
-  BoardReadSample();
-  const Clock::time_point came = Clock::now();
-  if (came - asked > std::chrono::microseconds(500)) {
-    run.FirstDue = came - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(i * TimeStep));
-    run.ReadsWithoutWait = 0;
+  // only a run driven from the event loop times its next read
+  if (actions.Schedule) {
+    const Clock::time_point asked = Clock::now();
+    BoardReadSample();
+    const Clock::time_point came = Clock::now();
+    if (came - asked > std::chrono::microseconds(500)) {
+      run.FirstDue = came - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(i * TimeStep));
+      run.ReadsWithoutWait = 0;
+    } else {
+      ++run.ReadsWithoutWait;
+    }
   } else {
-    ++run.ReadsWithoutWait;
+    BoardReadSample();
   }
   const double x = i * TimeStep;
-  for (int c = 0; c < CurveCount(); ++c) Signal.SetXData(c, i, x);
+  for (int c = 0, curves = CurveCount(); c < curves; ++c) Signal.SetXData(c, i, x);
   LineX1Data[i] = PercentValues[0];
   LineX20Data[i] = PercentValues[1];
   run.Taken = i + 1;
@@ -332,10 +343,25 @@ void CopyChannelsToSignal(TSignal& Signal) {
   const int from = std::min(ChannelsUnchangedBelow, Signal.ChangedFrom(srChannels));
   ChannelsUnchangedBelow = 0;
   const std::span<const TCurveRow> curves = Curves();
-  for (int i = from; i < Signal.NbPts(); ++i) {
-    const double line1 = at(LineX1Data, i), line2 = at(LineX20Data, i);
-    for (std::size_t c = 0; c < curves.size(); ++c)
-      Signal.SetYData(static_cast<int>(c), i, curves[c].Source(line1, line2));
+  const int n = Signal.NbPts();
+  if (curves.size() <= static_cast<std::size_t>(Signal.NbCrv())) {
+    // every store below holds, so a curve's points go in a block at a time
+    constexpr int kBlock = 256;
+    double values[kBlock];
+    for (int begin = from; begin < n; begin += kBlock) {
+      const int count = std::min(kBlock, n - begin);
+      for (std::size_t c = 0; c < curves.size(); ++c) {
+        for (int k = 0; k < count; ++k)
+          values[k] = curves[c].Source(at(LineX1Data, begin + k), at(LineX20Data, begin + k));
+        Signal.WriteY(static_cast<int>(c), begin, std::span<const double>(values, static_cast<std::size_t>(count)));
+      }
+    }
+  } else {
+    for (int i = from; i < n; ++i) {
+      const double line1 = at(LineX1Data, i), line2 = at(LineX20Data, i);
+      for (std::size_t c = 0; c < curves.size(); ++c)
+        Signal.SetYData(static_cast<int>(c), i, curves[c].Source(line1, line2));
+    }
   }
   Signal.CaughtUp(srChannels);
 }

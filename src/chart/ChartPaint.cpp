@@ -49,10 +49,7 @@ void TChart2D::Paint2D() {
     }
     ComputeRatios();
     RefreshCursors();
-    if (RedrawChangedColumns()) {
-      RememberPaintedView();
-      return;
-    }
+    if (RedrawChangedColumns()) return;
     if (MarginsCoverAllButWorkArea())
       FillWorkAreaOnly();
     else

@@ -141,19 +141,29 @@ bool TChart2D::RedrawChangedColumns() {
 
   std::vector<int> curves;
   for (std::size_t k = 0; k < s.aCrvActive.size() && s.aCrvActive[k] != -1; ++k) curves.push_back(s.aCrvActive[k]);
-  std::vector<std::vector<CHART2D_TColumn>> tables(curves.size());
+  // the columns as they will be drawn: the built ones themselves unless drawing moves them
+  const bool moved = MyCurvesOffFrame && a.WorkHeight > 2;
+  std::vector<std::vector<CHART2D_TColumn>> movedTables(moved ? curves.size() : 0);
+  std::vector<const std::vector<CHART2D_TColumn>*> tables(curves.size());
+  std::vector<std::size_t> same(curves.size()); // the leading columns drawn as before
   int left = x1, right = x0;
   for (std::size_t k = 0; k < curves.size(); ++k) {
     const int c = curves[k];
     BuildDeferredColumns(c);
     const auto ci = static_cast<std::size_t>(c);
     if (ci >= aPixels.size() || ci >= DrawnColumns.size()) return false;
-    tables[k] = DrawnTable(c);
+    if (moved) {
+      movedTables[k] = DrawnTable(c);
+      tables[k] = &movedTables[k];
+    } else {
+      tables[k] = &aPixels[ci];
+    }
     const std::vector<CHART2D_TColumn>& was = DrawnColumns[ci];
-    const std::vector<CHART2D_TColumn>& now = tables[k];
+    const std::vector<CHART2D_TColumn>& now = *tables[k];
     if (!Rising(now) || !Rising(was)) return false;
     std::size_t q = 0;
     while (q < was.size() && q < now.size() && SameDrawing(was[q], now[q])) ++q;
+    same[k] = q;
     if (q == was.size() && q == now.size()) continue;
     // the column before the first change links to a changed middle
     int from = INT_MAX;
@@ -181,7 +191,7 @@ bool TChart2D::RedrawChangedColumns() {
   std::vector<TSpan> spans(curves.size());
   if (left < right) {
     for (std::size_t k = 0; k < curves.size(); ++k) {
-      const std::vector<CHART2D_TColumn>& t = tables[k];
+      const std::vector<CHART2D_TColumn>& t = *tables[k];
       const auto inBand =
           std::partition_point(t.begin(), t.end(), [left](const CHART2D_TColumn& c) { return c.Abscisse < left; });
       const auto past =
@@ -216,12 +226,28 @@ bool TChart2D::RedrawChangedColumns() {
       cv.Pen.Width = s.Thickness[ci];
       cv.Pen.Style = psSolid;
       cv.Brush.Style = bsClear;
-      DrawColumnRange(cv, tables[k], spans[k].First, spans[k].Last, linked, band);
+      DrawColumnRange(cv, *tables[k], spans[k].First, spans[k].Last, linked, band);
     }
   }
-  for (std::size_t k = 0; k < curves.size(); ++k)
-    DrawnColumns[static_cast<std::size_t>(curves[k])] = std::move(tables[k]);
+  for (std::size_t k = 0; k < curves.size(); ++k) {
+    // what was drawn as before stays where it is
+    std::vector<CHART2D_TColumn>& drawn = DrawnColumns[static_cast<std::size_t>(curves[k])];
+    const std::vector<CHART2D_TColumn>& now = *tables[k];
+    drawn.resize(now.size());
+    std::copy(now.begin() + static_cast<std::ptrdiff_t>(same[k]), now.end(),
+              drawn.begin() + static_cast<std::ptrdiff_t>(same[k]));
+  }
+  // unless a marker's handler runs in the composition, nothing changes the view compared above
+  bool tells = false;
+  for (int i = 0; i < MyCursorNumber && i < static_cast<int>(aCursor.size()); ++i)
+    tells = tells || (FOnCursorMove && aCursor[static_cast<std::size_t>(i)]->Active());
   ComposeColumns(left, right);
+  if (tells) {
+    RememberPaintedView();
+  } else {
+    PaintedPictureKey = MyBitmap->Image().cacheKey();
+    PaintedShownKey = MyAuxBitmap->Image().cacheKey();
+  }
   return true;
 }
 
@@ -282,8 +308,8 @@ void TChart2D::ComposeColumns(int left, int right) {
     const uchar* source = from.constBits() + left * static_cast<qsizetype>(sizeof(QRgb));
     uchar* target = to.bits() + left * static_cast<qsizetype>(sizeof(QRgb));
     const qsizetype sourceStride = from.bytesPerLine(), targetStride = to.bytesPerLine();
-    const int n = right - left;
-    for (int y = 0; y < from.height(); ++y, source += sourceStride, target += targetStride) {
+    const int n = right - left, rows = from.height();
+    for (int y = 0; y < rows; ++y, source += sourceStride, target += targetStride) {
       const auto* f = reinterpret_cast<const QRgb*>(source);
       auto* t = reinterpret_cast<QRgb*>(target);
       for (int k = 0; k < n; ++k) t[k] = f[k];

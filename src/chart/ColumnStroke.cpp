@@ -149,7 +149,9 @@ void TColumnStrokes::Flush() {
 #endif
     FillGroupPlain(FBits, FStride, x, top, bottom, from, to, FPixel);
   }
-  std::fill(FTop.begin(), FTop.end(), 0);
-  std::fill(FBottom.begin(), FBottom.end(), 0);
+  // a refresh strokes a few columns: only theirs are cleared
+  const auto first = static_cast<std::ptrdiff_t>(FFirst / 8 * 8), last = static_cast<std::ptrdiff_t>(FLast) + 1;
+  std::fill(FTop.begin() + first, FTop.begin() + last, 0);
+  std::fill(FBottom.begin() + first, FBottom.begin() + last, 0);
   FLast = FFirst - 1;
 }

@@ -16,9 +16,15 @@
 
 namespace {
 
-// The C library's fill of wide characters is the widest 32-bit fill this processor has.
+// The C library's fill of wide characters is the widest 32-bit fill this processor has; a refresh's
+// band of a few pixels a row is filled quicker than the call is made.
 void FillPixels(QRgb* from, QRgb* to, QRgb rgb) {
   static_assert(sizeof(wchar_t) == sizeof(QRgb));
+  constexpr std::ptrdiff_t kShort = 16;
+  if (to - from <= kShort) {
+    for (; from < to; ++from) *from = rgb;
+    return;
+  }
   std::wmemset(reinterpret_cast<wchar_t*>(from), static_cast<wchar_t>(rgb), static_cast<std::size_t>(to - from));
 }
 

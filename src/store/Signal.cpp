@@ -64,6 +64,18 @@ void TSignal::SetOffsetY2(double v) {
   if (FOwner) FOwner->OffsetY2 = v;
 }
 
+namespace {
+
+// A run grows the store by one point a sample, within the room it reserved.
+void SetLength(std::vector<double>& row, std::size_t n) {
+  if (n == row.size() + 1)
+    row.push_back(0.0);
+  else
+    row.resize(n, 0.0);
+}
+
+} // namespace
+
 void TSignal::ResizeData() {
   const auto curves = static_cast<std::size_t>(std::max(FNbCrv, 0));
   const auto points = static_cast<std::size_t>(std::max(FNbPts, 0));
@@ -75,9 +87,10 @@ void TSignal::ResizeData() {
   for (TCurveData* data : {&FXData, &FYData}) {
     data->resize(curves);
     for (auto& row : *data) {
-      // the points added count as written; resize grows the capacity geometrically
-      if (row.size() != points) Changed(static_cast<int>(std::min(row.size(), points)));
-      row.resize(points, 0.0);
+      // the points added count as written; growing keeps the capacity geometric
+      if (row.size() == points) continue;
+      Changed(static_cast<int>(std::min(row.size(), points)));
+      SetLength(row, points);
     }
   }
   // Only the points written since the last resize can differ from their copies.
@@ -86,9 +99,14 @@ void TSignal::ResizeData() {
     copies->resize(curves);
     for (std::size_t c = 0; c < curves; ++c) {
       auto& copy = (*copies)[c];
-      copy.resize(points);
-      std::copy((*data)[c].begin() + static_cast<std::ptrdiff_t>(from), (*data)[c].end(),
-                copy.begin() + static_cast<std::ptrdiff_t>(from));
+      SetLength(copy, points);
+      const std::vector<double>& row = (*data)[c];
+      // during a run a point or two: a call to copy them would cost more
+      if (points - from > 8)
+        std::copy(row.begin() + static_cast<std::ptrdiff_t>(from), row.end(),
+                  copy.begin() + static_cast<std::ptrdiff_t>(from));
+      else
+        for (std::size_t p = from; p < points; ++p) copy[p] = row[p];
     }
   }
   CaughtUp(srCopies);

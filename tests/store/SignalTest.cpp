@@ -66,6 +66,32 @@ TEST_F(SignalTest, ResizeKeepsCommonPointsZeroesNewOnesAndRefreshesCopies) {
   EXPECT_EQ(Signal.YCopy, Signal.YData);
 }
 
+// A run's store: a point more at every step within the room reserved, points written before each
+// step, now and then a block from the start and a step back, as a stopped run takes.
+TEST_F(SignalTest, GrowingAPointAtATimeKeepsCopiesEqualAndNewPointsZero) {
+  Signal.SetNbPts(1);
+  Signal.Reserve(400);
+  const double* x = Signal.XData[0].data();
+  for (int n = 2; n <= 400; ++n) {
+    Signal.SetXData(0, n - 2, n);
+    Signal.SetYData(1, n - 2, -n);
+    if (n % 50 == 0) Signal.WriteY(0, 0, std::vector<double>(static_cast<std::size_t>(n - 1), n));
+    if (n % 70 == 0) {
+      Signal.SetNbPts(n - 2);
+      ASSERT_EQ(Signal.XData[0].size(), static_cast<std::size_t>(n - 2));
+    }
+    Signal.SetNbPts(n);
+    ASSERT_EQ(Signal.XData[0].size(), static_cast<std::size_t>(n));
+    ASSERT_EQ(Signal.XData[0].back(), 0.0) << n;
+    ASSERT_EQ(Signal.YData[1].back(), 0.0) << n;
+    ASSERT_EQ(Signal.XCopy, Signal.XData) << n;
+    ASSERT_EQ(Signal.YCopy, Signal.YData) << n;
+  }
+  EXPECT_EQ(Signal.XData[0][397], 399.0);
+  EXPECT_EQ(Signal.YData[0][10], 400.0);
+  EXPECT_EQ(Signal.XData[0].data(), x); // never moved
+}
+
 TEST_F(SignalTest, ThicknessIsRaisedToOneAtTheNextResize) {
   Signal.Thickness[0] = 0;
   Signal.Thickness[1] = -3;
