@@ -14,6 +14,7 @@
 #include "chart/Chart2D.h"
 #include "global/Global.h"
 #include "platform/Rounding.h"
+#include "shell/FMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -306,9 +308,11 @@ void BM_JournalPerSample(benchmark::State& state) {
 }
 
 // The window's refresh as the user's screen gets it, beside the chart's own: a whole run of
-// 250,004 samples, each refresh timed on this thread's clock; the chart refreshed alone (0), or in a
-// window shown on the offscreen screen with its status line's text, the paint event and the
-// window's copy (1).
+// 250,004 samples, each refresh timed on this thread's clock; the chart refreshed alone (0), or the
+// program's own window shown on the offscreen screen at its least size (its chart 785 x 453 as
+// alone), each refresh its own action: the chart, the status line and the title, then the events
+// that paint them and hand the window's picture over (1); or that window's chart, set up by the
+// program, refreshed alone (2).
 std::map<int, double>& RefreshCpuUs() {
   static std::map<int, double> times;
   return times;
@@ -320,40 +324,53 @@ double ThreadCpuUs() {
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
+// What a window's frame adds to its size; the window keeps its outer size at least 800 x 600.
+QSize FrameSize() {
+  QWidget probe;
+  probe.resize(100, 100);
+  probe.show();
+  QApplication::processEvents();
+  return probe.frameGeometry().size() - probe.size();
+}
+
 void BM_Refresh(benchmark::State& state) {
-  const bool window = state.range(0) != 0;
+  const int mode = static_cast<int>(state.range(0));
+  const bool window = mode != 0;
   constexpr int kSamples = 250004;
   double spent = 0;
   std::int64_t refreshes = 0;
   for (auto _ : state) {
     ResetGlobals();
     ResetAcquisition();
-    BoardInit();
-    RequestedTotalTime = (kSamples - 4) * TimeStep;
     QMainWindow frame;
-    auto* chart = new TChart2D;
-    chart->resize(785, 453);
-    frame.setCentralWidget(chart);
-    TSignal& signal = chart->Signal();
-    signal.SetNbCrv(2);
-    signal.SetHeight(100);
+    std::unique_ptr<TfrmMain> shown;
+    TChart2D* chart = nullptr;
     if (window) {
-      frame.resize(800, 500);
-      frame.show();
-      QApplication::processEvents();
+      shown = std::make_unique<TfrmMain>();
+      shown->setMinimumSize(QSize(800, 600) - FrameSize());
+      shown->resize(shown->minimumSize());
+      shown->show();
+      while (!shown->StartupOver()) QApplication::processEvents();
+      chart = shown->MainGraph;
+    } else {
+      BoardInit();
+      chart = new TChart2D;
+      chart->resize(785, 453);
+      frame.setCentralWidget(chart);
+      chart->Signal().SetNbCrv(2);
+      chart->Signal().SetHeight(100);
     }
+    RequestedTotalTime = (kSamples - 4) * TimeStep;
+    TSignal& signal = chart->Signal();
     TRunActions actions;
     actions.SetAcqNbPoints = [] { PlanAcquisition(); };
     actions.RefreshMainDisplay = [&] {
       const double start = ThreadCpuUs();
-      CopyChannelsToSignal(signal);
-      chart->Paint2D();
-      if (window) {
-        frame.statusBar()->showMessage(QString("Recording: %1 s of %2 s, %3 samples")
-                                           .arg(signal.NbPts() * TimeStep)
-                                           .arg(2500)
-                                           .arg(signal.NbPts()));
-        QApplication::processEvents();
+      if (mode == 1) {
+        shown->Execute(shown->RefreshMainDisplay);
+      } else {
+        CopyChannelsToSignal(signal);
+        chart->Paint2D();
       }
       spent += ThreadCpuUs() - start;
       ++refreshes;
@@ -363,8 +380,8 @@ void BM_Refresh(benchmark::State& state) {
     TpsReelClick(true, actions);
     BoardClose();
   }
-  RefreshCpuUs()[window ? 1 : 0] = spent / static_cast<double>(std::max<std::int64_t>(refreshes, 1));
-  state.counters["cpu_us_per_refresh"] = RefreshCpuUs()[window ? 1 : 0];
+  RefreshCpuUs()[mode] = spent / static_cast<double>(std::max<std::int64_t>(refreshes, 1));
+  state.counters["cpu_us_per_refresh"] = RefreshCpuUs()[mode];
   state.counters["refreshes"] = static_cast<double>(refreshes);
 }
 
@@ -403,10 +420,15 @@ void PrintSummary() {
                 big->second.TotalMs / mid->second.TotalMs, big->second.CpuMs / mid->second.CpuMs,
                 big->second.PeakRssMiB - small->second.PeakRssMiB);
   }
-  const auto chartAlone = RefreshCpuUs().find(0), inWindow = RefreshCpuUs().find(1);
+  const auto chartAlone = RefreshCpuUs().find(0), inWindow = RefreshCpuUs().find(1),
+             windowChart = RefreshCpuUs().find(2);
   if (chartAlone != RefreshCpuUs().end() && inWindow != RefreshCpuUs().end() && chartAlone->second > 0)
-    std::printf("refresh cpu_us: chart %.1f, window as shown %.1f, window/chart %.2f\n", chartAlone->second,
-                inWindow->second, inWindow->second / chartAlone->second);
+    std::printf("refresh cpu_us: chart %.1f, window as shown %.1f, window - chart %.1f, window/chart %.2f\n",
+                chartAlone->second, inWindow->second, inWindow->second - chartAlone->second,
+                inWindow->second / chartAlone->second);
+  if (windowChart != RefreshCpuUs().end() && inWindow != RefreshCpuUs().end() && windowChart->second > 0)
+    std::printf("refresh cpu_us: the window's chart alone %.1f, window - its chart %.1f, window/its chart %.2f\n",
+                windowChart->second, inWindow->second - windowChart->second, inWindow->second / windowChart->second);
 }
 
 } // namespace
@@ -418,7 +440,7 @@ BENCHMARK(BM_WholeRun)
     ->UseManualTime()
     ->Iterations(1);
 BENCHMARK(BM_JournalPerSample)->Unit(benchmark::kNanosecond);
-BENCHMARK(BM_Refresh)->ArgName("window")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Refresh)->ArgName("window")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   setenv("QUINDRAL_SIM_NO_PACING", "1", 1);

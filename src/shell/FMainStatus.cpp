@@ -30,18 +30,41 @@ QString BoardLibraryFile() {
   return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
 }
 
+// The status text's place in the status line. A run changes the text at every refresh: a label of
+// fixed size takes it without laying out the status line and the whole window again, so the
+// line lays out this place and the label takes the place's size.
+class TStatusPlace : public QWidget {
+public:
+  explicit TStatusPlace(QWidget* parent) : QWidget(parent) {}
+  QLabel* Text = nullptr;
+  QSize sizeHint() const override { return Text ? Text->sizeHint() : QSize(); }
+  // as high as a line of text, and as narrow as the window lets it be: a long text is cut, never
+  // widening the window
+  QSize minimumSizeHint() const override { return {0, Text ? Text->minimumSizeHint().height() : 0}; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (Text) Text->setFixedSize(size());
+  }
+};
+
 } // namespace
 
 void TfrmMain::CreateStatusLine() {
-  lblStatus = new QLabel(this);
+  auto* place = new TStatusPlace(this);
+  lblStatus = new QLabel(place);
   lblStatus->setObjectName("lblStatus");
+  // the program's own texts, file names among them: never markup
+  lblStatus->setTextFormat(Qt::PlainText);
+  place->Text = lblStatus;
   lblNoBoard = new QLabel(tr("No board: runs record zeros"), this);
   lblNoBoard->setObjectName("lblNoBoard");
   lblNoBoard->setStyleSheet("color: white; background: #b00000; padding: 0px 6px; font-weight: bold");
   lblNoBoard->setVisible(false);
   statusBar()->setObjectName("StatusBar");
   statusBar()->setSizeGripEnabled(false);
-  statusBar()->addWidget(lblStatus, 1);
+  statusBar()->addWidget(place, 1);
   lblDevice = new QLabel(this);
   lblDevice->setObjectName("lblDevice");
   lblDevice->setVisible(false);
@@ -98,7 +121,7 @@ void TfrmMain::ShowRunState() {
     title =
         (FRunSource == TRunSource::Recovered ? tr("Recovered run") : tr("New run")) + QStringLiteral("[*] - ") + title;
   if (windowTitle() != title) setWindowTitle(title);
-  setWindowModified(FRunUnsaved);
+  if (isWindowModified() != FRunUnsaved) setWindowModified(FRunUnsaved);
 }
 
 void TfrmMain::ShowAbout() {
