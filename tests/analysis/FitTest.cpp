@@ -1,3 +1,4 @@
+#include "GeneratedPoints.h"
 #include "analysis/Analysis.h"
 #include "analysis/FitModels.h"
 
@@ -167,12 +168,7 @@ TEST(SyntheticFit, ALongStretchEndsAtTheMinimumOverAllItsPoints) {
 // must agree with a two-pass reference in long double: a loose fit (a discharge), one just
 // loose enough for the shortcut, close fits far from zero and with almost no noise.
 TEST(SyntheticFit, LongLinesAgreeWithACarefulReference) {
-  struct TCase {
-    const char* Name;
-    std::size_t N;
-    double (*X)(std::size_t);
-    double (*Y)(std::size_t);
-  } cases[] = {
+  const TGeneratedPoints cases[] = {
       {"a discharge", 250000, [](std::size_t i) { return 1e-5 * i; },
        [](std::size_t i) { return 95 * std::exp(-1e-5 * i / 0.6) + 2 + (i % 7) * 0.1; }},
       {"a ramp with some spread", 100000, [](std::size_t i) { return 1e-4 * i; },
@@ -182,13 +178,12 @@ TEST(SyntheticFit, LongLinesAgreeWithACarefulReference) {
       {"almost no noise", 20000, [](std::size_t i) { return 0.5 * i; },
        [](std::size_t i) { return 40 + 0.75 * (0.5 * i) + (i % 3) * 1e-9; }},
   };
-  for (const TCase& c : cases) {
+  for (const TGeneratedPoints& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::vector<double> x(c.N), y(c.N);
+    std::vector<double> x, y;
+    c.Fill(x, y);
     long double sx = 0, sy = 0;
     for (std::size_t i = 0; i < c.N; ++i) {
-      x[i] = c.X(i);
-      y[i] = c.Y(i);
       sx += x[i];
       sy += y[i];
     }

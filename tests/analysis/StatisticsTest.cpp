@@ -1,3 +1,4 @@
+#include "GeneratedPoints.h"
 #include "analysis/Analysis.h"
 
 #include <gtest/gtest.h>
@@ -55,12 +56,7 @@ TEST(Statistics, SpreadOfALevelFarFromZero) {
 // Long arrays against a two-pass reference in long double: levels far from zero, a first
 // guess of the level that lands on spikes, a step, extremes that repeat in later blocks.
 TEST(Statistics, LongArraysAgreeWithACarefulReference) {
-  struct TCase {
-    const char* Name;
-    std::size_t N;
-    double (*X)(std::size_t);
-    double (*Y)(std::size_t);
-  } cases[] = {
+  const TGeneratedPoints cases[] = {
       {"spikes every hundredth point", 6400, [](std::size_t i) { return 1e6 + 1e-3 * i; },
        [](std::size_t i) {
          return 1e9 + (i % 100 == 0 ? 1000.0 : i % 2 ? 1.0 : -1.0);
@@ -74,13 +70,10 @@ TEST(Statistics, LongArraysAgreeWithACarefulReference) {
       {"uneven steps", 3001, [](std::size_t i) { return i * (1 + 0.001 * (i % 5)); },
        [](std::size_t i) { return 20 * std::sin(0.01 * i) + 50; }},
   };
-  for (const TCase& c : cases) {
+  for (const TGeneratedPoints& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::vector<double> x(c.N), y(c.N);
-    for (std::size_t i = 0; i < c.N; ++i) {
-      x[i] = c.X(i);
-      y[i] = c.Y(i);
-    }
+    std::vector<double> x, y;
+    c.Fill(x, y);
     long double sx = 0, sy = 0, sq = 0, area = 0;
     std::size_t lo = 0, hi = 0;
     for (std::size_t i = 0; i < c.N; ++i) {
