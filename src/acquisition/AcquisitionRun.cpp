@@ -6,6 +6,7 @@
 #include "global/Curves.h"
 #include "global/Global.h"
 #include "platform/Exceptions.h"
+#include "store/RowLength.h"
 #include "store/Signal.h"
 
 #include <algorithm>
@@ -44,14 +45,8 @@ struct TRunGuard {
 // During a run the store and both arrays hold one element more than the samples taken.
 void SizeRun(TSignal& Signal, int nbPts) {
   Signal.SetNbPts(nbPts);
-  const auto n = static_cast<std::size_t>(Signal.NbPts());
-  for (TDataArray* a : {&LineX1Data, &LineX20Data}) {
-    // a run grows them by one element a sample, within what was reserved
-    if (n == a->size() + 1)
-      a->push_back(0.0);
-    else
-      a->resize(n, 0.0);
-  }
+  SetLength(LineX1Data, static_cast<std::size_t>(Signal.NbPts()));
+  SetLength(LineX20Data, static_cast<std::size_t>(Signal.NbPts()));
 }
 
 // The journal only guards the run: when it cannot be written the run goes on without it,

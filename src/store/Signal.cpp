@@ -3,6 +3,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
+#include "store/RowLength.h"
 #include "store/Zoom.h"
 
 #include <algorithm>
@@ -63,18 +64,6 @@ void TSignal::SetOffsetY2(double v) {
   FixedOffsetY2 = v;
   if (FOwner) FOwner->OffsetY2 = v;
 }
-
-namespace {
-
-// A run grows the store by one point a sample, within the room it reserved.
-void SetLength(std::vector<double>& row, std::size_t n) {
-  if (n == row.size() + 1)
-    row.push_back(0.0);
-  else
-    row.resize(n, 0.0);
-}
-
-} // namespace
 
 void TSignal::ResizeData() {
   const auto curves = static_cast<std::size_t>(std::max(FNbCrv, 0));
