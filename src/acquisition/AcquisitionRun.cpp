@@ -71,7 +71,7 @@ void BeginJournal(const TRunActions& actions) {
   const TJournalHeader header{TimeStep, SerialNumber,
                               std::chrono::duration_cast<std::chrono::milliseconds>(now).count()};
   try {
-    actions.Journal->Begin(actions.JournalPath, header);
+    actions.Journal->Begin(actions.JournalPath, header, static_cast<std::size_t>(std::max(AcqNbPoints, 0)));
   } catch (const Exception& e) {
     DropJournal(actions, e);
   }

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,12 +48,20 @@ EInOutError SystemError(const char* what) {
 
 TRunJournal::~TRunJournal() { Close(); }
 
-void TRunJournal::Begin(const std::string& path, const TJournalHeader& header) {
+void TRunJournal::Begin(const std::string& path, const TJournalHeader& header, std::size_t planned) {
   Close();
   // A link planted at the journal's name would have the run overwrite whatever it points to.
   // Without O_NONBLOCK a pipe at that name would hold the run before its first sample; with it
-  // a pipe that nobody reads is refused.
-  FHandle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  // a pipe that nobody reads is refused. Read access is only for the mapping, and a pipe is
+  // opened again for writing alone, so that it is refused as before.
+  constexpr int kFlags = O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  FHandle = ::open(path.c_str(), O_RDWR | kFlags, 0666);
+  struct stat st {};
+  const bool regular = FHandle >= 0 && ::fstat(FHandle, &st) == 0 && S_ISREG(st.st_mode);
+  if (FHandle >= 0 && !regular) {
+    ::close(FHandle);
+    FHandle = ::open(path.c_str(), O_WRONLY | kFlags, 0666);
+  }
   if (FHandle < 0 && errno == ELOOP)
     throw EInOutError(ELOOP, "Cannot create the run journal: " + path + " is a symbolic link, which is not followed");
   if (FHandle < 0) throw SystemError("Cannot create the run journal");
@@ -64,8 +74,51 @@ void TRunJournal::Begin(const std::string& path, const TJournalHeader& header) {
   Put(head + 12, static_cast<std::uint32_t>(JournalRecordSize));
   Put(head + 16, header.Step);
   Put(head + 24, header.StartTimeMs);
+  if (regular && planned > 0 && Map(planned + 1)) {
+    std::memcpy(FMap, head, sizeof head);
+    return;
+  }
   FPending.assign(head, head + sizeof head);
   Flush();
+}
+
+// Room for `records` records and the header, the file mapped over it; false when the system
+// maps no such file, and the journal is then written as it goes.
+bool TRunJournal::Map(std::size_t records) {
+  const std::size_t size = JournalHeaderSize + records * JournalRecordSize;
+  if (const int e = ::posix_fallocate(FHandle, 0, static_cast<off_t>(size)); e != 0) {
+    errno = e;
+    const EInOutError error = SystemError("Cannot reserve room for the run journal");
+    Close();
+    throw error;
+  }
+  void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, FHandle, 0);
+  if (map == MAP_FAILED) {
+    if (::ftruncate(FHandle, 0) != 0) {
+      const EInOutError error = SystemError("Cannot write the run journal");
+      Close();
+      throw error;
+    }
+    return false;
+  }
+  FMap = static_cast<unsigned char*>(map);
+  FMapSize = size;
+  return true;
+}
+
+// A run longer than planned: the room doubles.
+void TRunJournal::Reserve(std::size_t records) {
+  const std::size_t size = JournalHeaderSize + records * JournalRecordSize;
+  if (size <= FMapSize) return;
+  const std::size_t grown = std::max(size, 2 * FMapSize);
+  if (const int e = ::posix_fallocate(FHandle, 0, static_cast<off_t>(grown)); e != 0) {
+    errno = e;
+    throw SystemError("Cannot reserve room for the run journal");
+  }
+  void* map = ::mremap(FMap, FMapSize, grown, MREMAP_MAYMOVE);
+  if (map == MAP_FAILED) throw SystemError("Cannot write the run journal");
+  FMap = static_cast<unsigned char*>(map);
+  FMapSize = grown;
 }
 
 void TRunJournal::PutRecord(std::uint32_t index, double x1, double x20) {
@@ -74,11 +127,20 @@ void TRunJournal::PutRecord(std::uint32_t index, double x1, double x20) {
   Put(record + 8, x1);
   Put(record + 16, x20);
   Put(record + 4, Check(record));
+  if (FMap) {
+    // the end record's slot is the record after the last sample
+    const std::size_t slot = index == EndIndex ? FNext : index;
+    Reserve(slot + 1);
+    std::memcpy(FMap + JournalHeaderSize + slot * JournalRecordSize, record, sizeof record);
+    return;
+  }
   FPending.insert(FPending.end(), record, record + sizeof record);
 }
 
 void TRunJournal::Append(double x1, double x20) {
-  if (IsOpen()) PutRecord(FNext++, x1, x20);
+  if (!IsOpen()) return;
+  PutRecord(FNext, x1, x20);
+  ++FNext;
 }
 
 void TRunJournal::Flush() {
@@ -101,10 +163,23 @@ void TRunJournal::Finish() {
   if (!IsOpen()) return;
   PutRecord(EndIndex, static_cast<double>(FNext), 0.0);
   Flush();
+  if (FMap) {
+    Unmap();
+    // the room left over goes, so that the file is the one written record by record
+    if (::ftruncate(FHandle, static_cast<off_t>(JournalHeaderSize + (FNext + std::size_t{1}) * JournalRecordSize)) != 0)
+      throw SystemError("Cannot write the run journal");
+  }
   Close();
 }
 
+void TRunJournal::Unmap() {
+  if (FMap) ::munmap(FMap, FMapSize);
+  FMap = nullptr;
+  FMapSize = 0;
+}
+
 void TRunJournal::Close() {
+  Unmap();
   if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
   FPending.clear();

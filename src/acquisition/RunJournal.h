@@ -6,7 +6,7 @@
 #include <vector>
 
 // The journal of a run: a small header, then one fixed record per sample, appended as
-// the run goes and handed to the system at every refresh, so that the samples taken
+// the run goes and handed to the system at once or at every refresh, so that the samples taken
 // survive a crash of the program. A run that ends normally appends an end record.
 struct TJournalHeader {
   double Step = 0.0;
@@ -33,21 +33,29 @@ public:
   ~TRunJournal();
 
   // Creates or truncates the journal at path and writes the header; raises EInOutError,
-  // also for a symbolic link at path, which is never followed.
-  void Begin(const std::string& path, const TJournalHeader& header);
-  void Append(double x1, double x20); // kept in memory until the next Flush
+  // also for a symbolic link at path, which is never followed. With the samples planned, a
+  // regular file gets room for all of them up front (no room is an error here, never one in
+  // the middle of the run) and each record goes into the file as it is appended.
+  void Begin(const std::string& path, const TJournalHeader& header, std::size_t planned = 0);
+  void Append(double x1, double x20); // kept in memory until the next Flush, unless mapped
   void Flush();                       // raises EInOutError
-  void Finish();                      // end record, flush, close
+  void Finish();                      // end record, flush, the file cut to its records, close
   void Close();                       // as a crash leaves it: no end record
   bool IsOpen() const { return FHandle >= 0; }
+  bool Mapped() const { return FMap != nullptr; }
 
 private:
   void WriteAll(const unsigned char* data, std::size_t size);
   void PutRecord(std::uint32_t index, double x1, double x20);
+  bool Map(std::size_t records);
+  void Reserve(std::size_t records);
+  void Unmap();
 
   int FHandle = -1;
   std::uint32_t FNext = 0;
   std::vector<unsigned char> FPending;
+  unsigned char* FMap = nullptr; // the whole file, header first, shared with the system
+  std::size_t FMapSize = 0;
 };
 
 // Reads a journal up to the first record that is torn or fails its check. False when the

@@ -5,17 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+std::size_t OpenDescriptors() {
+  return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+}
 
 class RunJournalTest : public ::testing::Test {
 protected:
@@ -48,6 +54,12 @@ protected:
       ASSERT_EQ(std::bit_cast<std::uint64_t>(content.LineX1[i]), std::bit_cast<std::uint64_t>(X1(int(i)))) << i;
       ASSERT_EQ(std::bit_cast<std::uint64_t>(content.LineX20[i]), std::bit_cast<std::uint64_t>(X20(int(i)))) << i;
     }
+  }
+
+  std::string Bytes(const std::string& path) const {
+    std::string bytes(fs::file_size(path), '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
   }
 
   fs::path Folder;
@@ -83,6 +95,78 @@ TEST_F(RunJournalTest, SamplesReachTheFileAtEveryFlush) {
 }
 
 // A crash can cut the file anywhere: every cut reads the whole records before it.
+// A run planned ahead maps its journal: each record is in the file as soon as it is appended,
+// a crash (Close) leaves every one readable before the room not yet used, and a finished
+// journal is byte for byte the one written as it goes, whether the run took fewer samples
+// than planned, as many, or more.
+TEST_F(RunJournalTest, APlannedRunIsInTheFileAtEveryAppend) {
+  const int taken = 100;
+  {
+    TRunJournal written;
+    Record(written, taken);
+    written.Finish();
+  }
+  const std::string reference = Bytes(Path);
+  for (const std::size_t planned : {std::size_t(1004), std::size_t(taken), std::size_t(7)}) {
+    for (const bool finished : {true, false}) {
+      fs::remove(Path);
+      TRunJournal journal;
+      journal.Begin(Path, Header, planned);
+      ASSERT_TRUE(journal.Mapped()) << planned;
+      for (int i = 0; i < taken; ++i) {
+        journal.Append(X1(i), X20(i));
+        if (i == 41) {
+          TJournalContent early;
+          ASSERT_TRUE(ReadRunJournal(Path, early));
+          ExpectSamples(early, 42); // no flush needed
+        }
+      }
+      if (finished)
+        journal.Finish();
+      else
+        journal.Close();
+      EXPECT_FALSE(journal.IsOpen());
+      TJournalContent content;
+      ASSERT_TRUE(ReadRunJournal(Path, content)) << planned;
+      EXPECT_EQ(content.Finished, finished) << planned;
+      ExpectSamples(content, taken);
+      if (finished) EXPECT_EQ(Bytes(Path), reference) << planned;
+    }
+  }
+}
+
+// No room for the planned run (here a limit on file sizes) is said at the start, with its cause,
+// and nothing stays open; a run that plans nothing is journaled as it goes, as before.
+TEST_F(RunJournalTest, NoRoomForThePlannedRunIsAnErrorAtBegin) {
+  const std::size_t before = OpenDescriptors();
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  TRunJournal journal;
+  try {
+    journal.Begin(Path, Header, 250004);
+  } catch (const EInOutError& e) {
+    message = e.what();
+  }
+  const bool openAfter = journal.IsOpen();
+  const std::size_t descriptors = OpenDescriptors();
+  Record(journal, 30); // 32 + 30 x 24 bytes fit under the limit
+  journal.Finish();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(message, "Cannot reserve room for the run journal: File too large");
+  EXPECT_FALSE(openAfter);
+  EXPECT_EQ(descriptors, before);
+  TJournalContent content;
+  ASSERT_TRUE(ReadRunJournal(Path, content));
+  EXPECT_TRUE(content.Finished);
+  ExpectSamples(content, 30);
+}
+
 TEST_F(RunJournalTest, TornFileReadsUpToTheLastWholeRecord) {
   {
     TRunJournal journal;
@@ -175,10 +259,6 @@ TEST_F(RunJournalTest, TheJournalHonoursTheUmask) {
     ASSERT_EQ(::stat(Path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
   }
-}
-
-std::size_t OpenDescriptors() {
-  return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
 }
 
 // A full disk: the header cannot be written, the cause is named and nothing stays open.
