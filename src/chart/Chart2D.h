@@ -291,7 +291,7 @@ private:
   bool MarginsCoverAllButWorkArea() const;
   // A refresh with the view of the last picture draws again only the columns whose curve changed.
   bool ColumnRedrawFits() const;
-  TPaintedView CurrentView() const;
+  void TakeView(TPaintedView& v) const; // into v's own storage, which a refresh reuses
   void TakeShownDrawing(TPaintedView& v) const;
   void RememberPaintedView();
   void RememberShownDrawing();
@@ -369,6 +369,7 @@ private:
   TRect MyLegendRect;
   bool MyCurvesOffFrame = false;
   std::unique_ptr<TPaintedView> Painted;                  // none: the next refresh draws everything
+  std::unique_ptr<TPaintedView> ViewNow;                  // the view as it is, compared with Painted
   std::vector<std::vector<CHART2D_TColumn>> DrawnColumns; // each curve's columns as last drawn on screen
   qint64 PaintedPictureKey = 0, PaintedShownKey = 0;      // the pictures as they were left then
 

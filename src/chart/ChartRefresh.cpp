@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -23,10 +24,21 @@ bool SameDrawing(const CHART2D_TColumn& a, const CHART2D_TColumn& b) {
   return a.Min == b.Min && a.Max == b.Max && a.Abscisse == b.Abscisse;
 }
 
-bool Rising(const std::vector<CHART2D_TColumn>& t) {
-  for (std::size_t q = 1; q < t.size(); ++q)
+bool RisingFrom(const std::vector<CHART2D_TColumn>& t, std::size_t from) {
+  for (std::size_t q = std::max<std::size_t>(from, 1); q < t.size(); ++q)
     if (t[q].Abscisse <= t[q - 1].Abscisse) return false;
   return true;
+}
+
+// How many leading columns both tables draw alike; SIZE_MAX when either does not rise. One pass
+// over the part they share: there, one rises where the other does.
+std::size_t SameLeadingColumns(const std::vector<CHART2D_TColumn>& was, const std::vector<CHART2D_TColumn>& now) {
+  const std::size_t common = std::min(was.size(), now.size());
+  std::size_t q = 0;
+  for (; q < common && SameDrawing(was[q], now[q]); ++q)
+    if (q > 0 && now[q].Abscisse <= now[q - 1].Abscisse) return SIZE_MAX;
+  if (!RisingFrom(was, q) || !RisingFrom(now, q)) return SIZE_MAX;
+  return q;
 }
 
 int AlignedLeft(int left, int origin, bool patterned) {
@@ -36,10 +48,14 @@ int AlignedLeft(int left, int origin, bool patterned) {
 
 } // namespace
 
-TPaintedView TChart2D::CurrentView() const {
+void TChart2D::TakeView(TPaintedView& v) const {
   const TSignal& s = *MySignal;
   const TZoom& z = *MyZoom;
-  TPaintedView v(width(), height(), *MyAppearance, *MyGrid, *MyRules);
+  v.Width = width();
+  v.Height = height();
+  v.Appearance = *MyAppearance;
+  v.Grid = *MyGrid;
+  v.Rules = *MyRules;
   v.ZoomOffsetX = z.OffsetX;
   v.ZoomWidth = z.Width;
   v.ZoomOffsetY = z.OffsetY;
@@ -63,15 +79,22 @@ TPaintedView TChart2D::CurrentView() const {
   v.OffsetX = OffsetX;
   v.OffsetY = OffsetY;
   TakeShownDrawing(v);
-  return v;
 }
 
 void TChart2D::TakeShownDrawing(TPaintedView& v) const {
   v.CursorNumber = MyCursorNumber;
-  v.Cursors.clear();
-  for (const auto& c : aCursor)
-    v.Cursors.push_back(
-        {c->Active(), c->Orientation(), c->Position(), c->Color(), c->Style(), c->Thickness(), c->Caption()});
+  v.Cursors.resize(aCursor.size());
+  for (std::size_t i = 0; i < aCursor.size(); ++i) {
+    const TUCursor& c = *aCursor[i];
+    TPaintedView::TCursorKey& k = v.Cursors[i];
+    k.Active = c.Active();
+    k.Orientation = c.Orientation();
+    k.Position = c.Position();
+    k.Color = c.Color();
+    k.Style = c.Style();
+    k.Thickness = c.Thickness();
+    k.Caption = c.Caption();
+  }
   v.Legend = MyLegend;
   v.LegendRect = MyLegendRect;
 }
@@ -119,10 +142,8 @@ void TChart2D::RememberPaintedView() {
     Painted.reset();
     return;
   }
-  if (!Painted)
-    Painted = std::make_unique<TPaintedView>(CurrentView());
-  else
-    *Painted = CurrentView();
+  if (!Painted) Painted = std::make_unique<TPaintedView>(width(), height(), *MyAppearance, *MyGrid, *MyRules);
+  TakeView(*Painted);
   PaintedPictureKey = MyBitmap->Image().cacheKey();
   PaintedShownKey = MyAuxBitmap->Image().cacheKey();
 }
@@ -131,8 +152,11 @@ void TChart2D::RememberPaintedView() {
 // again the same way, each step clipped to them.
 bool TChart2D::RedrawChangedColumns() {
   if (!Painted || !ColumnRedrawFits() || MyBitmap->Image().cacheKey() != PaintedPictureKey ||
-      MyAuxBitmap->Image().cacheKey() != PaintedShownKey || !(CurrentView() == *Painted))
+      MyAuxBitmap->Image().cacheKey() != PaintedShownKey)
     return false;
+  if (!ViewNow) ViewNow = std::make_unique<TPaintedView>(width(), height(), *MyAppearance, *MyGrid, *MyRules);
+  TakeView(*ViewNow);
+  if (!(*ViewNow == *Painted)) return false;
   const TSignal& s = *MySignal;
   const TAppearance& a = *MyAppearance;
   const int x0 = a.WorkOrigin.X, x1 = a.WorkOrigin.X + a.WorkWidth;
@@ -160,9 +184,8 @@ bool TChart2D::RedrawChangedColumns() {
     }
     const std::vector<CHART2D_TColumn>& was = DrawnColumns[ci];
     const std::vector<CHART2D_TColumn>& now = *tables[k];
-    if (!Rising(now) || !Rising(was)) return false;
-    std::size_t q = 0;
-    while (q < was.size() && q < now.size() && SameDrawing(was[q], now[q])) ++q;
+    const std::size_t q = SameLeadingColumns(was, now);
+    if (q == SIZE_MAX) return false;
     same[k] = q;
     if (q == was.size() && q == now.size()) continue;
     // the column before the first change links to a changed middle
@@ -304,12 +327,15 @@ void TChart2D::ComposeColumns(int left, int right) {
   if (left < right) {
     const QImage& from = MyBitmap->Image();
     QImage& to = MyAuxBitmap->Image();
-    // the band is mostly a few pixels wide: a call per row would cost more than its copy
-    const uchar* source = from.constBits() + left * static_cast<qsizetype>(sizeof(QRgb));
-    uchar* target = to.bits() + left * static_cast<qsizetype>(sizeof(QRgb));
+    // The static picture changed in the work area's rows alone; above and below them the shown
+    // picture already holds it and the overlays, which draw the same pixels again.
+    const int top = std::max(a.WorkOrigin.Y, 0), bottom = std::min(a.WorkOrigin.Y + a.WorkHeight, from.height());
     const qsizetype sourceStride = from.bytesPerLine(), targetStride = to.bytesPerLine();
-    const int n = right - left, rows = from.height();
-    for (int y = 0; y < rows; ++y, source += sourceStride, target += targetStride) {
+    // the band is mostly a few pixels wide: a call per row would cost more than its copy
+    const uchar* source = from.constBits() + top * sourceStride + left * static_cast<qsizetype>(sizeof(QRgb));
+    uchar* target = to.bits() + top * targetStride + left * static_cast<qsizetype>(sizeof(QRgb));
+    const int n = right - left;
+    for (int y = top; y < bottom; ++y, source += sourceStride, target += targetStride) {
       const auto* f = reinterpret_cast<const QRgb*>(source);
       auto* t = reinterpret_cast<QRgb*>(target);
       for (int k = 0; k < n; ++k) t[k] = f[k];

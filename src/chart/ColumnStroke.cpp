@@ -62,6 +62,7 @@ TColumnStrokes::TColumnStrokes(TCanvas& canvas) : TColumnStroke(canvas) {
   const std::size_t columns = (static_cast<std::size_t>(FWidth) + 7) / 8 * 8;
   FTop.assign(columns, 0);
   FBottom.assign(columns, 0);
+  FGroups.reserve(columns / 8);
 }
 
 TColumnStrokes::~TColumnStrokes() { Flush(); }
@@ -95,25 +96,52 @@ void TColumnStrokes::Draw(int x, int top, int bottom) {
 namespace {
 
 #ifdef QUINDRAL_AVX2_STROKES
-__attribute__((target("avx2"))) void FillGroup(unsigned char* bits, std::ptrdiff_t stride, int x, const int* top,
-                                               const int* bottom, int from, int to, std::uint32_t pixel) {
-  const __m256i tops = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top));
-  const __m256i bottoms = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom));
+// Each group's rows, down its eight columns: lanes outside their stroke are masked off.
+__attribute__((target("avx2"))) void FillGroup(unsigned char* bits, std::ptrdiff_t stride, const int* top,
+                                               const int* bottom, const TStrokeGroup& g, std::uint32_t pixel) {
+  const __m256i tops = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + g.X));
+  const __m256i bottoms = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + g.X));
   const __m256i colour = _mm256_set1_epi32(static_cast<int>(pixel));
-  unsigned char* p = bits + from * stride + x * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
-  for (int y = from; y < to; ++y, p += stride) {
+  unsigned char* p = bits + g.From * stride + g.X * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
+  for (int y = g.From; y < g.To; ++y, p += stride) {
     const __m256i row = _mm256_set1_epi32(y);
     // top <= y < bottom
     const __m256i in = _mm256_andnot_si256(_mm256_cmpgt_epi32(tops, row), _mm256_cmpgt_epi32(bottoms, row));
     _mm256_maskstore_epi32(reinterpret_cast<int*>(p), in, colour);
   }
 }
+
+// The same stores row after row across the groups, for strokes that cover much of their rows:
+// going down a column, every row is another cache line of a picture larger than the cache.
+__attribute__((target("avx2"))) void FillRows(unsigned char* bits, std::ptrdiff_t stride, const int* top,
+                                              const int* bottom, const std::vector<TStrokeGroup>& groups, int from,
+                                              int to, std::uint32_t pixel) {
+  const __m256i colour = _mm256_set1_epi32(static_cast<int>(pixel));
+  for (int y = from; y < to; ++y) {
+    unsigned char* line = bits + y * stride;
+    const __m256i row = _mm256_set1_epi32(y);
+    for (const TStrokeGroup& g : groups) {
+      if (y < g.From || y >= g.To) continue;
+      unsigned char* p = line + g.X * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
+      if (y >= g.FullFrom && y < g.FullTo) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), colour);
+        continue;
+      }
+      const __m256i tops = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + g.X));
+      const __m256i bottoms = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + g.X));
+      const __m256i in = _mm256_andnot_si256(_mm256_cmpgt_epi32(tops, row), _mm256_cmpgt_epi32(bottoms, row));
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(p), in, colour);
+    }
+  }
+}
 #endif
 
-void FillGroupPlain(unsigned char* bits, std::ptrdiff_t stride, int x, const int* top, const int* bottom, int from,
-                    int to, std::uint32_t pixel) {
-  unsigned char* p = bits + from * stride + x * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
-  for (int y = from; y < to; ++y, p += stride) {
+void FillGroupPlain(unsigned char* bits, std::ptrdiff_t stride, const int* top, const int* bottom,
+                    const TStrokeGroup& g, std::uint32_t pixel) {
+  unsigned char* p = bits + g.From * stride + g.X * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
+  top += g.X;
+  bottom += g.X;
+  for (int y = g.From; y < g.To; ++y, p += stride) {
     auto* row = reinterpret_cast<std::uint32_t*>(p);
     for (int k = 0; k < 8; ++k)
       if (top[k] <= y && y < bottom[k]) row[k] = pixel;
@@ -126,28 +154,41 @@ void TColumnStrokes::Flush() {
   if (!FBits || FLast < FFirst) return;
   // the other drawing in between may have taken up the painter again
   FCanvas.Release();
-#ifdef QUINDRAL_AVX2_STROKES
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-#endif
+  FGroups.clear();
+  long long area = 0;
+  int from = FHeight, to = 0;
   for (int x = FFirst / 8 * 8; x <= FLast; x += 8) {
     const auto i = static_cast<std::size_t>(x);
-    int from = FHeight, to = 0;
-    for (std::size_t k = i; k < i + 8; ++k)
+    TStrokeGroup g{x, FHeight, 0, 0, FHeight};
+    for (std::size_t k = i; k < i + 8; ++k) {
       if (FTop[k] != FBottom[k]) {
-        from = std::min(from, FTop[k]);
-        to = std::max(to, FBottom[k]);
+        g.From = std::min(g.From, FTop[k]);
+        g.To = std::max(g.To, FBottom[k]);
       }
-    if (from >= to) continue;
-    // columns past the picture's right edge are never stroked, so their lanes are never written
-    const int* top = FTop.data() + i;
-    const int* bottom = FBottom.data() + i;
-#ifdef QUINDRAL_AVX2_STROKES
-    if (avx2) {
-      FillGroup(FBits, FStride, x, top, bottom, from, to, FPixel);
-      continue;
+      // a lane without a stroke has an empty range, and so has the group's full rows
+      g.FullFrom = std::max(g.FullFrom, FTop[k]);
+      g.FullTo = std::min(g.FullTo, FBottom[k]);
     }
+    if (g.From >= g.To) continue;
+    // columns past the picture's right edge are never stroked, so their lanes are never written
+    FGroups.push_back(g);
+    area += g.To - g.From;
+    from = std::min(from, g.From);
+    to = std::max(to, g.To);
+  }
+#ifdef QUINDRAL_AVX2_STROKES
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    // a dense curve's strokes fill most of their rows; a thin one's are short
+    if (4 * area >= static_cast<long long>(to - from) * static_cast<long long>(FGroups.size())) {
+      FillRows(FBits, FStride, FTop.data(), FBottom.data(), FGroups, from, to, FPixel);
+    } else {
+      for (const TStrokeGroup& g : FGroups) FillGroup(FBits, FStride, FTop.data(), FBottom.data(), g, FPixel);
+    }
+  } else
 #endif
-    FillGroupPlain(FBits, FStride, x, top, bottom, from, to, FPixel);
+  {
+    for (const TStrokeGroup& g : FGroups) FillGroupPlain(FBits, FStride, FTop.data(), FBottom.data(), g, FPixel);
   }
   // a refresh strokes a few columns: only theirs are cleared
   const auto first = static_cast<std::ptrdiff_t>(FFirst / 8 * 8), last = static_cast<std::ptrdiff_t>(FLast) + 1;

@@ -29,6 +29,11 @@ protected:
   std::uint32_t FPixel = 0;
 };
 
+// Eight neighbouring columns' strokes: the rows any of them covers, and those all of them cover.
+struct TStrokeGroup {
+  int X, From, To, FullFrom, FullTo;
+};
+
 // Strokes in one colour, kept per pixel column and written row by row at the end: a dense curve
 // strokes every column, and a picture is faster written across its rows than down its columns.
 // What the other drawing of the same colour sets in between is the same whichever comes first.
@@ -44,6 +49,7 @@ public:
 
 private:
   void Flush();
-  std::vector<int> FTop, FBottom; // per picture column; equal when the column has no stroke
-  int FFirst = 0, FLast = -1;     // the columns holding strokes
+  std::vector<int> FTop, FBottom;    // per picture column; equal when the column has no stroke
+  std::vector<TStrokeGroup> FGroups; // at a flush, the groups holding strokes
+  int FFirst = 0, FLast = -1;        // the columns holding strokes
 };

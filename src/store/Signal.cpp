@@ -65,9 +65,39 @@ void TSignal::SetOffsetY2(double v) {
   if (FOwner) FOwner->OffsetY2 = v;
 }
 
+// A run's step: the same curves, every row and copy one point short. Costs a few stores, where
+// the general resize below walks every table of the store.
+bool TSignal::GrowByOnePoint(std::size_t curves, std::size_t points) {
+  if (curves == 0 || points == 0 || FXData.size() != curves || FYData.size() != curves || FXCopy.size() != curves ||
+      FYCopy.size() != curves || Color.size() != curves || Thickness.size() != curves || PointForm.size() != curves)
+    return false;
+  for (std::size_t c = 0; c < curves; ++c)
+    if (FXData[c].size() + 1 != points || FYData[c].size() + 1 != points || FXCopy[c].size() + 1 != points ||
+        FYCopy[c].size() + 1 != points)
+      return false;
+  for (int& rising : FRisingX) rising = std::min(rising, static_cast<int>(points));
+  // the point added counts as written
+  Changed(static_cast<int>(points - 1));
+  const std::size_t from = std::min(static_cast<std::size_t>(FChangedFrom[srCopies]), points);
+  for (std::size_t c = 0; c < curves; ++c) {
+    FXData[c].push_back(0.0);
+    FYData[c].push_back(0.0);
+    FXCopy[c].push_back(0.0);
+    FYCopy[c].push_back(0.0);
+    for (std::size_t p = from; p < points; ++p) {
+      FXCopy[c][p] = FXData[c][p];
+      FYCopy[c][p] = FYData[c][p];
+    }
+  }
+  CaughtUp(srCopies);
+  for (int& t : Thickness) t = std::max(t, 1);
+  return true;
+}
+
 void TSignal::ResizeData() {
   const auto curves = static_cast<std::size_t>(std::max(FNbCrv, 0));
   const auto points = static_cast<std::size_t>(std::max(FNbPts, 0));
+  if (GrowByOnePoint(curves, points)) return;
   if (FXData.size() != curves) {
     Changed(0);
     FRisingX.assign(curves, 0);

@@ -104,6 +104,7 @@ public:
 
 private:
   void ResizeData();
+  bool GrowByOnePoint(std::size_t curves, std::size_t points);
   void StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue);
   void WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<const double> values);
   int CheckedCurve(int nCurve) const;

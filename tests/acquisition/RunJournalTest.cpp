@@ -130,7 +130,9 @@ TEST_F(RunJournalTest, APlannedRunIsInTheFileAtEveryAppend) {
       ASSERT_TRUE(ReadRunJournal(Path, content)) << planned;
       EXPECT_EQ(content.Finished, finished) << planned;
       ExpectSamples(content, taken);
-      if (finished) EXPECT_EQ(Bytes(Path), reference) << planned;
+      if (finished) {
+        EXPECT_EQ(Bytes(Path), reference) << planned;
+      }
     }
   }
 }
