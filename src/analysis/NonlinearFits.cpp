@@ -6,9 +6,11 @@
 
 #include <gsl/gsl_blas.h>
 #include <gsl/gsl_errno.h>
+#include <gsl/gsl_linalg.h>
 #include <gsl/gsl_multilarge_nlinear.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -31,8 +33,12 @@ constexpr int kMaxIterations = 200;
 struct TData {
   TFitModel Model;
   std::span<const double> X, Y;
-  std::vector<double> E, C;
+  std::vector<double>&E, &C;
   double KeyA = std::numeric_limits<double>::quiet_NaN(), KeyB = KeyA;
+  // JᵀJ and Jᵀf where the Jacobian was last formed: the last accepted point
+  double Jtj[4][4] = {}, Jtf[4] = {};
+  // the residuals' sum of squares where they were last asked: the last point tried
+  double Rss = std::numeric_limits<double>::quiet_NaN(), RssAt[4] = {};
 
   void At(const double* q) {
     const std::size_t n = X.size();
@@ -69,19 +75,34 @@ int Residuals(const gsl_vector* p, void* data, gsl_vector* f) {
   double* out = f->data;
   const double* e = d.E.data();
   const double* y = d.Y.data();
+  double rss = 0;
   switch (d.Model) {
   case TFitModel::ExpApproach:
-    for (std::size_t i = 0; i < n; ++i) out[i] = -q[0] * e[i] - y[i];
+#pragma omp simd reduction(+ : rss)
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = -q[0] * e[i] - y[i];
+      rss += out[i] * out[i];
+    }
     break;
   case TFitModel::ExpDecay:
-    for (std::size_t i = 0; i < n; ++i) out[i] = q[0] * e[i] + q[2] - y[i];
+#pragma omp simd reduction(+ : rss)
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = q[0] * e[i] + q[2] - y[i];
+      rss += out[i] * out[i];
+    }
     break;
   case TFitModel::Sine:
-    for (std::size_t i = 0; i < n; ++i) out[i] = q[0] * e[i] + q[3] - y[i];
+#pragma omp simd reduction(+ : rss)
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = q[0] * e[i] + q[3] - y[i];
+      rss += out[i] * out[i];
+    }
     break;
   default:
     break;
   }
+  d.Rss = rss;
+  std::copy(q, q + p->size, d.RssAt);
   return GSL_SUCCESS;
 }
 
@@ -112,8 +133,8 @@ void Accumulate(std::size_t n, const TRow& row, const double* u, double* v, doub
 }
 
 template <std::size_t P, class TRow>
-void Products(std::size_t n, const TRow& row, CBLAS_TRANSPOSE_t trans, const gsl_vector* u, gsl_vector* v,
-              gsl_matrix* jtj) {
+void Products(TData& d, const TRow& row, CBLAS_TRANSPOSE_t trans, const gsl_vector* u, gsl_vector* v, gsl_matrix* jtj) {
+  const std::size_t n = d.X.size();
   double sq[P][P] = {}, jtu[P] = {};
   const bool t = trans == CblasTrans;
   if (t && jtj)
@@ -131,7 +152,10 @@ void Products(std::size_t n, const TRow& row, CBLAS_TRANSPOSE_t trans, const gsl
       for (std::size_t b = a; b < P; ++b) {
         gsl_matrix_set(jtj, a, b, sq[a][b]);
         gsl_matrix_set(jtj, b, a, sq[a][b]);
+        d.Jtj[a][b] = d.Jtj[b][a] = sq[a][b];
       }
+  if (jtj && t)
+    for (std::size_t a = 0; a < P; ++a) d.Jtf[a] = jtu[a];
 }
 
 int Jacobian(CBLAS_TRANSPOSE_t trans, const gsl_vector* p, const gsl_vector* u, void* data, gsl_vector* v,
@@ -139,14 +163,13 @@ int Jacobian(CBLAS_TRANSPOSE_t trans, const gsl_vector* p, const gsl_vector* u, 
   auto& d = *static_cast<TData*>(data);
   const double* q = p->data;
   d.At(q);
-  const std::size_t n = d.X.size();
   const double* x = d.X.data();
   const double* e = d.E.data();
   switch (d.Model) {
   case TFitModel::ExpApproach: {
     const double k = -q[0] / (q[1] * q[1]);
     Products<2>(
-        n,
+        d,
         [&](std::size_t i, double* r) {
           r[0] = -e[i];
           r[1] = k * (e[i] + 1) * x[i];
@@ -157,7 +180,7 @@ int Jacobian(CBLAS_TRANSPOSE_t trans, const gsl_vector* p, const gsl_vector* u, 
   case TFitModel::ExpDecay: {
     const double k = q[0] / (q[1] * q[1]);
     Products<3>(
-        n,
+        d,
         [&](std::size_t i, double* r) {
           r[0] = e[i];
           r[1] = k * e[i] * x[i];
@@ -170,7 +193,7 @@ int Jacobian(CBLAS_TRANSPOSE_t trans, const gsl_vector* p, const gsl_vector* u, 
     const double* c = d.C.data();
     const double w = kTwoPi / q[1], k = -q[0] * w / q[1];
     Products<4>(
-        n,
+        d,
         [&](std::size_t i, double* r) {
           r[0] = e[i];
           r[1] = k * c[i] * x[i];
@@ -331,41 +354,121 @@ void Normalise(std::vector<double>& p) {
 
 namespace {
 
+constexpr double kTolerance = 1e-10; // relative, on every parameter
+
+using TWorkspace = std::unique_ptr<gsl_multilarge_nlinear_workspace, decltype(&gsl_multilarge_nlinear_free)>;
+
+// GSL's workspace and the buffers of the exponentials for one size of fit. A long stretch's
+// fresh vectors cost page faults and zeroing on every fit; the settings never change, so a
+// workspace serves any model with as many parameters.
+struct TWork {
+  std::size_t N = 0, P = 0;
+  TWorkspace W{nullptr, gsl_multilarge_nlinear_free};
+  std::vector<double> E, C;
+};
+
+// The two sizes last fitted on this thread (a long stretch's sample and the stretch itself),
+// the one used last first.
+TWork* WorkFor(std::size_t n, std::size_t p, const gsl_multilarge_nlinear_parameters& settings) {
+  thread_local std::array<TWork, 2> slots;
+  if (slots[1].W && slots[1].N == n && slots[1].P == p) std::swap(slots[0], slots[1]);
+  if (!(slots[0].W && slots[0].N == n && slots[0].P == p)) {
+    std::swap(slots[0], slots[1]);
+    slots[0] = TWork{};
+    slots[0].W.reset(gsl_multilarge_nlinear_alloc(gsl_multilarge_nlinear_trust, &settings, n, p));
+    if (!slots[0].W) return nullptr;
+    slots[0].N = n;
+    slots[0].P = p;
+  }
+  return &slots[0];
+}
+
+// |s_i| ≤ tolerance · (|x_i| + tolerance) on every parameter, as GSL tests its steps.
+bool Small(const double* s, const double* x, std::size_t p) {
+  for (std::size_t i = 0; i < p; ++i)
+    if (!(std::abs(s[i]) <= kTolerance * (std::abs(x[i]) + kTolerance))) return false;
+  return true;
+}
+
+// Whether the accepted point is the minimum to the last digits that count. The Gauss–Newton
+// step from it, s = −(JᵀJ)⁻¹Jᵀf, is below the tolerance, or what it promises to take off the
+// sum of squares, −sᵀJᵀf, is below the sum's own last digit: GSL could not tell the sums apart,
+// and would retry the step a dozen times before it gave up.
+bool AtMinimum(const TData& d, const double* x, std::size_t p) {
+  // scaled to a unit diagonal, so that parameters of different sizes do not spoil the factors
+  double scale[4], m[4 * 4], s[4];
+  for (std::size_t a = 0; a < p; ++a) {
+    if (!(d.Jtj[a][a] > 0)) return false;
+    scale[a] = 1 / std::sqrt(d.Jtj[a][a]);
+  }
+  for (std::size_t a = 0; a < p; ++a) {
+    s[a] = -d.Jtf[a] * scale[a];
+    for (std::size_t b = 0; b < p; ++b) m[a * p + b] = d.Jtj[a][b] * scale[a] * scale[b];
+  }
+  gsl_matrix_view mv = gsl_matrix_view_array(m, p, p);
+  gsl_vector_view sv = gsl_vector_view_array(s, p);
+  if (gsl_linalg_cholesky_decomp1(&mv.matrix) != GSL_SUCCESS) return false;
+  if (gsl_linalg_cholesky_svx(&mv.matrix, &sv.vector) != GSL_SUCCESS) return false;
+  double decrease = 0;
+  for (std::size_t a = 0; a < p; ++a) {
+    s[a] *= scale[a];
+    decrease -= s[a] * d.Jtf[a];
+  }
+  if (Small(s, x, p)) return true;
+  // the sum where the step was accepted: the last place tried
+  const bool known = std::equal(x, x + p, d.RssAt);
+  return known && decrease <= std::numeric_limits<double>::epsilon() * d.Rss;
+}
+
 TFitResult LevenbergMarquardt(TFitModel model, std::span<const double> x, std::span<const double> y,
                               const std::vector<double>& start) {
   const std::size_t n = x.size(), p = start.size();
-  TData data{model, x, y, {}, {}};
+  gsl_multilarge_nlinear_parameters settings = gsl_multilarge_nlinear_default_parameters();
+  settings.trs = gsl_multilarge_nlinear_trs_lm;
+  settings.solver = gsl_multilarge_nlinear_solver_cholesky;
+  TWork* work = WorkFor(n, p, settings);
+  if (!work) return Failed("not enough memory");
+  gsl_multilarge_nlinear_workspace* w = work->W.get();
+  TData data{model, x, y, work->E, work->C};
   gsl_multilarge_nlinear_fdf fdf{};
   fdf.f = Residuals;
   fdf.df = Jacobian;
   fdf.n = n;
   fdf.p = p;
   fdf.params = &data;
-  gsl_multilarge_nlinear_parameters settings = gsl_multilarge_nlinear_default_parameters();
-  settings.trs = gsl_multilarge_nlinear_trs_lm;
-  settings.solver = gsl_multilarge_nlinear_solver_cholesky;
-  std::unique_ptr<gsl_multilarge_nlinear_workspace, decltype(&gsl_multilarge_nlinear_free)> w(
-      gsl_multilarge_nlinear_alloc(gsl_multilarge_nlinear_trust, &settings, n, p), gsl_multilarge_nlinear_free);
-  if (!w) return Failed("not enough memory");
   std::vector<double> guess = start;
   gsl_vector_view g = gsl_vector_view_array(guess.data(), p);
-  if (gsl_multilarge_nlinear_init(&g.vector, &fdf, w.get()) != GSL_SUCCESS) return Failed("not converged");
-  int info = 0;
-  const int status = gsl_multilarge_nlinear_driver(kMaxIterations, 1e-10, 1e-10, 0.0, nullptr, nullptr, &info, w.get());
-  // No step that lowers the residuals, even a short one: the start or the last step already sits
-  // at the minimum (the search for starting values often finds it to the last digits).
-  const bool stuck = status == GSL_ENOPROG || (status == GSL_EMAXITER && info == GSL_ENOPROG);
-  if (status != GSL_SUCCESS && !stuck) return Failed("not converged");
+  if (gsl_multilarge_nlinear_init(&g.vector, &fdf, w) != GSL_SUCCESS) return Failed("not converged");
+  // GSL's iterations with a test of our own: its driver's test costs a norm over all the
+  // points, and waits for a step that confirms the minimum.
+  bool converged = false;
+  for (int i = 0; i < kMaxIterations && !converged; ++i) {
+    const int status = gsl_multilarge_nlinear_iterate(w);
+    // No step that lowers the residuals, even a short one: the start or the last step already sits
+    // at the minimum (the search for starting values often finds it to the last digits).
+    if (status == GSL_ENOPROG) {
+      converged = true;
+      break;
+    }
+    if (status != GSL_SUCCESS) break;
+    const double* at = gsl_multilarge_nlinear_position(w)->data;
+    converged = Small(gsl_multilarge_nlinear_step(w)->data, at, p) || AtMinimum(data, at, p);
+  }
+  if (!converged) return Failed("not converged");
 
   TFitResult r{};
-  const gsl_vector* at = gsl_multilarge_nlinear_position(w.get());
+  const gsl_vector* at = gsl_multilarge_nlinear_position(w);
   r.Params.assign(at->data, at->data + p);
-  const gsl_vector* f = gsl_multilarge_nlinear_residual(w.get());
-  gsl_blas_ddot(f, f, &r.Rss);
-  r.Iterations = static_cast<int>(gsl_multilarge_nlinear_niter(w.get()));
+  if (std::equal(r.Params.begin(), r.Params.end(), data.RssAt)) {
+    r.Rss = data.Rss;
+  } else {
+    const gsl_vector* f = gsl_multilarge_nlinear_residual(w);
+    gsl_blas_ddot(f, f, &r.Rss);
+  }
+  r.Iterations = static_cast<int>(gsl_multilarge_nlinear_niter(w));
   // (JᵀJ)⁻¹ from the JᵀJ the last accepted step left
   std::unique_ptr<gsl_matrix, decltype(&gsl_matrix_free)> covar(gsl_matrix_alloc(p, p), gsl_matrix_free);
-  if (!covar || gsl_multilarge_nlinear_covar(covar.get(), w.get()) != GSL_SUCCESS) return Failed("not converged");
+  if (!covar || gsl_multilarge_nlinear_covar(covar.get(), w) != GSL_SUCCESS) return Failed("not converged");
   std::vector<double> unscaled(covar->data, covar->data + p * p);
   if (model == TFitModel::Sine) Normalise(r.Params);
   FillErrors(r, n, unscaled);

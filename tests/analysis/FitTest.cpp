@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -162,6 +163,101 @@ TEST(SyntheticFit, ALongStretchEndsAtTheMinimumOverAllItsPoints) {
         EXPECT_GT(rss(moved), r.Rss) << "param " << k << " moved by " << side << " standard error";
       }
   }
+}
+
+// The Gauss–Newton step from p towards the least squares over (x, y), with the Jacobian by
+// central differences of the model's values: no code of the fit's own.
+std::vector<double> NewtonStep(TFitModel model, const std::vector<double>& p, const std::vector<double>& x,
+                               const std::vector<double>& y) {
+  const std::size_t k = p.size();
+  std::vector<long double> m(k * (k + 1), 0.0L); // [JᵀJ | −Jᵀf]
+  std::vector<double> row(k);
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    for (std::size_t a = 0; a < k; ++a) {
+      const double h = 1e-6 * std::max(std::abs(p[a]), 1e-3);
+      std::vector<double> up = p, down = p;
+      up[a] += h;
+      down[a] -= h;
+      row[a] = (FitValue(model, up, x[i]) - FitValue(model, down, x[i])) / (2 * h);
+    }
+    const long double f = static_cast<long double>(FitValue(model, p, x[i])) - y[i];
+    for (std::size_t a = 0; a < k; ++a) {
+      for (std::size_t b = 0; b < k; ++b) m[a * (k + 1) + b] += static_cast<long double>(row[a]) * row[b];
+      m[a * (k + 1) + k] -= row[a] * f;
+    }
+  }
+  // Gauss–Jordan with the largest pivot of each column
+  for (std::size_t c = 0; c < k; ++c) {
+    std::size_t best = c;
+    for (std::size_t r = c + 1; r < k; ++r)
+      if (std::abs(m[r * (k + 1) + c]) > std::abs(m[best * (k + 1) + c])) best = r;
+    for (std::size_t j = 0; j <= k; ++j) std::swap(m[c * (k + 1) + j], m[best * (k + 1) + j]);
+    for (std::size_t r = 0; r < k; ++r) {
+      if (r == c) continue;
+      const long double q = m[r * (k + 1) + c] / m[c * (k + 1) + c];
+      for (std::size_t j = c; j <= k; ++j) m[r * (k + 1) + j] -= q * m[c * (k + 1) + j];
+    }
+  }
+  std::vector<double> s(k);
+  for (std::size_t a = 0; a < k; ++a) s[a] = static_cast<double>(m[a * (k + 1) + k] / m[a * (k + 1) + a]);
+  return s;
+}
+
+// What a recording holds: noisy values rounded to a 12-bit level of 0..100. Near the minimum no
+// step lowers such a sum to the last digit, which must not leave the fit short of it: the step
+// an independent Gauss–Newton iteration would still take is a tiny share of each standard error.
+TEST(SyntheticFit, ReadingsRoundedToLevelsEndAtTheMinimum) {
+  std::mt19937 generator(11);
+  std::normal_distribution<double> noise(0, 0.3);
+  for (const TSynthetic& c : kSynthetic) {
+    if (FitParamCount(c.Model) < 2 || c.Model == TFitModel::Quadratic || c.Model == TFitModel::Affine) continue;
+    SCOPED_TRACE(static_cast<int>(c.Model));
+    const std::vector<double> x = Spread(c.X0, c.X1, 50000);
+    std::vector<double> y = Values(c, x);
+    for (double& v : y) v = std::round((v + noise(generator)) / 100 * 4095) / 4095 * 100;
+    const TFitResult r = Fit(c.Model, x, y);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    const std::vector<double> step = NewtonStep(c.Model, r.Params, x, y);
+    for (std::size_t k = 0; k < step.size(); ++k) EXPECT_LE(std::abs(step[k]), 1e-4 * r.StdErrors[k]) << "param " << k;
+  }
+}
+
+// The fits keep buffers between calls: fits of other models and sizes in between, and the same
+// fit on other threads at once, give the same result to the last bit.
+TEST(SyntheticFit, OtherFitsBetweenAndBesideLeaveAResultAsItWas) {
+  std::mt19937 generator(5);
+  std::normal_distribution<double> noise(0, 0.5);
+  const TSynthetic& decay = kSynthetic[4];
+  const std::vector<double> x = Spread(decay.X0, decay.X1, 20000), shortX = Spread(decay.X0, decay.X1, 6000);
+  std::vector<double> y = Values(decay, x), shortY = Values(decay, shortX);
+  for (double& v : y) v += noise(generator);
+  for (double& v : shortY) v += noise(generator);
+  const auto same = [](const TFitResult& a, const TFitResult& b) {
+    ASSERT_TRUE(a.Ok && b.Ok);
+    EXPECT_EQ(a.Params, b.Params);
+    EXPECT_EQ(a.StdErrors, b.StdErrors);
+    EXPECT_EQ(a.Rss, b.Rss);
+    EXPECT_EQ(a.Iterations, b.Iterations);
+  };
+  const TFitResult first = Fit(TFitModel::ExpDecay, x, y);
+  const TFitResult shortFirst = Fit(TFitModel::ExpDecay, shortX, shortY);
+  // as many points with other parameters, other models, a third size
+  std::vector<double> other = y;
+  for (double& v : other) v = 2 * v + 5;
+  ASSERT_TRUE(Fit(TFitModel::ExpDecay, x, other).Ok);
+  ASSERT_TRUE(Fit(TFitModel::Sine, x, Values(kSynthetic[6], x)).Ok);
+  ASSERT_TRUE(Fit(TFitModel::ExpApproach, shortX, Values(kSynthetic[3], shortX)).Ok);
+  const std::vector<double> thirdX = Spread(decay.X0, decay.X1, 9000);
+  ASSERT_TRUE(Fit(TFitModel::ExpDecay, thirdX, Values(decay, thirdX)).Ok);
+  same(Fit(TFitModel::ExpDecay, x, y), first);
+  same(Fit(TFitModel::ExpDecay, shortX, shortY), shortFirst);
+  TFitResult beside[2];
+  std::thread a([&] { beside[0] = Fit(TFitModel::ExpDecay, x, y); });
+  std::thread b([&] { beside[1] = Fit(TFitModel::ExpDecay, shortX, shortY); });
+  a.join();
+  b.join();
+  same(beside[0], first);
+  same(beside[1], shortFirst);
 }
 
 // The line's residual sum comes from its centred sums unless the fit is close; either way it
