@@ -1,7 +1,8 @@
 #pragma once
 
 // The library's back ends behind its eight operations: the simulated board, and the
-// devices libsigrok drives when the library is built with it.
+// devices libsigrok drives when the library is built with it (from a module loaded when
+// one of them is first asked for).
 
 #include <cstdint>
 
@@ -18,6 +19,7 @@ struct TBoardBackend {
 
 const TBoardBackend& SimulatedBackend();
 #if defined(QUINDRAL_HAVE_SIGROK)
+// The module's operations; while it is not loaded, those of a board that is not there.
 const TBoardBackend& SigrokBackend();
 // True when the device chosen for the next InitBoard is one of libsigrok's.
 bool SigrokDeviceChosen();

@@ -3,9 +3,8 @@
 // its connection). A run streams the device in a session thread of its own; each
 // MakeAcquisition takes the next step of that stream.
 
-#include "../Backend.h"
+#include "SigrokModule.h"
 #include "StepSampler.h"
-#include "acquisition/BoardDevices.h"
 
 #include <libsigrok/libsigrok.h>
 
@@ -472,15 +471,11 @@ const char* InUse() { return Sigrok().InUse.c_str(); }
 
 } // namespace
 
-const TBoardBackend& SigrokBackend() {
-  static const TBoardBackend backend{InitBoard,   CloseBoard,       GetSerialNumber, SetTimeStep,
-                                     SetAcqNbPts, StartAcquisition, MakeAcquisition, StopAcquisition};
-  return backend;
-}
-
-bool SigrokDeviceChosen() { return Sigrok().Chosen.has_value(); }
-
-extern "C" const QUINDRAL_DeviceTable* QUINDRAL_Devices() {
-  static const QUINDRAL_DeviceTable table{1, Scan, Choose, InUse};
-  return &table;
+extern "C" const TSigrokModule* QUINDRAL_SigrokModule() {
+  static const TSigrokModule module{1,
+                                    {InitBoard, CloseBoard, GetSerialNumber, SetTimeStep, SetAcqNbPts, StartAcquisition,
+                                     MakeAcquisition, StopAcquisition},
+                                    {1, Scan, Choose, InUse},
+                                    [] { return Sigrok().Chosen.has_value(); }};
+  return &module;
 }

@@ -72,6 +72,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   MainGraph = new TChart2D(client);
   MainGraph->setObjectName("MainGraph");
   MainGraph->setGeometry(0, 80, 785, 377);
+  // the chart paints every pixel it is asked for: nothing behind it is painted first
+  MainGraph->setAttribute(Qt::WA_OpaquePaintEvent);
   ApplyStoredChartSettings(*MainGraph);
   MainGraph->SetOnCursorMove([this](TChart2D*) { MainGraphCursorMove(); });
   MainGraph->SetOnMouseUp([this](QObject* sender, TMouseButton button, TShiftState shift, int x, int y) {

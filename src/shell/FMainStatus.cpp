@@ -10,6 +10,7 @@
 #include "global/Global.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
+#include "shell/StatusText.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -53,10 +54,8 @@ protected:
 
 void TfrmMain::CreateStatusLine() {
   auto* place = new TStatusPlace(this);
-  lblStatus = new QLabel(place);
+  lblStatus = new TStatusText(place);
   lblStatus->setObjectName("lblStatus");
-  // the program's own texts, file names among them: never markup
-  lblStatus->setTextFormat(Qt::PlainText);
   place->Text = lblStatus;
   lblNoBoard = new QLabel(tr("No board: runs record zeros"), this);
   lblNoBoard->setObjectName("lblNoBoard");

@@ -24,10 +24,16 @@ dpkg-parsechangelog -l "$out/changelog" -S Version | grep -qx 1.4.0 ||
 warnings=$(gzip -dc "$out/root/usr/share/man/man1/quindral.1.gz" | man --warnings -l - 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "the manual page: $warnings"; status=1; }
 
-# libsigrok4 is a dependency exactly when the board library was built over it.
+# libsigrok4 is a dependency exactly when the board library's module over it is in the package;
+# the board library itself never links libsigrok, which it loads only for a device of libsigrok's.
 depends=$(dpkg-deb -f "$deb" Depends)
-if readelf -d "$out/root/usr/lib/quindral/libQuindralUSB.so" | grep -q 'NEEDED.*libsigrok\.so'; then
-  grep -q 'libsigrok4' <<<"$depends" || { echo "the board library links libsigrok, the package does not depend on it: $depends"; status=1; }
+lib=$out/root/usr/lib/quindral
+if readelf -d "$lib/libQuindralUSB.so" | grep -q 'NEEDED.*libsigrok'; then
+  echo "the board library links libsigrok: the simulated board would load it"; status=1
+fi
+if [ -e "$lib/libQuindralSigrok.so" ]; then
+  readelf -d "$lib/libQuindralSigrok.so" | grep -q 'NEEDED.*libsigrok\.so' || { echo "the module does not link libsigrok"; status=1; }
+  grep -q 'libsigrok4' <<<"$depends" || { echo "the package has the libsigrok module, not the dependency: $depends"; status=1; }
 else
   ! grep -q 'libsigrok' <<<"$depends" || { echo "the package depends on libsigrok for nothing: $depends"; status=1; }
 fi

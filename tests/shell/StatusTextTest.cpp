@@ -1,0 +1,64 @@
+// The status text drawn from its glyph cache shows the pixels the label itself would draw;
+// a text the cache cannot draw alone is left to the label.
+
+#include "shell/StatusText.h"
+#include "support/SavePng.h"
+#include "support/WidgetApp.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Drawn(QLabel& label, const QString& text) {
+  label.setText(text);
+  QImage image(label.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  label.render(&image);
+  return image;
+}
+
+TEST(StatusText, DrawsThePixelsOfTheLabelAndLeavesOtherTextsToIt) {
+  EnsureWidgetApp();
+  QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Nimbus Sans", "DejaVu Sans"});
+  QFont font("MS Sans Serif");
+  font.setPointSize(8);
+  QLabel label;
+  TStatusText status;
+  for (QLabel* l : std::initializer_list<QLabel*>{&label, &status}) {
+    l->setFont(font);
+    l->setTextFormat(Qt::PlainText);
+    l->setFixedSize(520, 17);
+  }
+  const struct {
+    QString Text;
+    bool FromGlyphs;
+  } cases[] = {
+      {"Recording: 0.00 s of 10.00 s, 0 samples", true},
+      {"Recording: 1234.56 s of 2500.00 s, 123457 samples", true},
+      {QString::fromUtf8("Enregistrement : 12,34 s sur 2500,00 s, 1235 échantillons"), true},
+      {"Saved as Tally WAVY fjord AV Ty To.qndr: 10.03 s, 1004 samples", true},
+      {"", true},
+      // a combining accent, a ligature and a right-to-left name are the shaper's
+      {QString::fromUtf8("Opened e\u0301te\u0301.qndr"), false},
+      {QString::fromUtf8("Opened \ufb01le.qndr"), false},
+      {QString::fromUtf8("Opened \u0645\u0644\u0641.qndr"), false},
+  };
+  QImage shown(520, 17 * static_cast<int>(std::size(cases)), QImage::Format_RGB32);
+  QPainter sheet(&shown);
+  int row = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(status.DrawnFromGlyphs(c.Text), c.FromGlyphs) << c.Text.toStdString();
+    const QImage ours = Drawn(status, c.Text);
+    EXPECT_EQ(ours, Drawn(label, c.Text)) << c.Text.toStdString();
+    EXPECT_EQ(status.text(), c.Text);
+    sheet.drawImage(0, 17 * row++, ours);
+  }
+  sheet.end();
+  SavePng(shown, "status_text");
+}
+
+} // namespace
