@@ -2,6 +2,7 @@
 
 #include "chart/Chart2D.h"
 #include "platform/Dialogs.h"
+#include "shell/StatusText.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -123,7 +124,8 @@ public:
   QAction *TpsReel1 = nullptr, *CursV1 = nullptr, *CursH1 = nullptr, *Grille1 = nullptr, *Zoom1 = nullptr,
           *UnZoom1 = nullptr;
   // The status line: what the window is doing, and a warning while there is no board.
-  QLabel *lblStatus = nullptr, *lblNoBoard = nullptr, *lblDevice = nullptr;
+  TStatusText* lblStatus = nullptr;
+  QLabel *lblNoBoard = nullptr, *lblDevice = nullptr;
   QMenu* popDisplayCurves = nullptr;
   QMenu* Analyse1 = nullptr;
   TChartAnalysis* Analysis = nullptr; // statistics and fits between the markers

@@ -2,8 +2,19 @@
 
 #include <QEvent>
 #include <QGlyphRun>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A hinted glyph drawn at another scale may set a pixel beside its ink's box.
+constexpr int kInkSlack = 1;
+
+} // namespace
 
 TStatusText::TStatusText(QWidget* parent) : QLabel(parent) {
   // the program's own texts, file names among them: never markup
@@ -15,26 +26,47 @@ void TStatusText::changeEvent(QEvent* event) {
     FFont = QRawFont();
     FGlyphs.clear();
     FPairs.clear();
+    for (TLine& l : FLines) l = TLine{};
   }
   QLabel::changeEvent(event);
 }
 
+bool TStatusText::OwnDrawing() const {
+  return alignment() == (Qt::AlignLeft | Qt::AlignVCenter) && indent() <= 0 && margin() == 0 && frameWidth() == 0;
+}
+
+// The slot not used last takes a new text, so that two texts asked for in turn are both kept.
+const TStatusText::TLine* TStatusText::Line(const QString& text) {
+  for (int k = 0; k < 2; ++k)
+    if (FLines[k].Valid && FLines[k].Text == text) {
+      FLast = k;
+      return &FLines[k];
+    }
+  FLast ^= 1;
+  TLine& l = FLines[FLast];
+  l.Valid = Glyphs(text, l);
+  l.Text = l.Valid ? text : QString();
+  return l.Valid ? &l : nullptr;
+}
+
 // Latin text as the status line says it: one glyph per character, each pair of neighbours
 // shaped once and kept with the kerning it gets, so that no ligature, mark or kerning is lost.
-bool TStatusText::Glyphs(const QString& text, QList<quint32>& indexes, QList<QPointF>& positions) {
+bool TStatusText::Glyphs(const QString& text, TLine& line) {
   if (!FFont.isValid()) {
     FFont = QRawFont::fromFont(font());
     if (!FFont.isValid()) return false;
     // the line's height and ascent as the label's layout takes them
     QTextLayout probe(QStringLiteral("x"), font());
     probe.beginLayout();
-    const QTextLine line = probe.createLine();
+    const QTextLine l = probe.createLine();
     probe.endLayout();
-    FAscent = line.ascent();
-    FHeight = line.height();
+    FAscent = l.ascent();
+    FHeight = l.height();
   }
-  indexes.clear();
-  positions.clear();
+  line.Indexes.clear();
+  line.Positions.clear();
+  line.Lefts.clear();
+  line.Rights.clear();
   qreal x = 0;
   TGlyph before{}; // a copy: the cache may grow under it
   bool first = true;
@@ -48,8 +80,9 @@ bool TStatusText::Glyphs(const QString& text, QList<quint32>& indexes, QList<QPo
       if (!simple) return false;
       QList<quint32> index = FFont.glyphIndexesForString(QString(c));
       if (index.size() != 1 || index[0] == 0) return false;
-      const QList<QPointF> advance = FFont.advancesForGlyphIndexes(index);
-      it = FGlyphs.insert(c, {index[0], advance.value(0).x()});
+      const qreal advance = FFont.advancesForGlyphIndexes(index).value(0).x();
+      const QRectF ink = FFont.boundingRect(index[0]);
+      it = FGlyphs.insert(c, {index[0], advance, ink.isEmpty() ? QRectF() : ink});
     }
     if (!first) {
       const quint32 key = (quint32(last.unicode()) << 16) | c.unicode();
@@ -58,8 +91,12 @@ bool TStatusText::Glyphs(const QString& text, QList<quint32>& indexes, QList<QPo
       if (!pair->has_value()) return false;
       x += **pair;
     }
-    indexes.push_back(it->Index);
-    positions.push_back({x, 0});
+    line.Indexes.push_back(it->Index);
+    line.Positions.push_back({x, 0});
+    // a glyph without ink (a space) sets no pixel
+    const bool ink = !it->Ink.isEmpty();
+    line.Lefts.push_back(ink ? static_cast<int>(std::floor(x + it->Ink.left())) - kInkSlack : 0);
+    line.Rights.push_back(ink ? static_cast<int>(std::ceil(x + it->Ink.right())) + kInkSlack : 0);
     x += it->Advance;
     before = *it;
     first = false;
@@ -85,24 +122,94 @@ std::optional<qreal> TStatusText::PairOffset(QChar a, QChar b, const TGlyph& fir
   return at[1].x() - first.Advance;
 }
 
-bool TStatusText::DrawnFromGlyphs(const QString& text) {
-  QList<quint32> indexes;
-  QList<QPointF> positions;
-  return Glyphs(text, indexes, positions);
+// Where glyph i of a line may set pixels in the contents r.
+QRect TStatusText::Reach(const TLine& line, qsizetype i, const QRect& r) {
+  return QRect(r.x() + line.Lefts[i], r.y(), line.Rights[i] - line.Lefts[i], r.height()) & r;
+}
+
+bool TStatusText::DrawnFromGlyphs(const QString& text) { return Line(text) != nullptr; }
+
+// A glyph's pixels depend on its index and its place alone: the glyphs two texts share at the same
+// places are left as they are shown. Between the same head and tail, texts of as many glyphs
+// (digits counting on) are compared glyph by glyph.
+QRegion TStatusText::ChangedPart(const QString& was, const QString& now) {
+  const QRect r = contentsRect();
+  if (was == now) return {};
+  if (!OwnDrawing()) return r;
+  const TLine* pa = Line(was);
+  const TLine* pb = pa ? Line(now) : nullptr;
+  if (!pb) return r;
+  const TLine &a = *pa, &b = *pb;
+  const qsizetype na = a.Indexes.size(), nb = b.Indexes.size();
+  const auto same = [&](qsizetype i, qsizetype j) {
+    return a.Indexes[i] == b.Indexes[j] && a.Positions[i] == b.Positions[j];
+  };
+  qsizetype head = 0;
+  while (head < na && head < nb && same(head, head)) ++head;
+  qsizetype tail = 0;
+  while (tail < na - head && tail < nb - head && same(na - 1 - tail, nb - 1 - tail)) ++tail;
+  QRegion changed;
+  QRect run; // the changed glyphs near one another, one rectangle
+  const auto take = [&](const TLine& l, qsizetype i) { run |= Reach(l, i, r); };
+  if (na == nb) {
+    for (qsizetype i = head; i < na - tail; ++i)
+      if (!same(i, i)) {
+        take(a, i);
+        take(b, i);
+      } else if (!run.isEmpty() && Reach(a, i, r).left() > run.right()) {
+        changed += run;
+        run = {};
+      }
+  } else {
+    for (const TLine* l : {&a, &b})
+      for (qsizetype i = head; i < l->Indexes.size() - tail; ++i) take(*l, i);
+  }
+  changed += run;
+  return changed;
+}
+
+void TStatusText::SetStatus(const QString& text) {
+  const QString was = QLabel::text();
+  if (was == text) return;
+  if (!isVisible() || !updatesEnabled()) {
+    setText(text);
+    return;
+  }
+  const QRegion part = ChangedPart(was, text);
+  // the label would paint the whole of itself again
+  setAttribute(Qt::WA_UpdatesDisabled, true);
+  setText(text);
+  setAttribute(Qt::WA_UpdatesDisabled, false);
+  if (!part.isEmpty()) update(part);
 }
 
 void TStatusText::paintEvent(QPaintEvent* event) {
-  QList<quint32> indexes;
-  QList<QPointF> positions;
-  const QString t = text();
-  if (alignment() != (Qt::AlignLeft | Qt::AlignVCenter) || indent() > 0 || margin() != 0 || frameWidth() != 0 ||
-      !Glyphs(t, indexes, positions)) {
+  if (!OwnDrawing()) {
     QLabel::paintEvent(event);
     return;
   }
-  QPainter painter(this);
+  const TLine* shown = Line(text());
+  if (!shown) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  const TLine& line = *shown;
   const QRect r = contentsRect();
-  painter.setClipRect(r);
+  // only the glyphs that reach into the part asked for: the others would set no pixel there
+  const QRegion asked = event->region() & r;
+  QList<quint32> indexes;
+  QList<QPointF> positions;
+  indexes.reserve(line.Indexes.size());
+  positions.reserve(line.Indexes.size());
+  for (qsizetype i = 0; i < line.Indexes.size(); ++i) {
+    if (!asked.intersects(Reach(line, i, r))) continue;
+    indexes.push_back(line.Indexes[i]);
+    positions.push_back(line.Positions[i]);
+  }
+  if (indexes.isEmpty()) return;
+  QPainter painter(this);
+  // a clip within a region to paint makes every glyph's blending slower
+  if (r != rect()) painter.setClipRect(r);
   painter.setPen(palette().color(foregroundRole()));
   QGlyphRun run;
   run.setRawFont(FFont);

@@ -3,6 +3,7 @@
 // The status line's text, which a run changes at every refresh. A label lays out and shapes
 // its whole text at every paint; this one draws a plain one-line text from glyphs looked up
 // once per character and kerning once per pair, and leaves any other text to the label.
+// A new text of that kind is painted again only where its glyphs differ from the last one's.
 
 #include <QHash>
 #include <QLabel>
@@ -15,6 +16,11 @@ public:
   explicit TStatusText(QWidget* parent = nullptr);
   // True when the text is drawn from the glyph cache, false when the label draws it.
   bool DrawnFromGlyphs(const QString& text);
+  // setText, but of a text drawn from glyphs only the part that changed is painted again.
+  void SetStatus(const QString& text);
+  // Where the glyphs of two texts differ, in the label's coordinates; empty when nothing does,
+  // the contents rectangle when either text is the label's to draw.
+  QRegion ChangedPart(const QString& was, const QString& now);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -24,11 +30,25 @@ private:
   struct TGlyph {
     quint32 Index = 0;
     qreal Advance = 0;
+    QRectF Ink; // about the pen's place on the base line; empty for none
+  };
+  struct TLine {
+    QString Text;
+    bool Valid = false;
+    QList<quint32> Indexes;
+    QList<QPointF> Positions;
+    QList<int> Lefts, Rights; // the columns each glyph may set, [left, right)
   };
   QRawFont FFont;
   QHash<QChar, TGlyph> FGlyphs;
   QHash<quint32, std::optional<qreal>> FPairs;
   qreal FAscent = 0, FHeight = 0;
-  bool Glyphs(const QString& text, QList<quint32>& indexes, QList<QPointF>& positions);
+  // the last two texts laid out: the one shown and the one coming
+  TLine FLines[2];
+  int FLast = 0;
+  bool OwnDrawing() const;
+  static QRect Reach(const TLine& line, qsizetype i, const QRect& r);
+  const TLine* Line(const QString& text); // null for a text the label draws
+  bool Glyphs(const QString& text, TLine& line);
   std::optional<qreal> PairOffset(QChar a, QChar b, const TGlyph& first, const TGlyph& second) const;
 };
