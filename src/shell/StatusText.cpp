@@ -24,7 +24,7 @@ TStatusText::TStatusText(QWidget* parent) : QLabel(parent) {
 void TStatusText::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
     FFont = QRawFont();
-    FGlyphs.clear();
+    FGlyphs.fill(std::nullopt);
     FPairs.clear();
     for (TLine& l : FLines) l = TLine{};
   }
@@ -42,16 +42,17 @@ const TStatusText::TLine* TStatusText::Line(const QString& text) {
       FLast = k;
       return &FLines[k];
     }
+  const TLine& other = FLines[FLast];
   FLast ^= 1;
   TLine& l = FLines[FLast];
-  l.Valid = Glyphs(text, l);
+  l.Valid = Glyphs(text, l, other.Valid ? &other : nullptr);
   l.Text = l.Valid ? text : QString();
   return l.Valid ? &l : nullptr;
 }
 
 // Latin text as the status line says it: one glyph per character, each pair of neighbours
 // shaped once and kept with the kerning it gets, so that no ligature, mark or kerning is lost.
-bool TStatusText::Glyphs(const QString& text, TLine& line) {
+bool TStatusText::Glyphs(const QString& text, TLine& line, const TLine* like) {
   if (!FFont.isValid()) {
     FFont = QRawFont::fromFont(font());
     if (!FFont.isValid()) return false;
@@ -63,31 +64,51 @@ bool TStatusText::Glyphs(const QString& text, TLine& line) {
     FAscent = l.ascent();
     FHeight = l.height();
   }
-  line.Indexes.clear();
-  line.Positions.clear();
-  line.Lefts.clear();
-  line.Rights.clear();
-  qreal x = 0;
-  TGlyph before{}; // a copy: the cache may grow under it
-  bool first = true;
-  QChar last;
-  for (const QChar c : text) {
-    auto it = FGlyphs.constFind(c);
-    if (it == FGlyphs.constEnd()) {
-      const ushort u = c.unicode();
-      // digits, Latin letters and the punctuation the texts use; anything else is shaped
-      const bool simple = (u >= 0x20 && u < 0x7f) || (u >= 0xc0 && u <= 0x17f && u != 0xd7 && u != 0xf7);
-      if (!simple) return false;
+  // the characters the other line begins with are laid out as it has them
+  qsizetype keep = 0;
+  if (like) {
+    const qsizetype n = std::min(text.size(), like->Text.size());
+    while (keep < n && text[keep] == like->Text[keep]) ++keep;
+  }
+  const auto copied = [keep](const auto& from, auto& to) {
+    to.resize(keep);
+    std::copy(from.begin(), from.begin() + keep, to.begin());
+  };
+  if (keep > 0) {
+    copied(like->Indexes, line.Indexes);
+    copied(like->Positions, line.Positions);
+    copied(like->Lefts, line.Lefts);
+    copied(like->Rights, line.Rights);
+    copied(like->Pens, line.Pens);
+  } else {
+    line.Indexes.clear();
+    line.Positions.clear();
+    line.Lefts.clear();
+    line.Rights.clear();
+    line.Pens.clear();
+  }
+  qreal x = keep > 0 ? line.Pens[keep - 1] : 0;
+  // the characters kept are all simple ones, in the table
+  const TGlyph* before = keep > 0 ? &*FGlyphs[text[keep - 1].unicode()] : nullptr;
+  QChar last = keep > 0 ? text[keep - 1] : QChar();
+  for (const QChar c : QStringView(text).sliced(keep)) {
+    const ushort u = c.unicode();
+    // digits, Latin letters and the punctuation the texts use; anything else is shaped
+    const bool simple = (u >= 0x20 && u < 0x7f) || (u >= 0xc0 && u < kTableSize && u != 0xd7 && u != 0xf7);
+    if (!simple) return false;
+    std::optional<TGlyph>& kept = FGlyphs[u];
+    if (!kept) {
       QList<quint32> index = FFont.glyphIndexesForString(QString(c));
       if (index.size() != 1 || index[0] == 0) return false;
       const qreal advance = FFont.advancesForGlyphIndexes(index).value(0).x();
       const QRectF ink = FFont.boundingRect(index[0]);
-      it = FGlyphs.insert(c, {index[0], advance, ink.isEmpty() ? QRectF() : ink});
+      kept = TGlyph{index[0], advance, ink.isEmpty() ? QRectF() : ink};
     }
-    if (!first) {
-      const quint32 key = (quint32(last.unicode()) << 16) | c.unicode();
+    const TGlyph* it = &*kept;
+    if (before) {
+      const quint32 key = (quint32(last.unicode()) << 16) | u;
       auto pair = FPairs.constFind(key);
-      if (pair == FPairs.constEnd()) pair = FPairs.insert(key, PairOffset(last, c, before, *it));
+      if (pair == FPairs.constEnd()) pair = FPairs.insert(key, PairOffset(last, c, *before, *it));
       if (!pair->has_value()) return false;
       x += **pair;
     }
@@ -98,8 +119,8 @@ bool TStatusText::Glyphs(const QString& text, TLine& line) {
     line.Lefts.push_back(ink ? static_cast<int>(std::floor(x + it->Ink.left())) - kInkSlack : 0);
     line.Rights.push_back(ink ? static_cast<int>(std::ceil(x + it->Ink.right())) + kInkSlack : 0);
     x += it->Advance;
-    before = *it;
-    first = false;
+    line.Pens.push_back(x);
+    before = it;
     last = c;
   }
   return true;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QRawFont>
 
+#include <array>
 #include <optional>
 
 class TStatusText : public QLabel {
@@ -38,9 +39,12 @@ private:
     QList<quint32> Indexes;
     QList<QPointF> Positions;
     QList<int> Lefts, Rights; // the columns each glyph may set, [left, right)
+    QList<qreal> Pens;        // the pen's place after each glyph
   };
   QRawFont FFont;
-  QHash<QChar, TGlyph> FGlyphs;
+  // by character: every one drawn from glyphs lies below U+0180
+  static constexpr int kTableSize = 0x180;
+  std::array<std::optional<TGlyph>, kTableSize> FGlyphs;
   QHash<quint32, std::optional<qreal>> FPairs;
   qreal FAscent = 0, FHeight = 0;
   // the last two texts laid out: the one shown and the one coming
@@ -49,6 +53,6 @@ private:
   bool OwnDrawing() const;
   static QRect Reach(const TLine& line, qsizetype i, const QRect& r);
   const TLine* Line(const QString& text); // null for a text the label draws
-  bool Glyphs(const QString& text, TLine& line);
+  bool Glyphs(const QString& text, TLine& line, const TLine* like);
   std::optional<qreal> PairOffset(QChar a, QChar b, const TGlyph& first, const TGlyph& second) const;
 };
