@@ -5,6 +5,7 @@
 #include "support/SavePng.h"
 #include "support/WidgetApp.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -62,3 +63,32 @@ TEST(StatusText, DrawsThePixelsOfTheLabelAndLeavesOtherTextsToIt) {
 }
 
 } // namespace
+
+// A new text is painted again only around the glyphs that changed: neither the words before them
+// nor those after them that kept their places; all that follows a change of width; the whole of
+// the label for a text it draws itself.
+TEST(StatusText, PaintsAgainOnlyWhatANewTextChanged) {
+  EnsureWidgetApp();
+  TStatusText status;
+  status.setFixedSize(520, 17);
+  const QFontMetrics metrics(status.font());
+  const auto x = [&](const QString& head) { return metrics.horizontalAdvance(head); };
+  const QString was = "Recording: 1.20 s of 10.00 s, 121 samples";
+  const struct {
+    QString Now;
+    int From, To; // the columns that must be painted again lie within [From, To)
+  } cases[] = {
+      {"Recording: 1.40 s of 10.00 s, 141 samples", x("Recording: 1."), x("Recording: 1.40 s of 10.00 s, 14")},
+      {"Recording: 1.20 s of 10.00 s, 122 samples", x("Recording: 1.20 s of 10.00 s, 12"),
+       x("Recording: 1.20 s of 10.00 s, 122")},
+      {"Recording: 11.20 s of 10.00 s, 121 samples", x("Recording: 1"), 520},
+  };
+  for (const auto& c : cases) {
+    const QRect part = status.ChangedPart(was, c.Now).boundingRect();
+    EXPECT_FALSE(part.isEmpty()) << c.Now.toStdString();
+    EXPECT_GE(part.left(), c.From - 3) << c.Now.toStdString();
+    EXPECT_LE(part.right(), c.To + 3) << c.Now.toStdString();
+  }
+  EXPECT_TRUE(status.ChangedPart(was, was).isEmpty());
+  EXPECT_EQ(status.ChangedPart(was, QString::fromUtf8("Opened e\u0301te\u0301.qndr")), QRegion(status.contentsRect()));
+}
