@@ -38,8 +38,9 @@ static_assert(std::is_trivially_copyable_v<CHART2D_TColumn> && sizeof(CHART2D_TC
 
 // How many leading columns both tables draw alike; SIZE_MAX when either does not rise. `nowRises`
 // says the new table is known to rise; over the part both share, the old one then rises too.
+// `identical` gets how many leading columns are alike in every field.
 std::size_t SameLeadingColumns(const std::vector<CHART2D_TColumn>& was, const std::vector<CHART2D_TColumn>& now,
-                               bool nowRises) {
+                               bool nowRises, std::size_t& identical) {
   if (!nowRises && !RisingFrom(now, 0)) return SIZE_MAX;
   const std::size_t common = std::min(was.size(), now.size());
   // a refresh mostly changes the last column or two: the rest goes a block at a time
@@ -47,6 +48,7 @@ std::size_t SameLeadingColumns(const std::vector<CHART2D_TColumn>& was, const st
   std::size_t q = 0;
   while (q + kBlock <= common && std::memcmp(was.data() + q, now.data() + q, kBlock * sizeof(CHART2D_TColumn)) == 0)
     q += kBlock;
+  identical = q;
   while (q < common && SameDrawing(was[q], now[q])) ++q;
   if (!RisingFrom(was, q)) return SIZE_MAX;
   return q;
@@ -197,7 +199,9 @@ bool TChart2D::RedrawChangedColumns() {
   const bool moved = MyCurvesOffFrame && a.WorkHeight > 2;
   std::vector<std::vector<CHART2D_TColumn>> movedTables(moved ? curves.size() : 0);
   std::vector<const std::vector<CHART2D_TColumn>*> tables(curves.size());
-  std::vector<std::size_t> same(curves.size()); // the leading columns drawn as before
+  // the leading columns kept as they are, alike in every field, so that the next refresh skips
+  // them a block at a time
+  std::vector<std::size_t> same(curves.size());
   int left = x1, right = x0;
   for (std::size_t k = 0; k < curves.size(); ++k) {
     const int c = curves[k];
@@ -216,9 +220,8 @@ bool TChart2D::RedrawChangedColumns() {
     const bool rises = ci < CurveStates.size() && CurveStates[ci].Built &&
                        CurveStates[ci].TableFrom > CurveStates[ci].I1 &&
                        MySignal->ChangedFrom(srChart) > CurveStates[ci].I1 && MySignal->RisingX(c) > CurveStates[ci].I1;
-    const std::size_t q = SameLeadingColumns(was, now, rises);
+    const std::size_t q = SameLeadingColumns(was, now, rises, same[k]);
     if (q == SIZE_MAX) return false;
-    same[k] = q;
     if (q == was.size() && q == now.size()) continue;
     // the column before the first change links to a changed middle
     int from = INT_MAX;
