@@ -107,6 +107,7 @@ bool TRunJournal::Map(std::size_t records) {
     Close();
     throw error;
   }
+  WriteZeros(size);
   void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, FHandle, 0);
   if (map == MAP_FAILED) {
     if (::ftruncate(FHandle, 0) != 0) {
@@ -119,6 +120,20 @@ bool TRunJournal::Map(std::size_t records) {
   FMap = static_cast<unsigned char*>(map);
   FMapSize = size;
   return true;
+}
+
+// The room taken, written once with zeros: the pages are then in the system's cache with their
+// blocks, and a record's first write to a page of the map costs a small part of what it costs on
+// room only reserved. The zeros read as no record, as the reserved room did; a failed write leaves
+// the pages to come in as they are written.
+void TRunJournal::WriteZeros(std::size_t size) {
+  static const std::vector<unsigned char> zeros(std::size_t{1} << 16);
+  for (std::size_t at = 0; at < size;) {
+    const ssize_t n = ::pwrite(FHandle, zeros.data(), std::min(zeros.size(), size - at), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    at += static_cast<std::size_t>(n);
+  }
 }
 
 // A run longer than planned: the room doubles.
