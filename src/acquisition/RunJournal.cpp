@@ -22,14 +22,29 @@ constexpr char Magic[4] = {'Q', 'N', 'D', 'J'};
 constexpr std::uint32_t JournalVersion = 1;
 constexpr std::uint32_t EndIndex = 0xFFFFFFFFu;
 
+constexpr std::uint32_t CheckStart = 0x811C9DC5u ^ 0x5A17C0DEu;
+constexpr std::uint32_t CheckPrime = 0x01000193u;
+
 // FNV-1a from a salt, so that a record of zeros (a file grown but never written) fails.
 std::uint32_t Check(const unsigned char* record) {
-  std::uint32_t h = 0x811C9DC5u ^ 0x5A17C0DEu;
+  std::uint32_t h = CheckStart;
   for (std::size_t k = 0; k < JournalRecordSize; ++k) {
     if (k >= 4 && k < 8) continue; // the check itself
-    h = (h ^ record[k]) * 0x01000193u;
+    h = (h ^ record[k]) * CheckPrime;
   }
   return h;
+}
+
+template <int Bytes> std::uint32_t Fold(std::uint32_t h, std::uint64_t value) {
+  for (int k = 0; k < Bytes; ++k, value >>= 8) h = (h ^ static_cast<std::uint32_t>(value & 0xFFu)) * CheckPrime;
+  return h;
+}
+
+// Check of the record these fields make, from the fields themselves: no loop over a buffer
+// with a gap in it, once per sample.
+std::uint32_t CheckOf(std::uint32_t index, double x1, double x20) {
+  return Fold<8>(Fold<8>(Fold<4>(CheckStart, index), std::bit_cast<std::uint64_t>(x1)),
+                 std::bit_cast<std::uint64_t>(x20));
 }
 
 template <typename T> void Put(unsigned char* at, T value) { std::memcpy(at, &value, sizeof value); }
@@ -92,6 +107,7 @@ bool TRunJournal::Map(std::size_t records) {
     Close();
     throw error;
   }
+  WriteZeros(size);
   void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, FHandle, 0);
   if (map == MAP_FAILED) {
     if (::ftruncate(FHandle, 0) != 0) {
@@ -104,6 +120,20 @@ bool TRunJournal::Map(std::size_t records) {
   FMap = static_cast<unsigned char*>(map);
   FMapSize = size;
   return true;
+}
+
+// The room taken, written once with zeros: the pages are then in the system's cache with their
+// blocks, and a record's first write to a page of the map costs a small part of what it costs on
+// room only reserved. The zeros read as no record, as the reserved room did; a failed write leaves
+// the pages to come in as they are written.
+void TRunJournal::WriteZeros(std::size_t size) {
+  static const std::vector<unsigned char> zeros(std::size_t{1} << 16);
+  for (std::size_t at = 0; at < size;) {
+    const ssize_t n = ::pwrite(FHandle, zeros.data(), std::min(zeros.size(), size - at), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    at += static_cast<std::size_t>(n);
+  }
 }
 
 // A run longer than planned: the room doubles.
@@ -122,19 +152,20 @@ void TRunJournal::Reserve(std::size_t records) {
 }
 
 void TRunJournal::PutRecord(std::uint32_t index, double x1, double x20) {
-  unsigned char record[JournalRecordSize];
-  Put(record, index);
-  Put(record + 8, x1);
-  Put(record + 16, x20);
-  Put(record + 4, Check(record));
+  unsigned char* record = nullptr;
   if (FMap) {
     // the end record's slot is the record after the last sample
     const std::size_t slot = index == EndIndex ? FNext : index;
-    Reserve(slot + 1);
-    std::memcpy(FMap + JournalHeaderSize + slot * JournalRecordSize, record, sizeof record);
-    return;
+    if (JournalHeaderSize + (slot + 1) * JournalRecordSize > FMapSize) Reserve(slot + 1);
+    record = FMap + JournalHeaderSize + slot * JournalRecordSize;
+  } else {
+    FPending.resize(FPending.size() + JournalRecordSize);
+    record = FPending.data() + FPending.size() - JournalRecordSize;
   }
-  FPending.insert(FPending.end(), record, record + sizeof record);
+  Put(record, index);
+  Put(record + 4, CheckOf(index, x1, x20));
+  Put(record + 8, x1);
+  Put(record + 16, x20);
 }
 
 void TRunJournal::Append(double x1, double x20) {

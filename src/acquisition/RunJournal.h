@@ -50,6 +50,7 @@ private:
   bool Map(std::size_t records);
   void Reserve(std::size_t records);
   void Unmap();
+  void WriteZeros(std::size_t size);
 
   int FHandle = -1;
   std::uint32_t FNext = 0;

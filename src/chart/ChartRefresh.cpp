@@ -5,12 +5,15 @@
 
 #include "chart/ColumnStroke.h"
 #include "chart/PaintedView.h"
+#include "platform/QtColors.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -30,15 +33,42 @@ bool RisingFrom(const std::vector<CHART2D_TColumn>& t, std::size_t from) {
   return true;
 }
 
-// How many leading columns both tables draw alike; SIZE_MAX when either does not rise. One pass
-// over the part they share: there, one rises where the other does.
-std::size_t SameLeadingColumns(const std::vector<CHART2D_TColumn>& was, const std::vector<CHART2D_TColumn>& now) {
+static_assert(std::is_trivially_copyable_v<CHART2D_TColumn> && sizeof(CHART2D_TColumn) == 7 * sizeof(int),
+              "columns alike byte for byte are alike field by field");
+
+// How many leading columns both tables draw alike; SIZE_MAX when either does not rise. `nowRises`
+// says the new table is known to rise; over the part both share, the old one then rises too.
+// `identical` gets how many leading columns are alike in every field.
+std::size_t SameLeadingColumns(const std::vector<CHART2D_TColumn>& was, const std::vector<CHART2D_TColumn>& now,
+                               bool nowRises, std::size_t& identical) {
+  if (!nowRises && !RisingFrom(now, 0)) return SIZE_MAX;
   const std::size_t common = std::min(was.size(), now.size());
+  // a refresh mostly changes the last column or two: the rest goes a block at a time
+  constexpr std::size_t kBlock = 64;
   std::size_t q = 0;
-  for (; q < common && SameDrawing(was[q], now[q]); ++q)
-    if (q > 0 && now[q].Abscisse <= now[q - 1].Abscisse) return SIZE_MAX;
-  if (!RisingFrom(was, q) || !RisingFrom(now, q)) return SIZE_MAX;
+  while (q + kBlock <= common && std::memcmp(was.data() + q, now.data() + q, kBlock * sizeof(CHART2D_TColumn)) == 0)
+    q += kBlock;
+  identical = q;
+  while (q < common && SameDrawing(was[q], now[q])) ++q;
+  if (!RisingFrom(was, q)) return SIZE_MAX;
   return q;
+}
+
+// The band is mostly two or three pixels wide: the canvas's fill, made for whole pictures, costs
+// more per row than the row's pixels do.
+void FillBand(QImage& image, int left, int top, int right, int bottom, QRgb rgb) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, image.width());
+  bottom = std::min(bottom, image.height());
+  if (left >= right || top >= bottom) return;
+  const qsizetype stride = image.bytesPerLine();
+  uchar* line = image.bits() + top * stride + left * static_cast<qsizetype>(sizeof(QRgb));
+  const int n = right - left;
+  for (int y = top; y < bottom; ++y, line += stride) {
+    auto* row = reinterpret_cast<QRgb*>(line);
+    for (int k = 0; k < n; ++k) row[k] = rgb;
+  }
 }
 
 int AlignedLeft(int left, int origin, bool patterned) {
@@ -169,7 +199,9 @@ bool TChart2D::RedrawChangedColumns() {
   const bool moved = MyCurvesOffFrame && a.WorkHeight > 2;
   std::vector<std::vector<CHART2D_TColumn>> movedTables(moved ? curves.size() : 0);
   std::vector<const std::vector<CHART2D_TColumn>*> tables(curves.size());
-  std::vector<std::size_t> same(curves.size()); // the leading columns drawn as before
+  // the leading columns kept as they are, alike in every field, so that the next refresh skips
+  // them a block at a time
+  std::vector<std::size_t> same(curves.size());
   int left = x1, right = x0;
   for (std::size_t k = 0; k < curves.size(); ++k) {
     const int c = curves[k];
@@ -184,9 +216,12 @@ bool TChart2D::RedrawChangedColumns() {
     }
     const std::vector<CHART2D_TColumn>& was = DrawnColumns[ci];
     const std::vector<CHART2D_TColumn>& now = *tables[k];
-    const std::size_t q = SameLeadingColumns(was, now);
+    // rising X gives rising columns, without a walk over them
+    const bool rises = ci < CurveStates.size() && CurveStates[ci].Built &&
+                       CurveStates[ci].TableFrom > CurveStates[ci].I1 &&
+                       MySignal->ChangedFrom(srChart) > CurveStates[ci].I1 && MySignal->RisingX(c) > CurveStates[ci].I1;
+    const std::size_t q = SameLeadingColumns(was, now, rises, same[k]);
     if (q == SIZE_MAX) return false;
-    same[k] = q;
     if (q == was.size() && q == now.size()) continue;
     // the column before the first change links to a changed middle
     int from = INT_MAX;
@@ -239,7 +274,10 @@ bool TChart2D::RedrawChangedColumns() {
     TCanvas& cv = *MyCanvas;
     cv.Brush.Color = a.clGraphBackground;
     cv.Brush.Style = a.stGraphBackground;
-    cv.FillRect(left, y0, right, y1);
+    if (cv.Brush.Style == bsSolid && MyBitmap->Image().depth() == 32)
+      FillBand(MyBitmap->Image(), left, y0, right, y1, ToQRgb(cv.Brush.Color));
+    else
+      cv.FillRect(left, y0, right, y1);
     DrawGridColumns(left, right);
     const TRect band{left, y0, right, y1};
     for (std::size_t k = 0; k < curves.size(); ++k) {

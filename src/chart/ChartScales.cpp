@@ -32,8 +32,15 @@ template <typename Write> void RebuildFromCopies(const TCurveData& copies, bool 
 int FirstAtOrAboveFrom(const double* x, int from, int last, double v, int rising) {
   const int sortedEnd = std::min(rising, last);
   if (from < sortedEnd) {
-    const double* hit = std::partition_point(x + from, x + sortedEnd, [v](double d) { return !(d >= v); });
-    if (hit != x + sortedEnd) return static_cast<int>(hit - x);
+    const auto below = [v](double d) { return !(d >= v); };
+    // The stop is mostly at or just after `from`: steps that double from there find it without
+    // halving the whole store, whose far points are out of the cache. All before `low` are below.
+    int low = from, high = from + 1;
+    for (int step = 1; high < sortedEnd && below(x[high - 1]); step *= 2) {
+      low = high;
+      high = sortedEnd - high > step ? high + step : sortedEnd;
+    }
+    if (!below(x[high - 1])) return static_cast<int>(std::partition_point(x + low, x + high, below) - x);
     from = sortedEnd;
   }
   return FirstAtOrAbove(x, from, last, v);

@@ -154,6 +154,19 @@ void TColumnStrokes::Flush() {
   if (!FBits || FLast < FFirst) return;
   // the other drawing in between may have taken up the painter again
   FCanvas.Release();
+  // A refresh strokes a column or two: down each of them costs less than masked stores across
+  // the rows, which some processors take many cycles over.
+  constexpr int kFewColumns = 8;
+  if (FLast - FFirst < kFewColumns) {
+    for (int x = FFirst; x <= FLast; ++x) {
+      const auto i = static_cast<std::size_t>(x);
+      if (FTop[i] != FBottom[i]) DrawRows(x, FTop[i], FBottom[i]);
+    }
+    std::fill(FTop.begin() + FFirst, FTop.begin() + FLast + 1, 0);
+    std::fill(FBottom.begin() + FFirst, FBottom.begin() + FLast + 1, 0);
+    FLast = FFirst - 1;
+    return;
+  }
   FGroups.clear();
   long long area = 0;
   int from = FHeight, to = 0;

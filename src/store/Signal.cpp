@@ -68,27 +68,29 @@ void TSignal::SetOffsetY2(double v) {
 // A run's step: the same curves, every row and copy one point short. Costs a few stores, where
 // the general resize below walks every table of the store.
 bool TSignal::GrowByOnePoint(std::size_t curves, std::size_t points) {
-  if (curves == 0 || points == 0 || FXData.size() != curves || FYData.size() != curves || FXCopy.size() != curves ||
-      FYCopy.size() != curves || Color.size() != curves || Thickness.size() != curves || PointForm.size() != curves)
+  // the rows change length nowhere else, so their common length needs no walk over them
+  if (curves == 0 || FRowCurves != curves || FRowPoints + 1 != points || Color.size() != curves ||
+      Thickness.size() != curves || PointForm.size() != curves)
     return false;
-  for (std::size_t c = 0; c < curves; ++c)
-    if (FXData[c].size() + 1 != points || FYData[c].size() + 1 != points || FXCopy[c].size() + 1 != points ||
-        FYCopy[c].size() + 1 != points)
-      return false;
   for (int& rising : FRisingX) rising = std::min(rising, static_cast<int>(points));
   // the point added counts as written
   Changed(static_cast<int>(points - 1));
   const std::size_t from = std::min(static_cast<std::size_t>(FChangedFrom[srCopies]), points);
   for (std::size_t c = 0; c < curves; ++c) {
-    FXData[c].push_back(0.0);
-    FYData[c].push_back(0.0);
-    FXCopy[c].push_back(0.0);
-    FYCopy[c].push_back(0.0);
+    std::vector<double>& x = FXData[c];
+    std::vector<double>& y = FYData[c];
+    std::vector<double>& xCopy = FXCopy[c];
+    std::vector<double>& yCopy = FYCopy[c];
+    x.push_back(0.0);
+    y.push_back(0.0);
+    xCopy.push_back(0.0);
+    yCopy.push_back(0.0);
     for (std::size_t p = from; p < points; ++p) {
-      FXCopy[c][p] = FXData[c][p];
-      FYCopy[c][p] = FYData[c][p];
+      xCopy[p] = x[p];
+      yCopy[p] = y[p];
     }
   }
+  FRowPoints = points;
   CaughtUp(srCopies);
   for (int& t : Thickness) t = std::max(t, 1);
   return true;
@@ -129,6 +131,8 @@ void TSignal::ResizeData() {
     }
   }
   CaughtUp(srCopies);
+  FRowCurves = curves;
+  FRowPoints = points;
   Color.resize(curves, clBlack);
   Thickness.resize(curves, 0);
   PointForm.resize(curves, AUCUN);

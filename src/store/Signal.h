@@ -112,6 +112,8 @@ private:
 
   TCurveData FXData, FYData, FXCopy, FYCopy;
   std::array<int, srReaderCount> FChangedFrom{};
+  // every row of the four tables has FRowPoints points, and each table FRowCurves rows
+  std::size_t FRowCurves = 0, FRowPoints = 0;
   std::vector<int> FRisingX; // per curve, at most the count RisingX answers; extended when asked
 
   TZoom* FOwner;
