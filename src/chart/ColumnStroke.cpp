@@ -96,24 +96,37 @@ void TColumnStrokes::Draw(int x, int top, int bottom) {
 namespace {
 
 #ifdef QUINDRAL_AVX2_STROKES
-// Each group's rows, down its eight columns: lanes outside their stroke are masked off.
-__attribute__((target("avx2"))) void FillGroup(unsigned char* bits, std::ptrdiff_t stride, const int* top,
+// The lanes of eight pixels that lie in a stroke set to its colour. This processor's masked store
+// is microcoded and cost a dense redraw two thirds of its time; the eight pixels read, blended
+// and written back cost an ordinary store, but only where all eight lie inside the row.
+__attribute__((target("avx2"))) inline void StoreLanes(unsigned char* p, __m256i in, __m256i colour, bool whole) {
+  if (whole) {
+    auto* q = reinterpret_cast<__m256i*>(p);
+    _mm256_storeu_si256(q, _mm256_blendv_epi8(_mm256_loadu_si256(q), colour, in));
+  } else {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), in, colour);
+  }
+}
+
+// Each group's rows, down its eight columns: lanes outside their stroke are left as they were.
+__attribute__((target("avx2"))) void FillGroup(unsigned char* bits, std::ptrdiff_t stride, int width, const int* top,
                                                const int* bottom, const TStrokeGroup& g, std::uint32_t pixel) {
   const __m256i tops = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + g.X));
   const __m256i bottoms = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + g.X));
   const __m256i colour = _mm256_set1_epi32(static_cast<int>(pixel));
+  const bool whole = g.X + 8 <= width;
   unsigned char* p = bits + g.From * stride + g.X * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
   for (int y = g.From; y < g.To; ++y, p += stride) {
     const __m256i row = _mm256_set1_epi32(y);
     // top <= y < bottom
     const __m256i in = _mm256_andnot_si256(_mm256_cmpgt_epi32(tops, row), _mm256_cmpgt_epi32(bottoms, row));
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), in, colour);
+    StoreLanes(p, in, colour, whole);
   }
 }
 
 // The same stores row after row across the groups, for strokes that cover much of their rows:
 // going down a column, every row is another cache line of a picture larger than the cache.
-__attribute__((target("avx2"))) void FillRows(unsigned char* bits, std::ptrdiff_t stride, const int* top,
+__attribute__((target("avx2"))) void FillRows(unsigned char* bits, std::ptrdiff_t stride, int width, const int* top,
                                               const int* bottom, const std::vector<TStrokeGroup>& groups, int from,
                                               int to, std::uint32_t pixel) {
   const __m256i colour = _mm256_set1_epi32(static_cast<int>(pixel));
@@ -130,7 +143,7 @@ __attribute__((target("avx2"))) void FillRows(unsigned char* bits, std::ptrdiff_
       const __m256i tops = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + g.X));
       const __m256i bottoms = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + g.X));
       const __m256i in = _mm256_andnot_si256(_mm256_cmpgt_epi32(tops, row), _mm256_cmpgt_epi32(bottoms, row));
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(p), in, colour);
+      StoreLanes(p, in, colour, g.X + 8 <= width);
     }
   }
 }
@@ -181,9 +194,9 @@ void TColumnStrokes::Flush() {
   if (avx2) {
     // a dense curve's strokes fill most of their rows; a thin one's are short
     if (4 * area >= static_cast<long long>(to - from) * static_cast<long long>(FGroups.size())) {
-      FillRows(FBits, FStride, FTop.data(), FBottom.data(), FGroups, from, to, FPixel);
+      FillRows(FBits, FStride, FWidth, FTop.data(), FBottom.data(), FGroups, from, to, FPixel);
     } else {
-      for (const TStrokeGroup& g : FGroups) FillGroup(FBits, FStride, FTop.data(), FBottom.data(), g, FPixel);
+      for (const TStrokeGroup& g : FGroups) FillGroup(FBits, FStride, FWidth, FTop.data(), FBottom.data(), g, FPixel);
     }
   } else
 #endif
