@@ -289,6 +289,9 @@ private:
   void UpdateColumnTable(int nCurve, const TColumnMapping& m, int i0, int i1);
   void BuildDeferredColumns(int nCurve);
   bool MarginsCoverAllButWorkArea() const;
+  bool FillsCoverThePicture() const;
+  // Paint lays nothing over the static picture: no marker, legend or zoom rectangle.
+  bool NothingOverThePicture() const;
   // A refresh with the view of the last picture draws again only the columns whose curve changed.
   bool ColumnRedrawFits() const;
   void TakeView(TPaintedView& v) const; // into v's own storage, which a refresh reuses
