@@ -246,15 +246,12 @@ void GroupStrokes(TStrokeLayer& l, int height) {
   long long area = 0;
   for (int x = l.First / 8 * 8; x <= l.Last; x += 8) {
     const auto i = static_cast<std::size_t>(x);
-    TStrokeGroup g{x, height, 0, 0, height};
+    TStrokeGroup g{x, height, 0};
     for (std::size_t k = i; k < i + 8; ++k) {
       if (l.Top[k] != l.Bottom[k]) {
         g.From = std::min(g.From, l.Top[k]);
         g.To = std::max(g.To, l.Bottom[k]);
       }
-      // a lane without a stroke has an empty range, and so has the group's full rows
-      g.FullFrom = std::max(g.FullFrom, l.Top[k]);
-      g.FullTo = std::min(g.FullTo, l.Bottom[k]);
     }
     if (g.From >= g.To) continue;
     // columns past the picture's right edge are never stroked, so their lanes are never written

@@ -30,9 +30,9 @@ protected:
   std::uint32_t FPixel = 0;
 };
 
-// Eight neighbouring columns' strokes: the rows any of them covers, and those all of them cover.
+// Eight neighbouring columns' strokes: the rows any of them covers.
 struct TStrokeGroup {
-  int X, From, To, FullFrom, FullTo;
+  int X, From, To;
 };
 
 // One curve's strokes kept in one colour.
@@ -51,8 +51,8 @@ struct TStrokeLayer {
 // A stroke that overlaps or touches the one kept for its column joins it; any other is drawn
 // at once.
 // The curves of one redraw may share the strokes: each one's go over the earlier ones', and the
-// rows of dense curves are then written once for all of them, as a picture larger than the cache
-// costs a pass over its rows more than the strokes written in it.
+// rows of dense curves are read and written once for all of them: on a picture larger than the
+// cache, a pass over the rows costs more than the strokes written in it.
 class TColumnStrokes : public TColumnStroke {
 public:
   explicit TColumnStrokes(TCanvas& canvas);
