@@ -25,6 +25,7 @@
 #include <vector>
 
 class TChart2D;
+class TColumnStrokes;
 struct TPaintedView;
 
 enum CHART2D_TDrawMode : std::uint8_t { CHART2D_NORMAL, CHART2D_SPECTRAL, CHART2D_VISUAL };
@@ -289,6 +290,9 @@ private:
   void UpdateColumnTable(int nCurve, const TColumnMapping& m, int i0, int i1);
   void BuildDeferredColumns(int nCurve);
   bool MarginsCoverAllButWorkArea() const;
+  bool FillsCoverThePicture() const;
+  // Paint lays nothing over the static picture: no marker, legend or zoom rectangle.
+  bool NothingOverThePicture() const;
   // A refresh with the view of the last picture draws again only the columns whose curve changed.
   bool ColumnRedrawFits() const;
   void TakeView(TPaintedView& v) const; // into v's own storage, which a refresh reuses
@@ -301,6 +305,8 @@ private:
   // One curve's table as the screen's picture gets it, and the columns first ... last of such a
   // table drawn again, cut to the band.
   std::vector<CHART2D_TColumn> DrawnTable(int nCurve) const;
+  // With strokes, the curve's column strokes join those of the curves drawn before it.
+  void DrawCurve(int nCurve, TColumnStrokes* strokes);
   void DrawColumnRange(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, std::size_t first, std::size_t last,
                        bool linked, const TRect& band);
   void FillWorkAreaOnly();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -51,16 +52,27 @@ struct TColumnPlace {
 };
 
 // Each column's stroke from its lowest to its highest row, and the link from its middle to the next one's.
-// With a band, only the columns first ... last, and of their pixels those inside it.
+// With a band, only the columns first ... last, and of their pixels those inside it. The strokes may
+// hold earlier curves' strokes still to be written: the curve's other drawing waits for them.
 void DrawColumnTable(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, const TColumnPlace& at,
-                     const std::function<void(TPoint)>& mark, std::size_t first = 0,
+                     const std::function<void(TPoint)>& mark, TColumnStrokes& stroke, std::size_t first = 0,
                      std::size_t last = static_cast<std::size_t>(-1), const TRect* band = nullptr) {
   const int ox = at.OffsetX, oy = at.OffsetY, top = at.Top, bottom = at.Bottom;
   const TColor color = cv.Pen.Color;
-  TColumnStrokes stroke(cv);
+  stroke.NextCurve();
   if (band) stroke.SetClip(*band);
   const auto inBand = [band](int x, int y) {
     return !band || (band->Left <= x && x < band->Right && band->Top <= y && y < band->Bottom);
+  };
+  // a pixel written straight into the picture is a stroke one row long
+  const auto pixel = [&](int x, int y) {
+    if (!inBand(x, y)) return;
+    if (stroke.Direct()) {
+      stroke.Draw(x, y, y + 1);
+      return;
+    }
+    stroke.SettleEarlier();
+    cv.SetPixel(x, y, color);
   };
   for (std::size_t q = first; q < t.size() && q <= last; ++q) {
     const CHART2D_TColumn& col = t[q];
@@ -69,22 +81,27 @@ void DrawColumnTable(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, const T
     if (col.Min <= bottom && col.Max >= top) {
       if (col.Min != col.Max)
         stroke.Draw(x, oy + col.Min, oy + col.Max);
-      else if (inBand(x, oy + col.Min))
-        cv.SetPixel(x, oy + col.Min, color);
+      else
+        pixel(x, oy + col.Min);
     }
     if (!at.Linked) {
-      if (inBand(x, mid)) cv.SetPixel(x, mid, color);
+      pixel(x, mid);
       continue;
     }
     if (q + 1 < t.size()) {
       const CHART2D_TColumn& next = t[q + 1];
       const int nextMid = (next.Min + next.Max) / 2 + oy;
-      if (stroke.Direct() && next.Abscisse == col.Abscisse + 1)
+      if (stroke.Direct() && next.Abscisse == col.Abscisse + 1) {
         StrokeToNextColumn(stroke, x, mid, nextMid);
-      else
+      } else {
+        stroke.SettleEarlier();
         Stroke(cv, x, mid, ox + next.Abscisse, nextMid);
+      }
     }
-    if (mark && top <= col.Min && col.Min <= bottom) mark({x, mid});
+    if (mark && top <= col.Min && col.Min <= bottom) {
+      stroke.SettleEarlier();
+      mark({x, mid});
+    }
   }
 }
 
@@ -235,10 +252,12 @@ bool TChart2D::IsSpectralLineMode() {
 void TChart2D::DrawCurves() {
   const TSignal& s = *MySignal;
   const std::vector<int>& active = s.aCrvActive;
+  std::optional<TColumnStrokes> strokes;
+  if (MyDrawingMode == CHART2D_NORMAL && MyCanvas) strokes.emplace(*MyCanvas);
   for (std::size_t k = 0; k < active.size() && active[k] != -1; ++k) {
     switch (MyDrawingMode) {
     case CHART2D_NORMAL:
-      DrawCurve(active[k]);
+      DrawCurve(active[k], &*strokes);
       break;
     case CHART2D_SPECTRAL:
       DrawSpectralCurve(active[k]);
@@ -252,7 +271,9 @@ void TChart2D::DrawCurves() {
   }
 }
 
-void TChart2D::DrawCurve(int nCurve) {
+void TChart2D::DrawCurve(int nCurve) { DrawCurve(nCurve, nullptr); }
+
+void TChart2D::DrawCurve(int nCurve, TColumnStrokes* strokes) {
   BuildDeferredColumns(nCurve);
   TSignal& s = *MySignal;
   const auto ci = static_cast<std::size_t>(nCurve);
@@ -290,17 +311,22 @@ void TChart2D::DrawCurve(int nCurve) {
     return moved;
   };
   const double ratio = cv.PixelRatio();
+  std::optional<TColumnStrokes> local;
+  // the strokes of the curves drawn before this one are kept by the caller until the last curve
+  TColumnStrokes& stroke = strokes ? *strokes : local.emplace(cv);
   if (ratio == 1) {
-    const auto mark = [&](TPoint p) { s.PutPixel(p, cv, nCurve); };
+    std::function<void(TPoint)> mark;
+    if (s.PointForm[ci] != AUCUN) mark = [&](TPoint p) { s.PutPixel(p, cv, nCurve); };
     if (offFrame) {
       std::vector<CHART2D_TColumn> moved = offTheFrame(t, top, bottom - 1, 1);
-      DrawColumnTable(cv, moved, {ox, oy, top, bottom, linked}, mark);
+      DrawColumnTable(cv, moved, {ox, oy, top, bottom, linked}, mark, stroke);
       if (screen) DrawnColumns[ci] = std::move(moved);
     } else {
-      DrawColumnTable(cv, t, {ox, oy, top, bottom, linked}, mark);
+      DrawColumnTable(cv, t, {ox, oy, top, bottom, linked}, mark, stroke);
       if (screen) DrawnColumns[ci] = t;
     }
   } else {
+    stroke.Flush();
     // A screen that scales gets the curve reduced to its own pixel columns: a table of logical
     // columns enlarged would show every step of it doubled.
     const TCurveState& k = CurveStates[ci];
@@ -318,8 +344,10 @@ void TChart2D::DrawCurve(int nCurve) {
       BuildColumnTable(s.XData[ci].data(), s.YData[ci].data(), k.I0, k.I1, d, DeviceColumns);
       if (offFrame) DeviceColumns = offTheFrame(DeviceColumns, d.Top, d.LastRow, dot);
       TCanvas::TDevicePixels device(cv);
+      TColumnStrokes deviceStrokes(cv);
       DrawColumnTable(cv, DeviceColumns,
-                      {DeviceEdge(ox, ratio), DeviceEdge(oy, ratio), d.Top, DeviceEdge(bottom, ratio), linked}, {});
+                      {DeviceEdge(ox, ratio), DeviceEdge(oy, ratio), d.Top, DeviceEdge(bottom, ratio), linked}, {},
+                      deviceStrokes);
     }
     for (const CHART2D_TColumn& col : t)
       if (top <= col.Min && col.Min <= bottom)
@@ -327,6 +355,7 @@ void TChart2D::DrawCurve(int nCurve) {
   }
 
   // marked points: squares on the left scale, in the pen of every curve drawn
+  if (!MarkedPoints.empty()) stroke.Flush();
   const TAxisMap mx = MapX(), my = MapY();
   const TPointForm own = s.PointForm[ci];
   s.PointForm[ci] = CARRE;
@@ -351,5 +380,7 @@ std::vector<CHART2D_TColumn> TChart2D::DrawnTable(int nCurve) const {
 void TChart2D::DrawColumnRange(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, std::size_t first, std::size_t last,
                                bool linked, const TRect& band) {
   const TAppearance& a = *MyAppearance;
-  DrawColumnTable(cv, t, {0, 0, a.WorkOrigin.Y, a.WorkOrigin.Y + a.WorkHeight, linked}, {}, first, last, &band);
+  TColumnStrokes strokes(cv);
+  DrawColumnTable(cv, t, {0, 0, a.WorkOrigin.Y, a.WorkOrigin.Y + a.WorkHeight, linked}, {}, strokes, first, last,
+                  &band);
 }

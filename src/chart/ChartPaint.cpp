@@ -2,6 +2,8 @@
 
 #include "chart/AxisTicks.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -50,9 +52,11 @@ void TChart2D::Paint2D() {
     ComputeRatios();
     RefreshCursors();
     if (RedrawChangedColumns()) return;
-    if (MarginsCoverAllButWorkArea())
+    if (MarginsCoverAllButWorkArea()) {
+      // the work area and the margins cover the whole picture: nothing of what it held is needed
+      if (MyCanvas == &MyBitmap->Canvas() && FillsCoverThePicture()) MyBitmap->Renew();
       FillWorkAreaOnly();
-    else
+    } else
       FillBackground();
     switch (MyDrawingMode) {
     case CHART2D_NORMAL:
@@ -91,12 +95,35 @@ void TChart2D::Paint2D() {
 void TChart2D::Paint() {
   if (!Visible()) return;
   TCanvas& aux = MyAuxBitmap->Canvas();
-  aux.Draw(MyAppearance->XOrigin, MyAppearance->YOrigin, *MyBitmap);
+  // With nothing to lay over it, the shown picture is the static one itself, not a copy of it;
+  // anything drawn on either afterwards gives that one a copy of its own first.
+  if (NothingOverThePicture())
+    MyAuxBitmap->Share(*MyBitmap);
+  else
+    aux.Draw(MyAppearance->XOrigin, MyAppearance->YOrigin, *MyBitmap);
   DrawCursors(aux);
   DrawLegend();
   DrawZoomRect();
   RememberShownDrawing();
   update();
+}
+
+bool TChart2D::NothingOverThePicture() const {
+  const TBitmap &picture = *MyBitmap, &shown = *MyAuxBitmap;
+  if (MyAppearance->XOrigin != 0 || MyAppearance->YOrigin != 0 || picture.Width() != shown.Width() ||
+      picture.Height() != shown.Height() || picture.PixelRatio() != shown.PixelRatio())
+    return false;
+  for (int i = 0; i < MyCursorNumber && i < static_cast<int>(aCursor.size()); ++i)
+    if (aCursor[static_cast<std::size_t>(i)]->Active()) return false;
+  return MyLegend.empty() && !(MyZoom->Active() && LeftButtonPushed);
+}
+
+// On a screen that scales by a fraction, the picture's last device row and column lie past the
+// last logical pixel's edge, and no fill reaches them.
+bool TChart2D::FillsCoverThePicture() const {
+  const QImage& image = MyBitmap->Image();
+  const double ratio = MyBitmap->PixelRatio();
+  return DeviceEdge(width(), ratio) >= image.width() && DeviceEdge(height(), ratio) >= image.height();
 }
 
 void TChart2D::fClear(TColor Color) {

@@ -19,6 +19,7 @@ public:
   void SetClip(const TRect& r);                    // rows written only inside r from now on
 
 protected:
+  TColumnStroke(TCanvas& canvas, bool anyPen); // the picture's rows whatever the pen
   void DrawRows(int x, int top, int bottom);
 
   TCanvas& FCanvas;
@@ -29,9 +30,19 @@ protected:
   std::uint32_t FPixel = 0;
 };
 
-// Eight neighbouring columns' strokes: the rows any of them covers, and those all of them cover.
+// Eight neighbouring columns' strokes: the rows any of them covers.
 struct TStrokeGroup {
-  int X, From, To, FullFrom, FullTo;
+  int X, From, To;
+};
+
+// One curve's strokes kept in one colour.
+struct TStrokeLayer {
+  std::vector<int> Top, Bottom;     // per picture column; equal when the column has no stroke
+  std::vector<TStrokeGroup> Groups; // at a flush, the groups holding strokes
+  int First = 0, Last = -1;         // the columns holding strokes
+  int From = 0, To = 0;             // at a flush, the rows the groups span
+  bool Dense = false;               // at a flush: strokes that cover much of their rows
+  std::uint32_t Pixel = 0;
 };
 
 // Strokes in one colour, kept per pixel column and written row by row at the end: a dense curve
@@ -39,6 +50,9 @@ struct TStrokeGroup {
 // What the other drawing of the same colour sets in between is the same whichever comes first.
 // A stroke that overlaps or touches the one kept for its column joins it; any other is drawn
 // at once.
+// The curves of one redraw may share the strokes: each one's go over the earlier ones', and the
+// rows of dense curves are read and written once for all of them: on a picture larger than the
+// cache, a pass over the rows costs more than the strokes written in it.
 class TColumnStrokes : public TColumnStroke {
 public:
   explicit TColumnStrokes(TCanvas& canvas);
@@ -46,10 +60,16 @@ public:
   TColumnStrokes(const TColumnStrokes&) = delete;
   TColumnStrokes& operator=(const TColumnStrokes&) = delete;
   void Draw(int x, int top, int bottom); // top <= bottom
+  bool Direct() const { return FBits != nullptr && FLayerDirect; }
+  // The strokes from now on are those of the next curve, in the canvas's pen as it is now.
+  void NextCurve();
+  // Writes the earlier curves' strokes: this curve's drawing other than its strokes goes over them.
+  void SettleEarlier();
+  void Flush(); // writes every stroke kept
 
 private:
-  void Flush();
-  std::vector<int> FTop, FBottom;    // per picture column; equal when the column has no stroke
-  std::vector<TStrokeGroup> FGroups; // at a flush, the groups holding strokes
-  int FFirst = 0, FLast = -1;        // the columns holding strokes
+  void WriteLayers(std::size_t count); // the first count layers, then empties them
+  std::vector<TStrokeLayer> FLayers;
+  std::size_t FCurrent = 0; // the layer of the curve drawn now
+  bool FLayerDirect = true; // that curve's pen is a thin solid one
 };

@@ -48,6 +48,25 @@ void TBitmap::SetHeight(int height) { SetSize(Width(), height); }
 
 TCanvas& TBitmap::Canvas() { return *FCanvas; }
 
+void TBitmap::Share(const TBitmap& from) {
+  if (&from == this) return;
+  FCanvas->Release();
+  *FImage = from.Image();
+  FWidth = from.FWidth;
+  FHeight = from.FHeight;
+  FRatio = from.FRatio;
+  FCanvas->SetDevice(FImage.get());
+}
+
+void TBitmap::Renew() {
+  if (FImage->isNull() || FImage->isDetached()) return;
+  FCanvas->Release();
+  QImage fresh(FImage->width(), FImage->height(), FImage->format());
+  fresh.setDevicePixelRatio(FImage->devicePixelRatio());
+  *FImage = std::move(fresh);
+  FCanvas->SetDevice(FImage.get());
+}
+
 TColor TBitmap::Pixel(int x, int y) const {
   FCanvas->Release();
   if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return 0;

@@ -27,6 +27,12 @@ public:
   void SetPixelRatio(double ratio); // keeps nothing of the old picture when it changes
 
   TCanvas& Canvas();
+  // This picture becomes from's, size and pixels, without a copy: the two share the pixels
+  // until either is drawn on, and the one drawn on then takes a copy of its own.
+  void Share(const TBitmap& from);
+  // Every pixel is about to be drawn again: pixels shared with another picture are left to it,
+  // and this one takes new ones, as they come, rather than a copy.
+  void Renew();
   TColor Pixel(int x, int y) const;      // the top-left device pixel of a logical one; outside reads 0
   void SetPixel(int x, int y, TColor c); // all its device pixels; outside the picture does nothing
 

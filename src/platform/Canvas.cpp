@@ -165,6 +165,10 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     // pictures of one ratio are copied device pixel for device pixel
     x = Edge(x);
     y = Edge(y);
+    // a picture that shares the source's pixels already shows them
+    if (x == 0 && y == 0 && image->constBits() == source.constBits() && image->size() == source.size() &&
+        image->bytesPerLine() == source.bytesPerLine())
+      return;
     const int l = std::max(x, 0), r = std::min(x + source.width(), image->width());
     const int t = std::max(y, 0), b = std::min(y + source.height(), image->height());
     if (l >= r || t >= b) return;

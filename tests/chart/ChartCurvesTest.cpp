@@ -164,43 +164,85 @@ TEST_F(ChartCurvesTest, ReductionMatchesThePlainAlgorithm) {
 }
 
 // Column strokes and the links between neighbouring columns go straight into the picture's rows;
-// on any other device they go through the pen. Curve 0 spans a different height around a
-// different centre in every column, so that its links climb and fall by up to most of the height.
+// on any other device they go through the pen. Both curves' strokes are kept until the last one, so
+// what the second draws through the pen must still go over the first one's strokes.
 TEST_F(ChartCurvesTest, StrokesWrittenIntoThePictureAreThoseOfThePen) {
-  std::mt19937 random(3);
-  std::uniform_int_distribution<int> amplitude(0, 40);
-  std::uniform_real_distribution<double> centre(10, 90), level(45, 55);
-  std::vector<std::pair<double, double>> spans, band;
-  for (int column = 0; column < kWidth - 1; ++column) { // the last column would hold the window's end alone
-    const double a = amplitude(random) / 4.0, m = column % 7 == 0 ? 50 : centre(random);
-    const double pattern[] = {m + a, m - a, m + a / 3};
-    for (int j = 0; j < 3; ++j) spans.push_back({(column + 0.25 * (j + 1)) / 72.9, pattern[j]});
-  }
-  for (std::size_t i = 0; i < spans.size(); ++i) band.push_back({spans[i].first, level(random)});
-  Points(0, spans);
-  Points(1, band);
-  Show(0);
-  Show(1);
-  Signal().PointForm[0] = CERCLE; // marks drawn by the painter between the direct strokes
-  Signal().Thickness[1] = 2;      // a wide pen always strokes through the canvas
-  const QImage direct = Draw("strokes_direct").Image().copy();
-  ASSERT_EQ(Table(0).size(), static_cast<std::size_t>(kWidth - 1));
+  // Curve 0 spans a different height around a different centre in every column, so that its links
+  // climb and fall by up to most of the height; curve 1 is a band in a wide pen.
+  const auto spansAndWideBand = [this] {
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> amplitude(0, 40);
+    std::uniform_real_distribution<double> centre(10, 90), level(45, 55);
+    std::vector<std::pair<double, double>> spans, band;
+    for (int column = 0; column < kWidth - 1; ++column) { // the last column would hold the window's end alone
+      const double a = amplitude(random) / 4.0, m = column % 7 == 0 ? 50 : centre(random);
+      const double pattern[] = {m + a, m - a, m + a / 3};
+      for (int j = 0; j < 3; ++j) spans.push_back({(column + 0.25 * (j + 1)) / 72.9, pattern[j]});
+    }
+    for (std::size_t i = 0; i < spans.size(); ++i) band.push_back({spans[i].first, level(random)});
+    Points(0, spans);
+    Points(1, band);
+    Signal().PointForm[0] = CERCLE; // marks drawn by the painter between the direct strokes
+    Signal().Thickness[1] = 2;      // a wide pen always strokes through the canvas
+  };
+  // Curve 0 covers most of the height in every column; curve 1's points gather in a few columns
+  // far apart, whose links are lines through the pen, with marks on them.
+  const auto denseUnderFewColumns = [this] {
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0, 4);
+    std::vector<std::pair<double, double>> dense, few;
+    const int n = 3 * kWidth;
+    for (int i = 0; i < n; ++i) {
+      const double x = i * 10.0 / n;
+      dense.push_back({x, 50 + 40 * std::sin(i * 0.9) + noise(random)});
+      few.push_back({std::floor(x * 2.5) / 2.5, 50 + 45 * std::sin(i * 0.37)});
+    }
+    Points(0, dense);
+    Points(1, few);
+    Signal().PointForm[1] = CROIX;
+  };
+  struct TScenario {
+    const char* Name;
+    std::function<void()> Curves;
+    TLinkMode Link;
+    std::size_t Columns; // curve 0's
+  };
+  const auto columns = static_cast<std::size_t>(kWidth - 1);
+  const TScenario scenarios[] = {
+      {"strokes_direct", spansAndWideBand, LINKED, columns},
+      {"strokes_dense_under_few_columns", denseUnderFewColumns, LINKED, columns},
+      {"strokes_dense_under_few_columns_unlinked", denseUnderFewColumns, NOT_LINKED, columns},
+  };
+  for (const TScenario& sc : scenarios) {
+    SCOPED_TRACE(sc.Name);
+    for (int c = 0; c < 2; ++c) {
+      Signal().PointForm[static_cast<std::size_t>(c)] = AUCUN;
+      Signal().Thickness[static_cast<std::size_t>(c)] = 1;
+    }
+    sc.Curves();
+    Signal().SetLink(sc.Link);
+    Show(0);
+    Show(1);
+    Chart->RedrawWhole();
+    const QImage direct = Draw(sc.Name).Image().copy();
+    ASSERT_EQ(Table(0).size(), sc.Columns);
 
-  QPixmap other(Chart->width(), Chart->height());
-  TCanvas canvas(&other);
-  Chart->MyCanvas = &canvas;
-  Chart->Paint2D();
-  canvas.Release();
-  Chart->MyCanvas = &Chart->MyBitmap->Canvas();
-  const QImage through = other.toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(through.size(), direct.size());
-  int differ = 0;
-  for (int y = 0; y < direct.height(); ++y)
-    for (int x = 0; x < direct.width(); ++x)
-      if (through.pixel(x, y) != direct.pixel(x, y) && differ++ < 5)
-        ADD_FAILURE() << "at " << x << ", " << y << std::hex << ": " << through.pixel(x, y) << " through the pen, "
-                      << direct.pixel(x, y) << " written";
-  EXPECT_EQ(differ, 0);
+    QPixmap other(Chart->width(), Chart->height());
+    TCanvas canvas(&other);
+    Chart->MyCanvas = &canvas;
+    Chart->Paint2D();
+    canvas.Release();
+    Chart->MyCanvas = &Chart->MyBitmap->Canvas();
+    const QImage through = other.toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(through.size(), direct.size());
+    int differ = 0;
+    for (int y = 0; y < direct.height(); ++y)
+      for (int x = 0; x < direct.width(); ++x)
+        if (through.pixel(x, y) != direct.pixel(x, y) && differ++ < 5)
+          ADD_FAILURE() << "at " << x << ", " << y << std::hex << ": " << through.pixel(x, y) << " through the pen, "
+                        << direct.pixel(x, y) << " written";
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 TEST_F(ChartCurvesTest, SecondCurveFollowsTheRightScaleWithTheThirdAxis) {

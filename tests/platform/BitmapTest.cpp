@@ -73,6 +73,38 @@ TEST(Bitmap, ResizingWhileTheCanvasPaintsIsSafe) {
   EXPECT_EQ(b.Pixel(15, 10), clBlue);
 }
 
+// Two pictures sharing their pixels: drawing on either, with a painter or directly, leaves the other
+// as it was, and so does a picture that takes new pixels because all of its own are to be drawn.
+TEST(Bitmap, ASharedPictureKeepsItsPixelsWhateverTheOtherDraws) {
+  TBitmap a, b, c;
+  Paint(a);
+  const QImage painted = a.Image().copy();
+  a.Canvas().Brush.Style = bsCross; // keeps a painter open on the picture
+  a.Canvas().FillRect(0, 0, 1, 1);
+  const QImage before = a.Image().copy();
+  b.Share(a);
+  EXPECT_EQ(b.Width(), 5);
+  EXPECT_EQ(b.Height(), 3);
+  EXPECT_EQ(b.Image(), before);
+  a.Canvas().FillRect(0, 0, 5, 3);
+  EXPECT_EQ(b.Image(), before);
+  b.Canvas().Draw(0, 0, a); // onto a picture of its own again
+  EXPECT_EQ(b.Image(), a.Image());
+  b.SetPixel(2, 1, clRed);
+  EXPECT_NE(a.Pixel(2, 1), clRed);
+
+  Paint(a);
+  c.Share(a);
+  a.Renew();
+  EXPECT_EQ(a.Width(), 5);
+  EXPECT_EQ(a.Image().size(), c.Image().size());
+  a.Canvas().Brush.Style = bsSolid;
+  a.Canvas().Brush.Color = clBlue;
+  a.Canvas().FillRect(0, 0, 5, 3);
+  EXPECT_EQ(c.Image(), painted);
+  EXPECT_EQ(a.Pixel(4, 2), clBlue);
+}
+
 TEST(Bitmap, SavesAWindowsBmpAndReadsItBack) {
   TBitmap b;
   Paint(b);
