@@ -258,11 +258,12 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       const std::string& name = r.run_name.function_name;
+      // processor time: the wall clock of a busy machine swings the ratios more than the code does
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        Times[name] = r.GetAdjustedRealTime();
+        Times[name] = r.GetAdjustedCPUTime();
         Medians[name] = true;
       } else if (r.run_type == Run::RT_Iteration && !Medians[name]) {
-        Times[name] = r.GetAdjustedRealTime();
+        Times[name] = r.GetAdjustedCPUTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -281,7 +282,8 @@ public:
         std::printf("%-6s %9d %9.3f %9.3f %9.3f %9.3f %9.3f %8.2f %8.2f %8.2f %8.2f\n", kShapes[s], n, full, vector,
                     bare, qcp, paint, Ratio(full, vector), Ratio(full, bare), Ratio(full, qcp), Ratio(full, paint));
       }
-    std::printf("(times in ms, ratios of Paint2D to each; vector: the chart's own column reduction of the two curves,\n"
+    std::printf("(processor times in ms, ratios of Paint2D to each; vector: the chart's own column reduction of the "
+                "two curves,\n"
                 " measured on the thin data, its cost following the points' X alone; QCP 0 when QCustomPlot was not "
                 "found)\n");
     const double thin = Get("Paint2D/thin/2048"), dense = Get("Paint2D/dense/2048");
