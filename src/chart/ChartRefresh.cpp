@@ -5,7 +5,6 @@
 
 #include "chart/ColumnStroke.h"
 #include "chart/PaintedView.h"
-#include "platform/QtColors.h"
 
 #include <QImage>
 
@@ -52,23 +51,6 @@ std::size_t SameLeadingColumns(const std::vector<CHART2D_TColumn>& was, const st
   while (q < common && SameDrawing(was[q], now[q])) ++q;
   if (!RisingFrom(was, q)) return SIZE_MAX;
   return q;
-}
-
-// The band is mostly two or three pixels wide: the canvas's fill, made for whole pictures, costs
-// more per row than the row's pixels do.
-void FillBand(QImage& image, int left, int top, int right, int bottom, QRgb rgb) {
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, image.width());
-  bottom = std::min(bottom, image.height());
-  if (left >= right || top >= bottom) return;
-  const qsizetype stride = image.bytesPerLine();
-  uchar* line = image.bits() + top * stride + left * static_cast<qsizetype>(sizeof(QRgb));
-  const int n = right - left;
-  for (int y = top; y < bottom; ++y, line += stride) {
-    auto* row = reinterpret_cast<QRgb*>(line);
-    for (int k = 0; k < n; ++k) row[k] = rgb;
-  }
 }
 
 int AlignedLeft(int left, int origin, bool patterned) {
@@ -274,10 +256,7 @@ bool TChart2D::RedrawChangedColumns() {
     TCanvas& cv = *MyCanvas;
     cv.Brush.Color = a.clGraphBackground;
     cv.Brush.Style = a.stGraphBackground;
-    if (cv.Brush.Style == bsSolid && MyBitmap->Image().depth() == 32)
-      FillBand(MyBitmap->Image(), left, y0, right, y1, ToQRgb(cv.Brush.Color));
-    else
-      cv.FillRect(left, y0, right, y1);
+    cv.FillRect(left, y0, right, y1);
     DrawGridColumns(left, right);
     const TRect band{left, y0, right, y1};
     for (std::size_t k = 0; k < curves.size(); ++k) {

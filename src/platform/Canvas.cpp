@@ -103,6 +103,15 @@ void TCanvas::FillRects(std::span<const TRect> rects) {
   const QRgb rgb = ToQRgb(Brush.Color);
   uchar* bits = image->bits();
   const qsizetype stride = image->bytesPerLine();
+  if (count == 1) {
+    // a run's refresh fills a band a few pixels wide: the merging below would cost more per row
+    const TRect& c = clipped[0];
+    for (int y = c.Top; y < c.Bottom; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+      FillPixels(row + c.Left, row + c.Right, rgb);
+    }
+    return;
+  }
   for (int y = top; y < bottom; ++y) {
     auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
     int from = 0, to = 0; // the open span
