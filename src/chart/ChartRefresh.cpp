@@ -253,6 +253,20 @@ bool TChart2D::RedrawChangedColumns() {
       if (first < end) spans[k] = {first, end - 1, true};
     }
 
+    // The shown picture that is the static one itself lets go of it while the band is drawn, so
+    // that drawing takes no copy of the whole picture, and shares it again afterwards.
+    struct TShareAgain {
+      TBitmap* Shown = nullptr;
+      const TBitmap* Picture = nullptr;
+      ~TShareAgain() {
+        if (Shown) Shown->Share(*Picture);
+      }
+    } shareAgain;
+    if (MyAuxBitmap->Image().constBits() == MyBitmap->Image().constBits()) {
+      MyAuxBitmap->Image() = QImage();
+      shareAgain.Shown = MyAuxBitmap.get();
+      shareAgain.Picture = MyBitmap.get();
+    }
     TCanvas& cv = *MyCanvas;
     cv.Brush.Color = a.clGraphBackground;
     cv.Brush.Style = a.stGraphBackground;
@@ -341,7 +355,8 @@ void TChart2D::ComposeColumns(int left, int right) {
     legendInBand = MyLegendRect.Right > MyLegendRect.Left && MyLegendRect.Left - kTextSlack < right &&
                    left < MyLegendRect.Right + kTextSlack;
   }
-  if (left < right) {
+  // a shown picture that shares the static one's pixels has its band already
+  if (left < right && MyAuxBitmap->Image().constBits() != MyBitmap->Image().constBits()) {
     const QImage& from = MyBitmap->Image();
     QImage& to = MyAuxBitmap->Image();
     // The static picture changed in the work area's rows alone; above and below them the shown
