@@ -108,7 +108,9 @@ private:
   void StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue);
   void WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<const double> values);
   int CheckedCurve(int nCurve) const;
-  void Changed(int nFrom);
+  void Changed(int nFrom) {
+    for (int& mark : FChangedFrom) mark = std::min(mark, nFrom);
+  }
 
   TCurveData FXData, FYData, FXCopy, FYCopy;
   std::array<int, srReaderCount> FChangedFrom{};
