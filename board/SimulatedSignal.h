@@ -26,7 +26,7 @@ public:
   // A level from a tabled sine is taken only this far, in levels, from every place where a
   // rounding changes its result; channel 2 moves 40 x 20 x 4095 / 100 levels per unit of sine.
   static constexpr double kMargin = 1e-5;
-  static_assert(40.0 * 20.0 * 40.95 * kTableError * 2 < kMargin, "the margin covers the table's error");
+  static_assert(40.0 * 20.0 * 40.95 * kTableError * 2 < kMargin, "the margin covers the table's error and more");
 
   std::uint32_t Noise = 12345;
 
@@ -43,7 +43,8 @@ public:
     const bool sine = FShape == Waveform::Sine || FShape == Waveform::Small;
     if (sine && step == kTabledStep && i >= 0 && i < kTabledSamples) {
       const double v = FromSine(FSine[static_cast<std::size_t>(i % kPeriod)], noise);
-      const double y1 = Scaled(v), y20 = Scaled(v * 20.0);
+      // multiplied rather than divided: a few units in the last place off, far inside the margin
+      const double y1 = v * (4095.0 / 100.0), y20 = v * (20.0 * 4095.0 / 100.0);
       if (!NearAStep(y1) && !NearAStep(y20)) return {Level(y1), Level(y20)};
     }
     const double v = Input(static_cast<double>(i) * (step / 625000.0), noise);
