@@ -108,8 +108,12 @@ private:
   void StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue);
   void WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<const double> values);
   int CheckedCurve(int nCurve) const;
+  // each mark on its own: a loop over three costs twice as much, written at every sample
   void Changed(int nFrom) {
-    for (int& mark : FChangedFrom) mark = std::min(mark, nFrom);
+    static_assert(srReaderCount == 3, "a mark for each reader");
+    FChangedFrom[srCopies] = std::min(FChangedFrom[srCopies], nFrom);
+    FChangedFrom[srChart] = std::min(FChangedFrom[srChart], nFrom);
+    FChangedFrom[srChannels] = std::min(FChangedFrom[srChannels], nFrom);
   }
 
   TCurveData FXData, FYData, FXCopy, FYCopy;
