@@ -106,6 +106,7 @@ struct TRun {
   std::optional<Clock::time_point> FirstDue;
   int ReadsWithoutWait = 0;
   unsigned Serial = 0;
+  int Curves = CurveCount(); // the curve table's rows, a fixed table
 };
 
 // The run driven from the event loop, if any, and the run on the stack, if any.
@@ -156,7 +157,7 @@ void TakeSample(TRun& run) {
     BoardReadSample();
   }
   const double x = i * TimeStep;
-  for (int c = 0, curves = CurveCount(); c < curves; ++c) Signal.SetXData(c, i, x);
+  for (int c = 0; c < run.Curves; ++c) Signal.SetXData(c, i, x);
   LineX1Data[i] = PercentValues[0];
   LineX20Data[i] = PercentValues[1];
   run.Taken = i + 1;

@@ -178,7 +178,7 @@ int TSignal::GetActiveCurvesNumber() const {
   return static_cast<int>(end - aCrvActive.begin());
 }
 
-int TSignal::CheckedCurve(int nCurve) const {
+int TSignal::CheckedOtherCurve(int nCurve) const {
   if (nCurve == -1) nCurve = aCrvActive.empty() ? -1 : aCrvActive[0];
   if (nCurve < 0 || nCurve >= FNbCrv) throw ERangeError("TChart2D error");
   return nCurve;
@@ -231,11 +231,11 @@ int TSignal::RisingX(int nCurve) {
   const std::vector<double>& x = FXData[static_cast<std::size_t>(nCurve)];
   int& rising = FRisingX[static_cast<std::size_t>(nCurve)];
   const int n = static_cast<int>(x.size());
-  while (rising < n) {
-    const double v = x[static_cast<std::size_t>(rising)];
-    if (!(v == v) || (rising > 0 && !(x[static_cast<std::size_t>(rising) - 1] <= v))) break;
-    ++rising;
-  }
+  const double* v = x.data();
+  if (rising == 0 && n > 0 && v[0] == v[0]) rising = 1;
+  // past the first value, a NaN fails the comparison with the one before it too
+  if (rising > 0)
+    while (rising < n && v[rising - 1] <= v[rising]) ++rising;
   return rising;
 }
 
