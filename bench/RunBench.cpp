@@ -182,17 +182,29 @@ TRunResult WholeRun(int samples, bool journaled) {
   TSignal& signal = chart.Signal();
   signal.SetNbCrv(2);
   signal.SetHeight(100);
+  // The window paints its chart when it is shown, long before any run: the process's first
+  // picture (the font database's first load among it) is no part of a run.
+  chart.Paint2D();
   Clock::time_point markStart{};
   double markCpu = 0;
   int markAt = -1;
   int refreshes = 0;
   QImage empty;
+  // the floor's start picture is this benchmark's own work, not the run's
+  double copyCpu = 0;
+  Clock::duration copyWall{};
   TRunActions actions;
   actions.SetAcqNbPoints = [] { PlanAcquisition(); };
   actions.RefreshMainDisplay = [&] {
     CopyChannelsToSignal(signal);
     chart.Paint2D();
-    if (refreshes == 0) empty = chart.MyBitmap->Image().copy();
+    if (refreshes == 0) {
+      const double cpuAt = CpuMs();
+      const auto wallAt = Clock::now();
+      empty = chart.MyBitmap->Image().copy();
+      copyWall = Clock::now() - wallAt;
+      copyCpu = CpuMs() - cpuAt;
+    }
     // Refresh 0 comes before the first sample, refresh k after sample 20 (k - 1).
     const int taken = refreshes == 0 ? 0 : 20 * (refreshes - 1) + 1;
     ++refreshes;
@@ -213,8 +225,8 @@ TRunResult WholeRun(int samples, bool journaled) {
   TpsReelClick(true, actions);
   const auto end = Clock::now();
   TRunResult r;
-  r.CpuMs = CpuMs() - cpuStart;
-  r.TotalMs = std::chrono::duration<double, std::milli>(end - start).count();
+  r.CpuMs = CpuMs() - cpuStart - copyCpu;
+  r.TotalMs = std::chrono::duration<double, std::milli>(end - start - copyWall).count();
   r.LastThousandUs = std::chrono::duration<double, std::micro>(end - markStart).count() / (samples - markAt);
   r.LastThousandCpuUs = (CpuMs() - markCpu) * 1e3 / (samples - markAt);
   {

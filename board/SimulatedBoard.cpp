@@ -3,10 +3,10 @@
 // environment (see the README); the program never reads them.
 
 #include "Backend.h"
+#include "SimulatedSignal.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,8 +15,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-enum class Waveform { Sine, Small, Square, Triangle, Decay, Zero };
 
 struct Settings {
   bool Absent = false;
@@ -58,7 +56,7 @@ struct Board {
   std::int32_t PlannedQuarter = 0;
   Clock::time_point RunStart{};
   std::int64_t NextSample = 0;
-  std::uint32_t Noise = 12345;
+  TSimulatedSignal Signal{Config.Shape};
 };
 
 Board& TheBoard() {
@@ -70,40 +68,6 @@ constexpr std::int32_t kOpenHandle = 0;
 constexpr std::int32_t kNoBoard = -1;
 
 double StepSeconds(const Board& b) { return b.Step / 625000.0; }
-
-// The input in percent of the gain-1 full scale at time t.
-double Input(Board& b, double t) {
-  b.Noise = b.Noise * 1664525u + 1013904223u;
-  const double noise = ((b.Noise >> 8) / 16777216.0 - 0.5) * 0.4;
-  constexpr double pi = 3.14159265358979323846;
-  double v = 0;
-  switch (b.Config.Shape) {
-  case Waveform::Sine:
-    v = 50.0 + 40.0 * std::sin(2 * pi * 0.5 * t);
-    break;
-  case Waveform::Small:
-    return 2.5 + 2.0 * std::sin(2 * pi * 0.5 * t) + noise * 0.05;
-  case Waveform::Square:
-    v = std::fmod(t, 2.0) < 1.0 ? 80.0 : 20.0;
-    break;
-  case Waveform::Triangle: {
-    const double p = std::fmod(t, 4.0) / 4.0;
-    v = 10.0 + 80.0 * (p < 0.5 ? 2 * p : 2 - 2 * p);
-    break;
-  }
-  case Waveform::Decay:
-    v = 95.0 * std::exp(-std::fmod(t, 5.0) / 0.6);
-    break;
-  case Waveform::Zero:
-    return 0.0;
-  }
-  return v + noise;
-}
-
-std::uint16_t ToLevel(double percent) {
-  const double raw = std::nearbyint(percent / 100.0 * 4095.0);
-  return static_cast<std::uint16_t>(std::clamp(raw, 0.0, 4095.0));
-}
 
 std::int32_t InitBoard(std::int32_t* board) {
   Board& b = TheBoard();
@@ -158,9 +122,9 @@ std::int32_t MakeAcquisition(std::int32_t* /*board*/, std::int32_t* /*count*/, s
                                       std::chrono::duration<double>(static_cast<double>(i) * StepSeconds(b)));
     std::this_thread::sleep_until(due);
   }
-  const double v = Input(b, static_cast<double>(i) * StepSeconds(b));
-  buffer[0] = ToLevel(v);
-  buffer[1] = ToLevel(v * 20.0);
+  const TSampleLevels levels = b.Signal.Next(i, b.Step);
+  buffer[0] = levels.X1;
+  buffer[1] = levels.X20;
   return 0;
 }
 

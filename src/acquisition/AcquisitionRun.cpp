@@ -106,6 +106,7 @@ struct TRun {
   std::optional<Clock::time_point> FirstDue;
   int ReadsWithoutWait = 0;
   unsigned Serial = 0;
+  int Curves = CurveCount(); // the curve table's rows, a fixed table
 };
 
 // The run driven from the event loop, if any, and the run on the stack, if any.
@@ -156,7 +157,7 @@ void TakeSample(TRun& run) {
     BoardReadSample();
   }
   const double x = i * TimeStep;
-  for (int c = 0, curves = CurveCount(); c < curves; ++c) Signal.SetXData(c, i, x);
+  for (int c = 0; c < run.Curves; ++c) Signal.SetXData(c, i, x);
   LineX1Data[i] = PercentValues[0];
   LineX20Data[i] = PercentValues[1];
   run.Taken = i + 1;
@@ -342,12 +343,23 @@ void CopyChannelsToSignal(TSignal& Signal) {
   if (curves.size() <= static_cast<std::size_t>(Signal.NbCrv())) {
     // every store below holds, so a curve's points go in a block at a time
     constexpr int kBlock = 256;
-    double values[kBlock];
+    double line1[kBlock], line2[kBlock], values[kBlock];
+    const auto inBoth = static_cast<int>(std::min(LineX1Data.size(), LineX20Data.size()));
     for (int begin = from; begin < n; begin += kBlock) {
       const int count = std::min(kBlock, n - begin);
+      // the channels read once for every curve, and tested against their lengths only near them
+      if (begin + count <= inBoth) {
+        std::copy_n(LineX1Data.begin() + begin, count, line1);
+        std::copy_n(LineX20Data.begin() + begin, count, line2);
+      } else {
+        for (int k = 0; k < count; ++k) {
+          line1[k] = at(LineX1Data, begin + k);
+          line2[k] = at(LineX20Data, begin + k);
+        }
+      }
       for (std::size_t c = 0; c < curves.size(); ++c) {
-        for (int k = 0; k < count; ++k)
-          values[k] = curves[c].Source(at(LineX1Data, begin + k), at(LineX20Data, begin + k));
+        const TCurveSource source = curves[c].Source;
+        for (int k = 0; k < count; ++k) values[k] = source(line1[k], line2[k]);
         Signal.WriteY(static_cast<int>(c), begin, std::span<const double>(values, static_cast<std::size_t>(count)));
       }
     }

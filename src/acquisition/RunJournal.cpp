@@ -36,6 +36,8 @@ std::uint32_t Check(const unsigned char* record) {
 }
 
 template <int Bytes> std::uint32_t Fold(std::uint32_t h, std::uint64_t value) {
+  // a loop's count and test would be half of each step, at every sample
+#pragma GCC unroll 8
   for (int k = 0; k < Bytes; ++k, value >>= 8) h = (h ^ static_cast<std::uint32_t>(value & 0xFFu)) * CheckPrime;
   return h;
 }

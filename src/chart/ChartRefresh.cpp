@@ -175,34 +175,46 @@ bool TChart2D::RedrawChangedColumns() {
   const int y0 = a.WorkOrigin.Y, y1 = a.WorkOrigin.Y + a.WorkHeight;
   const bool linked = s.Link() != NOT_LINKED;
 
-  std::vector<int> curves;
-  for (std::size_t k = 0; k < s.aCrvActive.size() && s.aCrvActive[k] != -1; ++k) curves.push_back(s.aCrvActive[k]);
-  // the columns as they will be drawn: the built ones themselves unless drawing moves them
+  // each curve's columns that reach into the band, and whether their links can be cut at its edges
+  struct TSpan {
+    std::size_t First = 0, Last = 0;
+    bool Any = false;
+  };
+  // what each shown curve's redraw needs, in one allocation a refresh
+  struct TCurveRedraw {
+    int Curve = 0;
+    // the columns as they will be drawn: the built ones themselves unless drawing moves them
+    const std::vector<CHART2D_TColumn>* Table = nullptr;
+    // the leading columns kept as they are, alike in every field, so that the next refresh skips
+    // them a block at a time
+    std::size_t Same = 0;
+    TSpan Span;
+  };
+  std::vector<TCurveRedraw> redraw;
+  redraw.reserve(s.aCrvActive.size());
+  for (std::size_t k = 0; k < s.aCrvActive.size() && s.aCrvActive[k] != -1; ++k)
+    redraw.emplace_back().Curve = s.aCrvActive[k];
   const bool moved = MyCurvesOffFrame && a.WorkHeight > 2;
-  std::vector<std::vector<CHART2D_TColumn>> movedTables(moved ? curves.size() : 0);
-  std::vector<const std::vector<CHART2D_TColumn>*> tables(curves.size());
-  // the leading columns kept as they are, alike in every field, so that the next refresh skips
-  // them a block at a time
-  std::vector<std::size_t> same(curves.size());
+  std::vector<std::vector<CHART2D_TColumn>> movedTables(moved ? redraw.size() : 0);
   int left = x1, right = x0;
-  for (std::size_t k = 0; k < curves.size(); ++k) {
-    const int c = curves[k];
+  for (std::size_t k = 0; k < redraw.size(); ++k) {
+    const int c = redraw[k].Curve;
     BuildDeferredColumns(c);
     const auto ci = static_cast<std::size_t>(c);
     if (ci >= aPixels.size() || ci >= DrawnColumns.size()) return false;
     if (moved) {
       movedTables[k] = DrawnTable(c);
-      tables[k] = &movedTables[k];
+      redraw[k].Table = &movedTables[k];
     } else {
-      tables[k] = &aPixels[ci];
+      redraw[k].Table = &aPixels[ci];
     }
     const std::vector<CHART2D_TColumn>& was = DrawnColumns[ci];
-    const std::vector<CHART2D_TColumn>& now = *tables[k];
+    const std::vector<CHART2D_TColumn>& now = *redraw[k].Table;
     // rising X gives rising columns, without a walk over them
     const bool rises = ci < CurveStates.size() && CurveStates[ci].Built &&
                        CurveStates[ci].TableFrom > CurveStates[ci].I1 &&
                        MySignal->ChangedFrom(srChart) > CurveStates[ci].I1 && MySignal->RisingX(c) > CurveStates[ci].I1;
-    const std::size_t q = SameLeadingColumns(was, now, rises, same[k]);
+    const std::size_t q = SameLeadingColumns(was, now, rises, redraw[k].Same);
     if (q == SIZE_MAX) return false;
     if (q == was.size() && q == now.size()) continue;
     // the column before the first change links to a changed middle
@@ -223,15 +235,9 @@ bool TChart2D::RedrawChangedColumns() {
   left = AlignedLeft(std::max(left, x0), x0, MyGrid->Active() && MyGrid->psPenStyle != psSolid);
   right = std::min(right, x1);
 
-  // each curve's columns that reach into the band, and whether their links can be cut at its edges
-  struct TSpan {
-    std::size_t First = 0, Last = 0;
-    bool Any = false;
-  };
-  std::vector<TSpan> spans(curves.size());
   if (left < right) {
-    for (std::size_t k = 0; k < curves.size(); ++k) {
-      const std::vector<CHART2D_TColumn>& t = *tables[k];
+    for (std::size_t k = 0; k < redraw.size(); ++k) {
+      const std::vector<CHART2D_TColumn>& t = *redraw[k].Table;
       const auto inBand =
           std::partition_point(t.begin(), t.end(), [left](const CHART2D_TColumn& c) { return c.Abscisse < left; });
       const auto past =
@@ -250,32 +256,46 @@ bool TChart2D::RedrawChangedColumns() {
           if (m0 < y0 || m0 >= y1 || m1 < y0 || m1 >= y1) return false;
         }
       }
-      if (first < end) spans[k] = {first, end - 1, true};
+      if (first < end) redraw[k].Span = {first, end - 1, true};
     }
 
+    // The shown picture that is the static one itself lets go of it while the band is drawn, so
+    // that drawing takes no copy of the whole picture, and shares it again afterwards.
+    struct TShareAgain {
+      TBitmap* Shown = nullptr;
+      const TBitmap* Picture = nullptr;
+      ~TShareAgain() {
+        if (Shown) Shown->Share(*Picture);
+      }
+    } shareAgain;
+    if (MyAuxBitmap->Image().constBits() == MyBitmap->Image().constBits()) {
+      MyAuxBitmap->Image() = QImage();
+      shareAgain.Shown = MyAuxBitmap.get();
+      shareAgain.Picture = MyBitmap.get();
+    }
     TCanvas& cv = *MyCanvas;
     cv.Brush.Color = a.clGraphBackground;
     cv.Brush.Style = a.stGraphBackground;
     cv.FillRect(left, y0, right, y1);
     DrawGridColumns(left, right);
     const TRect band{left, y0, right, y1};
-    for (std::size_t k = 0; k < curves.size(); ++k) {
-      if (!spans[k].Any) continue;
-      const auto ci = static_cast<std::size_t>(curves[k]);
+    for (const TCurveRedraw& r : redraw) {
+      if (!r.Span.Any) continue;
+      const auto ci = static_cast<std::size_t>(r.Curve);
       cv.Pen.Color = s.Color[ci];
       cv.Pen.Width = s.Thickness[ci];
       cv.Pen.Style = psSolid;
       cv.Brush.Style = bsClear;
-      DrawColumnRange(cv, *tables[k], spans[k].First, spans[k].Last, linked, band);
+      DrawColumnRange(cv, *r.Table, r.Span.First, r.Span.Last, linked, band);
     }
   }
-  for (std::size_t k = 0; k < curves.size(); ++k) {
+  for (const TCurveRedraw& r : redraw) {
     // what was drawn as before stays where it is
-    std::vector<CHART2D_TColumn>& drawn = DrawnColumns[static_cast<std::size_t>(curves[k])];
-    const std::vector<CHART2D_TColumn>& now = *tables[k];
+    std::vector<CHART2D_TColumn>& drawn = DrawnColumns[static_cast<std::size_t>(r.Curve)];
+    const std::vector<CHART2D_TColumn>& now = *r.Table;
     drawn.resize(now.size());
-    std::copy(now.begin() + static_cast<std::ptrdiff_t>(same[k]), now.end(),
-              drawn.begin() + static_cast<std::ptrdiff_t>(same[k]));
+    std::copy(now.begin() + static_cast<std::ptrdiff_t>(r.Same), now.end(),
+              drawn.begin() + static_cast<std::ptrdiff_t>(r.Same));
   }
   // unless a marker's handler runs in the composition, nothing changes the view compared above
   bool tells = false;
@@ -341,7 +361,8 @@ void TChart2D::ComposeColumns(int left, int right) {
     legendInBand = MyLegendRect.Right > MyLegendRect.Left && MyLegendRect.Left - kTextSlack < right &&
                    left < MyLegendRect.Right + kTextSlack;
   }
-  if (left < right) {
+  // a shown picture that shares the static one's pixels has its band already
+  if (left < right && MyAuxBitmap->Image().constBits() != MyBitmap->Image().constBits()) {
     const QImage& from = MyBitmap->Image();
     QImage& to = MyAuxBitmap->Image();
     // The static picture changed in the work area's rows alone; above and below them the shown

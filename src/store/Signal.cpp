@@ -72,10 +72,10 @@ bool TSignal::GrowByOnePoint(std::size_t curves, std::size_t points) {
   if (curves == 0 || FRowCurves != curves || FRowPoints + 1 != points || Color.size() != curves ||
       Thickness.size() != curves || PointForm.size() != curves)
     return false;
-  for (int& rising : FRisingX) rising = std::min(rising, static_cast<int>(points));
-  // the point added counts as written
+  // A rising run never reaches past the rows, so a longer row leaves it as it is. The point
+  // added counts as written.
   Changed(static_cast<int>(points - 1));
-  const std::size_t from = std::min(static_cast<std::size_t>(FChangedFrom[srCopies]), points);
+  const std::size_t from = static_cast<std::size_t>(FChangedFrom[srCopies]);
   for (std::size_t c = 0; c < curves; ++c) {
     std::vector<double>& x = FXData[c];
     std::vector<double>& y = FYData[c];
@@ -85,9 +85,12 @@ bool TSignal::GrowByOnePoint(std::size_t curves, std::size_t points) {
     y.push_back(0.0);
     xCopy.push_back(0.0);
     yCopy.push_back(0.0);
-    for (std::size_t p = from; p < points; ++p) {
-      xCopy[p] = x[p];
-      yCopy[p] = y[p];
+    // the point added is 0 in both already
+    const double *fromX = x.data(), *fromY = y.data();
+    double *toX = xCopy.data(), *toY = yCopy.data();
+    for (std::size_t p = from; p + 1 < points; ++p) {
+      toX[p] = fromX[p];
+      toY[p] = fromY[p];
     }
   }
   FRowPoints = points;
@@ -145,10 +148,6 @@ void TSignal::Reserve(int nbPts) {
     for (auto& row : *data) row.reserve(points);
 }
 
-void TSignal::Changed(int nFrom) {
-  for (int& mark : FChangedFrom) mark = std::min(mark, nFrom);
-}
-
 void TSignal::SetCurveState(int nSelectCurve, bool bState) {
   if (aCrvActive.empty()) return;
   if (bState) {
@@ -179,7 +178,7 @@ int TSignal::GetActiveCurvesNumber() const {
   return static_cast<int>(end - aCrvActive.begin());
 }
 
-int TSignal::CheckedCurve(int nCurve) const {
+int TSignal::CheckedOtherCurve(int nCurve) const {
   if (nCurve == -1) nCurve = aCrvActive.empty() ? -1 : aCrvActive[0];
   if (nCurve < 0 || nCurve >= FNbCrv) throw ERangeError("TChart2D error");
   return nCurve;
@@ -202,11 +201,13 @@ void TSignal::WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<co
 }
 
 void TSignal::SetXData(int nCurve, int nIndice, double dValue) {
-  StoreChecked(FXData, nCurve, nIndice, dValue);
   const auto c = static_cast<std::size_t>(CheckedCurve(nCurve));
-  int& rising = FRisingX[c];
-  const std::vector<double>& x = FXData[c];
+  if (nIndice < 0 || nIndice >= FNbPts) throw ERangeError("TChart2D error");
+  std::vector<double>& x = FXData[c];
   const auto j = static_cast<std::size_t>(nIndice);
+  x[j] = dValue;
+  Changed(nIndice);
+  int& rising = FRisingX[c];
   // a value between its neighbours keeps the rising run as it was
   if (nIndice < rising &&
       !(dValue == dValue && (j == 0 || x[j - 1] <= dValue) && (nIndice + 1 >= rising || dValue <= x[j + 1])))
@@ -230,11 +231,11 @@ int TSignal::RisingX(int nCurve) {
   const std::vector<double>& x = FXData[static_cast<std::size_t>(nCurve)];
   int& rising = FRisingX[static_cast<std::size_t>(nCurve)];
   const int n = static_cast<int>(x.size());
-  while (rising < n) {
-    const double v = x[static_cast<std::size_t>(rising)];
-    if (!(v == v) || (rising > 0 && !(x[static_cast<std::size_t>(rising) - 1] <= v))) break;
-    ++rising;
-  }
+  const double* v = x.data();
+  if (rising == 0 && n > 0 && v[0] == v[0]) rising = 1;
+  // past the first value, a NaN fails the comparison with the one before it too
+  if (rising > 0)
+    while (rising < n && v[rising - 1] <= v[rising]) ++rising;
   return rising;
 }
 

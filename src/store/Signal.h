@@ -107,8 +107,16 @@ private:
   bool GrowByOnePoint(std::size_t curves, std::size_t points);
   void StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue);
   void WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<const double> values);
-  int CheckedCurve(int nCurve) const;
-  void Changed(int nFrom);
+  // a curve given by its number costs no call: every run's sample names both
+  int CheckedCurve(int nCurve) const { return nCurve >= 0 && nCurve < FNbCrv ? nCurve : CheckedOtherCurve(nCurve); }
+  int CheckedOtherCurve(int nCurve) const;
+  // each mark on its own: a loop over three costs twice as much, written at every sample
+  void Changed(int nFrom) {
+    static_assert(srReaderCount == 3, "a mark for each reader");
+    FChangedFrom[srCopies] = std::min(FChangedFrom[srCopies], nFrom);
+    FChangedFrom[srChart] = std::min(FChangedFrom[srChart], nFrom);
+    FChangedFrom[srChannels] = std::min(FChangedFrom[srChannels], nFrom);
+  }
 
   TCurveData FXData, FYData, FXCopy, FYCopy;
   std::array<int, srReaderCount> FChangedFrom{};

@@ -280,6 +280,19 @@ TEST_F(LiveRefreshTest, EveryRefreshMatchesAChartBuiltAfresh) {
        }},
       {{1, 110}, [&] { Live->UnZoom(); }},
       {{2, 5}, [&] { ZoomTo(0, 0.5, 0, 100); }}, // fewer points than columns
+      // a marker and then a legend over the picture, and off it again: the shown picture is the
+      // static one itself only while nothing lies over it
+      {{2, 15},
+       [&] {
+         Live->aCursor[0]->SetPosition(300);
+         Live->aCursor[0]->SetActive(true);
+       }},
+      {{2, 20}, [&] { Live->aCursor[0]->SetActive(false); }},
+      {{2, 25},
+       [&] {
+         Live->SetLegend({{"Gain x1", 200, 0}});
+       }},
+      {{2, 30}, [&] { Live->SetLegend({}); }},
       {{2, 40},
        [&] {
          s.SetCurveState(0, false);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 namespace {
 
 TEST(Percent, FullScaleIs4095AndNothingIsClamped) {
@@ -22,6 +25,21 @@ TEST(Percent, FullScaleIs4095AndNothingIsClamped) {
   RawValues[0] = 2048;
   ConvertToPercent();
   EXPECT_NEAR(PercentValues[0], 50.012, 0.001);
+}
+
+// Every raw value a word can hold, on both channels, as the division gives it.
+TEST(Percent, EveryRawValueAsItsDivision) {
+  for (std::uint32_t raw = 0; raw <= 0xFFFF; ++raw) {
+    RawValues[0] = static_cast<std::uint16_t>(raw);
+    RawValues[1] = static_cast<std::uint16_t>(0xFFFF - raw);
+    ConvertToPercent();
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(PercentValues[0]),
+              std::bit_cast<std::uint64_t>(static_cast<double>(raw) / 4095.0 * 100.0))
+        << raw;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(PercentValues[1]),
+              std::bit_cast<std::uint64_t>(static_cast<double>(0xFFFF - raw) / 4095.0 * 100.0))
+        << raw;
+  }
 }
 
 TEST(BoardRoutines, PassTheBoardVariableAndTheirArguments) {

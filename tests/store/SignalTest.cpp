@@ -92,6 +92,31 @@ TEST_F(SignalTest, GrowingAPointAtATimeKeepsCopiesEqualAndNewPointsZero) {
   EXPECT_EQ(Signal.XData[0].data(), x); // never moved
 }
 
+// The rising run a run's X builds, asked between its steps as the refreshes ask it, against a
+// count made from the values themselves: the point added at each step is 0 and ends the run.
+TEST_F(SignalTest, RisingXFollowsARunAndItsRewrites) {
+  const auto counted = [this](int c) {
+    const std::vector<double>& x = Signal.XData[static_cast<std::size_t>(c)];
+    std::size_t n = 0;
+    while (n < x.size() && x[n] == x[n] && (n == 0 || x[n - 1] <= x[n])) ++n;
+    return static_cast<int>(n);
+  };
+  Signal.SetNbPts(1);
+  Signal.Reserve(300);
+  for (int n = 2; n <= 300; ++n) {
+    Signal.SetXData(0, n - 2, n * 0.01);
+    if (n == 120) Signal.SetXData(0, 50, -1.0); // a value below its neighbours cuts the run there
+    if (n == 180) Signal.SetXData(0, 50, 0.51); // and one between them mends it
+    if (n == 240) Signal.SetNbPts(100);         // a stopped run: shorter, then grown again
+    Signal.SetNbPts(std::max(n, Signal.NbPts() + 1));
+    if (n % 7 == 0 || n == 120 || n == 180 || n == 240) {
+      ASSERT_EQ(Signal.RisingX(0), counted(0)) << n;
+    }
+  }
+  // a curve never asked: its rows grew all along
+  EXPECT_EQ(Signal.RisingX(1), counted(1));
+}
+
 TEST_F(SignalTest, ThicknessIsRaisedToOneAtTheNextResize) {
   Signal.Thickness[0] = 0;
   Signal.Thickness[1] = -3;
