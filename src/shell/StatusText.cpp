@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -28,6 +29,7 @@ void TStatusText::changeEvent(QEvent* event) {
     FPairs.clear();
     for (TLine& l : FLines) l = TLine{};
   }
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) FBackgroundKey.reset();
   QLabel::changeEvent(event);
 }
 
@@ -189,9 +191,51 @@ QRegion TStatusText::ChangedPart(const QString& was, const QString& now) {
   return changed;
 }
 
+// Each widget below, painted alone over its own background, leaves that colour in this place:
+// painted over one another they leave it too.
+std::optional<QColor> TStatusText::PlainBelow() const {
+  const QBrush brush = palette().brush(backgroundRole());
+  if (brush.style() != Qt::SolidPattern || !brush.isOpaque()) return std::nullopt;
+  const QColor plain = brush.color();
+  const qreal ratio = devicePixelRatioF();
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    const QRect place(mapTo(w, QPoint(0, 0)), size());
+    QImage below(place.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    below.setDevicePixelRatio(ratio);
+    below.fill(Qt::transparent);
+    w->render(&below, QPoint(), QRegion(place), QWidget::DrawWindowBackground);
+    for (int y = 0; y < below.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(below.constScanLine(y));
+      for (int x = 0; x < below.width(); ++x)
+        if (row[x] != plain.rgba()) return std::nullopt;
+    }
+    if (w->isWindow()) break;
+  }
+  return plain;
+}
+
+bool TStatusText::PaintsItsBackground() {
+  if (!isVisible()) return false;
+  const QWidget* top = window();
+  const TBackgroundKey key{mapTo(top, QPoint(0, 0)), size(), top->size(), devicePixelRatioF(),
+                           palette().cacheKey(),     style()};
+  if (FBackgroundKey != key) {
+    FBackgroundKey = key;
+    FBackground = PlainBelow();
+    const bool opaque = FBackground.has_value();
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) {
+      setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+      // what lies below shows again through a place it had left to this one
+      if (!opaque && parentWidget()) parentWidget()->update(geometry());
+    }
+  }
+  return FBackground.has_value();
+}
+
 void TStatusText::SetStatus(const QString& text) {
   const QString was = QLabel::text();
   if (was == text) return;
+  PaintsItsBackground();
   if (!isVisible() || !updatesEnabled()) {
     setText(text);
     return;
@@ -205,12 +249,10 @@ void TStatusText::SetStatus(const QString& text) {
 }
 
 void TStatusText::paintEvent(QPaintEvent* event) {
-  if (!OwnDrawing()) {
-    QLabel::paintEvent(event);
-    return;
-  }
-  const TLine* shown = Line(text());
+  const bool own = PaintsItsBackground();
+  const TLine* shown = OwnDrawing() ? Line(text()) : nullptr;
   if (!shown) {
+    if (own) QPainter(this).fillRect(event->rect(), *FBackground);
     QLabel::paintEvent(event);
     return;
   }
@@ -227,8 +269,10 @@ void TStatusText::paintEvent(QPaintEvent* event) {
     indexes.push_back(line.Indexes[i]);
     positions.push_back(line.Positions[i]);
   }
-  if (indexes.isEmpty()) return;
+  if (indexes.isEmpty() && !own) return;
   QPainter painter(this);
+  if (own) painter.fillRect(event->rect(), *FBackground);
+  if (indexes.isEmpty()) return;
   // a clip within a region to paint makes every glyph's blending slower
   if (r != rect()) painter.setClipRect(r);
   painter.setPen(palette().color(foregroundRole()));

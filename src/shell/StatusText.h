@@ -4,6 +4,8 @@
 // its whole text at every paint; this one draws a plain one-line text from glyphs looked up
 // once per character and kerning once per pair, and leaves any other text to the label.
 // A new text of that kind is painted again only where its glyphs differ from the last one's.
+// Where everything below it paints one plain colour, it paints that colour itself, so that a
+// new text repaints neither the status line nor the window under it.
 
 #include <QHash>
 #include <QLabel>
@@ -22,12 +24,26 @@ public:
   // Where the glyphs of two texts differ, in the label's coordinates; empty when nothing does,
   // the contents rectangle when either text is the label's to draw.
   QRegion ChangedPart(const QString& was, const QString& now);
+  // True while it paints its own background: what lies below it is one plain colour.
+  bool PaintsItsBackground();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 
 private:
+  // What the plain background was found for: its place in the window, the sizes, the looks.
+  struct TBackgroundKey {
+    QPoint InWindow;
+    QSize Size, WindowSize;
+    qreal Ratio = 0;
+    qint64 Palette = 0;
+    const QStyle* Style = nullptr;
+    bool operator==(const TBackgroundKey&) const = default;
+  };
+  std::optional<TBackgroundKey> FBackgroundKey;
+  std::optional<QColor> FBackground;
+  std::optional<QColor> PlainBelow() const;
   struct TGlyph {
     quint32 Index = 0;
     qreal Advance = 0;
