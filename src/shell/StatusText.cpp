@@ -27,6 +27,7 @@ void TStatusText::changeEvent(QEvent* event) {
     FFont = QRawFont();
     FGlyphs.fill(std::nullopt);
     FPairs.clear();
+    FAsciiPairs.clear();
     for (TLine& l : FLines) l = TLine{};
   }
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) FBackgroundKey.reset();
@@ -72,28 +73,30 @@ bool TStatusText::Glyphs(const QString& text, TLine& line, const TLine* like) {
     const qsizetype n = std::min(text.size(), like->Text.size());
     while (keep < n && text[keep] == like->Text[keep]) ++keep;
   }
-  const auto copied = [keep](const auto& from, auto& to) {
-    to.resize(keep);
-    std::copy(from.begin(), from.begin() + keep, to.begin());
-  };
+  const qsizetype n = text.size();
+  line.Indexes.resize(n);
+  line.Positions.resize(n);
+  line.Lefts.resize(n);
+  line.Rights.resize(n);
+  line.Pens.resize(n);
+  quint32* indexes = line.Indexes.data();
+  QPointF* positions = line.Positions.data();
+  int *lefts = line.Lefts.data(), *rights = line.Rights.data();
+  qreal* pens = line.Pens.data();
   if (keep > 0) {
-    copied(like->Indexes, line.Indexes);
-    copied(like->Positions, line.Positions);
-    copied(like->Lefts, line.Lefts);
-    copied(like->Rights, line.Rights);
-    copied(like->Pens, line.Pens);
-  } else {
-    line.Indexes.clear();
-    line.Positions.clear();
-    line.Lefts.clear();
-    line.Rights.clear();
-    line.Pens.clear();
+    std::copy_n(like->Indexes.constData(), keep, indexes);
+    std::copy_n(like->Positions.constData(), keep, positions);
+    std::copy_n(like->Lefts.constData(), keep, lefts);
+    std::copy_n(like->Rights.constData(), keep, rights);
+    std::copy_n(like->Pens.constData(), keep, pens);
   }
-  qreal x = keep > 0 ? line.Pens[keep - 1] : 0;
+  qreal x = keep > 0 ? pens[keep - 1] : 0;
   // the characters kept are all simple ones, in the table
   const TGlyph* before = keep > 0 ? &*FGlyphs[text[keep - 1].unicode()] : nullptr;
   QChar last = keep > 0 ? text[keep - 1] : QChar();
-  for (const QChar c : QStringView(text).sliced(keep)) {
+  const QChar* chars = text.constData();
+  for (qsizetype i = keep; i < n; ++i) {
+    const QChar c = chars[i];
     const ushort u = c.unicode();
     // digits, Latin letters and the punctuation the texts use; anything else is shaped
     const bool simple = (u >= 0x20 && u < 0x7f) || (u >= 0xc0 && u < kTableSize && u != 0xd7 && u != 0xf7);
@@ -108,24 +111,38 @@ bool TStatusText::Glyphs(const QString& text, TLine& line, const TLine* like) {
     }
     const TGlyph* it = &*kept;
     if (before) {
-      const quint32 key = (quint32(last.unicode()) << 16) | u;
-      auto pair = FPairs.constFind(key);
-      if (pair == FPairs.constEnd()) pair = FPairs.insert(key, PairOffset(last, c, *before, *it));
-      if (!pair->has_value()) return false;
-      x += **pair;
+      const std::optional<qreal> offset = Pair(last, c, *before, *it);
+      if (!offset) return false;
+      x += *offset;
     }
-    line.Indexes.push_back(it->Index);
-    line.Positions.push_back({x, 0});
+    indexes[i] = it->Index;
+    positions[i] = {x, 0};
     // a glyph without ink (a space) sets no pixel
     const bool ink = !it->Ink.isEmpty();
-    line.Lefts.push_back(ink ? static_cast<int>(std::floor(x + it->Ink.left())) - kInkSlack : 0);
-    line.Rights.push_back(ink ? static_cast<int>(std::ceil(x + it->Ink.right())) + kInkSlack : 0);
+    lefts[i] = ink ? static_cast<int>(std::floor(x + it->Ink.left())) - kInkSlack : 0;
+    rights[i] = ink ? static_cast<int>(std::ceil(x + it->Ink.right())) + kInkSlack : 0;
     x += it->Advance;
-    line.Pens.push_back(x);
+    pens[i] = x;
     before = it;
     last = c;
   }
   return true;
+}
+
+// The pairs of plain ASCII characters, those of the run's text, are kept in a table.
+std::optional<qreal> TStatusText::Pair(QChar a, QChar b, const TGlyph& first, const TGlyph& second) {
+  const ushort u = a.unicode(), v = b.unicode();
+  if (u < kAscii && v < kAscii) {
+    if (FAsciiPairs.empty()) FAsciiPairs.assign(kAscii * kAscii, kUnknownPair);
+    qreal& kept = FAsciiPairs[u * kAscii + v];
+    if (kept == kUnknownPair) kept = PairOffset(a, b, first, second).value_or(kNoPair);
+    if (kept == kNoPair) return std::nullopt;
+    return kept;
+  }
+  const quint32 key = (quint32(u) << 16) | v;
+  auto pair = FPairs.constFind(key);
+  if (pair == FPairs.constEnd()) pair = FPairs.insert(key, PairOffset(a, b, first, second));
+  return *pair;
 }
 
 // What the shaper does to two neighbours beyond their own advances; none when it changes

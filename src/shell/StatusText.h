@@ -13,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class TStatusText : public QLabel {
 public:
@@ -62,6 +63,10 @@ private:
   static constexpr int kTableSize = 0x180;
   std::array<std::optional<TGlyph>, kTableSize> FGlyphs;
   QHash<quint32, std::optional<qreal>> FPairs;
+  static constexpr ushort kAscii = 0x80;
+  // no offset known yet, and none to be had (the shaper's): neither is ever an offset
+  static constexpr qreal kUnknownPair = -1e300, kNoPair = 1e300;
+  std::vector<qreal> FAsciiPairs;
   qreal FAscent = 0, FHeight = 0;
   // the last two texts laid out: the one shown and the one coming
   TLine FLines[2];
@@ -70,5 +75,6 @@ private:
   static QRect Reach(const TLine& line, qsizetype i, const QRect& r);
   const TLine* Line(const QString& text); // null for a text the label draws
   bool Glyphs(const QString& text, TLine& line, const TLine* like);
+  std::optional<qreal> Pair(QChar a, QChar b, const TGlyph& first, const TGlyph& second);
   std::optional<qreal> PairOffset(QChar a, QChar b, const TGlyph& first, const TGlyph& second) const;
 };
