@@ -43,6 +43,13 @@ protected:
     return static_cast<QImage*>(device)->copy();
   }
 
+  // Every widget of the window painted again whole: the window's own repaint leaves out what
+  // paints itself opaquely and has not changed.
+  void RepaintWhole() {
+    for (QWidget* w : Window->findChildren<QWidget*>()) w->update();
+    Window->repaint();
+  }
+
   // A run of the window's own refreshes, each painted as a run paints it; after each, the picture
   // on the screen is compared with a repaint of the whole window. Returns the refreshes seen.
   int RunComparingEachRefresh(double seconds, const char* picture) {
@@ -57,7 +64,7 @@ protected:
     actions.RefreshMainDisplay = [&] {
       Window->Execute(Window->RefreshMainDisplay);
       const QImage incremental = Screen();
-      Window->repaint();
+      RepaintWhole();
       const QImage whole = Screen();
       ++refreshes;
       if (incremental != whole && differing++ == 0) {
@@ -111,13 +118,13 @@ TEST_F(StatusLine, PaintsTheBackgroundThatLiesBelowIt) {
   };
   for (const QString& text : texts) {
     status.SetStatus(text);
-    Window->repaint();
+    RepaintWhole();
     EXPECT_TRUE(status.PaintsItsBackground()) << text.toStdString();
     const QImage ours = Screen();
     below.SetStatus(text);
     status.hide();
     below.show();
-    Window->repaint();
+    RepaintWhole();
     EXPECT_FALSE(below.PaintsItsBackground());
     const QImage reference = Screen();
     below.hide();
