@@ -3,11 +3,9 @@
 #include <QEvent>
 #include <QGlyphRun>
 #include <QImage>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -267,118 +265,6 @@ void TStatusText::SetStatus(const QString& text) {
   if (!part.isEmpty()) update(part);
 }
 
-// Glyphs first .. last of a line alone over a background, in a picture whose left edge is the
-// first one's reach.
-QImage TStatusText::Drawn(const TLine& line, qsizetype first, qsizetype last, QRgb background, QRgb pen) const {
-  const int ratio = FCellLook.Ratio;
-  int right = line.Rights[first];
-  for (qsizetype i = first; i <= last; ++i) right = std::max(right, line.Rights[i]);
-  const int left = line.Lefts[first];
-  QImage cell((right - left) * ratio, height() * ratio, FCellLook.Format);
-  cell.setColorSpace(FCellLook.Space);
-  cell.setDevicePixelRatio(ratio);
-  cell.fill(QColor::fromRgba(background));
-  QList<quint32> indexes(line.Indexes.begin() + first, line.Indexes.begin() + last + 1);
-  QList<QPointF> positions(line.Positions.begin() + first, line.Positions.begin() + last + 1);
-  for (QPointF& p : positions) p.rx() -= left;
-  QGlyphRun run;
-  run.setRawFont(FFont);
-  run.setGlyphIndexes(indexes);
-  run.setPositions(positions);
-  QPainter painter(&cell);
-  painter.setPen(QColor::fromRgba(pen));
-  painter.drawGlyphRun(QPointF(0, (height() - FHeight) / 2 + FAscent), run);
-  return cell;
-}
-
-// Outside the columns its glyphs cover, a glyph sets no pixel; inside them, the glyphs that cover
-// common columns set them as they do drawn together alone. So a part of the line is its
-// background with each such group's picture copied into the columns the group covers.
-bool TStatusText::PaintFromCells(QPainter& painter, const TLine& line, const QRegion& region) {
-  QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-  const qreal dpr = devicePixelRatioF();
-  if (!device || device->devType() != QInternal::Image || dpr != std::floor(dpr) || contentsRect() != rect() ||
-      line.Indexes.isEmpty())
-    return false;
-  const QImage& screen = *static_cast<QImage*>(device);
-  if (screen.depth() != 32) return false;
-  const TCellLook look{FBackground->rgba(), palette().color(foregroundRole()).rgba(), static_cast<int>(dpr),
-                       screen.format(), screen.colorSpace()};
-  // a long run meets a bounded set of glyphs and places, but a changing look is kept to one
-  if (!(look == FCellLook) || FCells.size() > 4096 || FCoverage.size() > 4096) {
-    FCellLook = look;
-    FCells.clear();
-    FCoverage.clear();
-  }
-  const int ratio = look.Ratio;
-  const qsizetype n = line.Indexes.size();
-  const auto placed = [&](qsizetype i, int left, QByteArray& key) {
-    const qreal at = line.Positions[i].x() - left;
-    key.append(reinterpret_cast<const char*>(&line.Indexes[i]), sizeof(quint32));
-    key.append(reinterpret_cast<const char*>(&at), sizeof(qreal));
-  };
-  // the groups of glyphs that cover common columns, in device columns of the widget
-  struct TGroup {
-    qsizetype First, Last;
-    int From, To;
-  };
-  QVarLengthArray<TGroup, 64> groups;
-  QByteArray key;
-  for (qsizetype i = 0; i < n; ++i) {
-    key.clear();
-    placed(i, line.Lefts[i], key);
-    auto covered = FCoverage.constFind(key);
-    if (covered == FCoverage.constEnd()) {
-      // black on white: any coverage at all changes a pixel
-      const QImage probe = Drawn(line, i, i, qRgb(255, 255, 255), qRgb(0, 0, 0));
-      int from = probe.width(), to = 0;
-      for (int y = 0; y < probe.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
-        for (int x = 0; x < probe.width(); ++x)
-          if ((row[x] | 0xff000000) != 0xffffffff) {
-            from = std::min(from, x);
-            to = std::max(to, x + 1);
-          }
-      }
-      covered = FCoverage.insert(key, from < to ? std::pair{from, to} : std::pair{0, 0});
-    }
-    if (covered->first >= covered->second) continue;
-    const int from = line.Lefts[i] * ratio + covered->first, to = line.Lefts[i] * ratio + covered->second;
-    if (!groups.isEmpty() && from < groups.back().From) return false; // out of order: drawn as a whole
-    if (!groups.isEmpty() && from < groups.back().To) {
-      groups.back().Last = i;
-      groups.back().To = std::max(groups.back().To, to);
-    } else {
-      groups.push_back({i, i, from, to});
-    }
-  }
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  for (const QRect& part : region) {
-    const int x0 = part.left() * ratio, x1 = (part.right() + 1) * ratio;
-    const int y0 = part.top() * ratio, y1 = (part.bottom() + 1) * ratio;
-    QImage picture(x1 - x0, y1 - y0, look.Format);
-    picture.setColorSpace(look.Space);
-    picture.fill(QColor::fromRgba(look.Background));
-    for (const TGroup& g : groups) {
-      const int from = std::max(g.From, x0), to = std::min(g.To, x1);
-      if (from >= to) continue;
-      key.clear();
-      const int left = line.Lefts[g.First];
-      for (qsizetype i = g.First; i <= g.Last; ++i) placed(i, left, key);
-      auto cell = FCells.constFind(key);
-      if (cell == FCells.constEnd()) cell = FCells.insert(key, Drawn(line, g.First, g.Last, look.Background, look.Pen));
-      const int shift = left * ratio;
-      for (int y = y0; y < y1; ++y) {
-        const auto* source = reinterpret_cast<const QRgb*>(cell->constScanLine(y)) + (from - shift);
-        std::copy(source, source + (to - from), reinterpret_cast<QRgb*>(picture.scanLine(y - y0)) + (from - x0));
-      }
-    }
-    picture.setDevicePixelRatio(ratio);
-    painter.drawImage(part.topLeft(), picture);
-  }
-  return true;
-}
-
 void TStatusText::paintEvent(QPaintEvent* event) {
   const bool own = PaintsItsBackground();
   const TLine* shown = OwnDrawing() ? Line(text()) : nullptr;
@@ -389,25 +275,30 @@ void TStatusText::paintEvent(QPaintEvent* event) {
   }
   const TLine& line = *shown;
   const QRect r = contentsRect();
-  // a few glyphs changed: copied from their pictures; the whole line is drawn anew
-  if (own && event->region() != QRegion(rect())) {
-    QPainter painter(this);
-    if (PaintFromCells(painter, line, event->region())) return;
-  }
-  // only the glyphs that reach into the part asked for: the others would set no pixel there
-  const QRegion asked = event->region() & r;
+  const QPointF origin(r.x(), r.y() + (r.height() - FHeight) / 2 + FAscent);
+  // only the glyphs that reach into a piece of the part asked for set pixels there
   QList<quint32> indexes;
   QList<QPointF> positions;
-  indexes.reserve(line.Indexes.size());
-  positions.reserve(line.Indexes.size());
+  const QRegion asked = event->region() & r;
   for (qsizetype i = 0; i < line.Indexes.size(); ++i) {
-    if (!asked.intersects(Reach(line, i, r))) continue;
+    if (line.Lefts[i] >= line.Rights[i]) continue;
+    const int left = r.x() + line.Lefts[i], right = r.x() + line.Rights[i];
+    if (std::none_of(asked.begin(), asked.end(),
+                     [&](const QRect& piece) { return right > piece.left() && left <= piece.right(); }))
+      continue;
     indexes.push_back(line.Indexes[i]);
     positions.push_back(line.Positions[i]);
   }
   if (indexes.isEmpty() && !own) return;
   QPainter painter(this);
-  if (own) painter.fillRect(event->rect(), *FBackground);
+  if (own) {
+    // each piece clipped to itself: a clip of several pieces makes a fill slower
+    for (const QRect& piece : asked) {
+      painter.setClipRect(piece);
+      painter.fillRect(piece, *FBackground);
+    }
+    painter.setClipping(false);
+  }
   if (indexes.isEmpty()) return;
   // a clip within a region to paint makes every glyph's blending slower
   if (r != rect()) painter.setClipRect(r);
@@ -416,5 +307,5 @@ void TStatusText::paintEvent(QPaintEvent* event) {
   run.setRawFont(FFont);
   run.setGlyphIndexes(indexes);
   run.setPositions(positions);
-  painter.drawGlyphRun(QPointF(r.x(), r.y() + (r.height() - FHeight) / 2 + FAscent), run);
+  painter.drawGlyphRun(origin, run);
 }

@@ -5,13 +5,9 @@
 // once per character and kerning once per pair, and leaves any other text to the label.
 // A new text of that kind is painted again only where its glyphs differ from the last one's.
 // Where everything below it paints one plain colour, it paints that colour itself, so that a
-// new text repaints neither the status line nor the window under it, and the few glyphs a new
-// text changes are copied from pictures of them drawn once.
+// new text repaints neither the status line nor the window under it.
 
-#include <QByteArray>
-#include <QColorSpace>
 #include <QHash>
-#include <QImage>
 #include <QLabel>
 #include <QRawFont>
 
@@ -75,21 +71,6 @@ private:
   // the last two texts laid out: the one shown and the one coming
   TLine FLines[2];
   int FLast = 0;
-  // The pictures of glyphs drawn alone over the background, for the looks they were drawn in.
-  struct TCellLook {
-    QRgb Background = 0, Pen = 0;
-    int Ratio = 0;
-    QImage::Format Format = QImage::Format_Invalid;
-    QColorSpace Space;
-    bool operator==(const TCellLook&) const = default;
-  };
-  TCellLook FCellLook;
-  // by glyph and its place from its reach's left: the device columns it covers, [first, last)
-  QHash<QByteArray, std::pair<int, int>> FCoverage;
-  // by the glyphs that cover common columns, each with its place: their picture
-  QHash<QByteArray, QImage> FCells;
-  QImage Drawn(const TLine& line, qsizetype first, qsizetype last, QRgb background, QRgb pen) const;
-  bool PaintFromCells(QPainter& painter, const TLine& line, const QRegion& region);
   bool OwnDrawing() const;
   static QRect Reach(const TLine& line, qsizetype i, const QRect& r);
   const TLine* Line(const QString& text); // null for a text the label draws
