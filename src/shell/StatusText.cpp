@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +29,7 @@ void TStatusText::changeEvent(QEvent* event) {
     FGlyphs.fill(std::nullopt);
     FPairs.clear();
     FAsciiPairs.clear();
+    FCoverage.clear();
     for (TLine& l : FLines) l = TLine{};
   }
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) FBackgroundKey.reset();
@@ -167,6 +169,18 @@ QRect TStatusText::Reach(const TLine& line, qsizetype i, const QRect& r) {
   return QRect(r.x() + line.Lefts[i], r.y(), line.Rights[i] - line.Lefts[i], r.height()) & r;
 }
 
+QRect TStatusText::Sets(const TLine& line, qsizetype i, const QRect& r) {
+  const qreal dpr = devicePixelRatioF();
+  if (dpr != std::floor(dpr)) return Reach(line, i, r);
+  const int ratio = static_cast<int>(dpr);
+  const auto [from, to] = Covered(line, i, ratio);
+  if (from >= to) return {};
+  const int left = r.x() + line.Lefts[i];
+  const int first = left + static_cast<int>(std::floor(double(from) / ratio));
+  const int last = left + static_cast<int>(std::ceil(double(to) / ratio));
+  return QRect(first, r.y(), last - first, r.height()) & r;
+}
+
 bool TStatusText::DrawnFromGlyphs(const QString& text) { return Line(text) != nullptr; }
 
 // A glyph's pixels depend on its index and its place alone: the glyphs two texts share at the same
@@ -190,7 +204,7 @@ QRegion TStatusText::ChangedPart(const QString& was, const QString& now) {
   while (tail < na - head && tail < nb - head && same(na - 1 - tail, nb - 1 - tail)) ++tail;
   QRegion changed;
   QRect run; // the changed glyphs near one another, one rectangle
-  const auto take = [&](const TLine& l, qsizetype i) { run |= Reach(l, i, r); };
+  const auto take = [&](const TLine& l, qsizetype i) { run |= Sets(l, i, r); };
   if (na == nb) {
     for (qsizetype i = head; i < na - tail; ++i)
       if (!same(i, i)) {
@@ -201,8 +215,9 @@ QRegion TStatusText::ChangedPart(const QString& was, const QString& now) {
         run = {};
       }
   } else {
+    // a rest that moved is painted whole: its glyphs' reaches are enough
     for (const TLine* l : {&a, &b})
-      for (qsizetype i = head; i < l->Indexes.size() - tail; ++i) take(*l, i);
+      for (qsizetype i = head; i < l->Indexes.size() - tail; ++i) run |= Reach(*l, i, r);
   }
   changed += run;
   return changed;
@@ -265,6 +280,44 @@ void TStatusText::SetStatus(const QString& text) {
   if (!part.isEmpty()) update(part);
 }
 
+// The device columns glyph i of a line sets, from the left of its reach: drawn alone, black on
+// white, where any coverage at all changes a pixel. They depend on the glyph and on its place
+// within a column alone.
+std::pair<int, int> TStatusText::Covered(const TLine& line, qsizetype i, int ratio) {
+  const qreal at = line.Positions[i].x() - line.Lefts[i];
+  quint64 bits = 0;
+  std::memcpy(&bits, &at, sizeof bits);
+  const TCoverageKey key{line.Indexes[i], bits, ratio};
+  if (const auto kept = FCoverage.constFind(key); kept != FCoverage.constEnd()) return *kept;
+  if (FCoverage.size() > 4096) FCoverage.clear(); // a long run meets a bounded set of places
+  constexpr int pad = 2;
+  QImage probe((line.Rights[i] - line.Lefts[i] + 2 * pad) * ratio, height() * ratio,
+               QImage::Format_ARGB32_Premultiplied);
+  probe.setDevicePixelRatio(ratio);
+  probe.fill(Qt::white);
+  {
+    QPainter painter(&probe);
+    painter.setPen(Qt::black);
+    QGlyphRun run;
+    run.setRawFont(FFont);
+    run.setGlyphIndexes({line.Indexes[i]});
+    run.setPositions({QPointF(at + pad, 0)});
+    painter.drawGlyphRun(QPointF(0, (height() - FHeight) / 2 + FAscent), run);
+  }
+  int from = probe.width(), to = 0;
+  for (int y = 0; y < probe.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+    for (int x = 0; x < probe.width(); ++x)
+      if (row[x] != 0xffffffff) {
+        from = std::min(from, x);
+        to = std::max(to, x + 1);
+      }
+  }
+  const std::pair<int, int> covered = from < to ? std::pair{from - pad * ratio, to - pad * ratio} : std::pair{0, 0};
+  FCoverage.insert(key, covered);
+  return covered;
+}
+
 void TStatusText::paintEvent(QPaintEvent* event) {
   const bool own = PaintsItsBackground();
   const TLine* shown = OwnDrawing() ? Line(text()) : nullptr;
@@ -280,12 +333,24 @@ void TStatusText::paintEvent(QPaintEvent* event) {
   QList<quint32> indexes;
   QList<QPointF> positions;
   const QRegion asked = event->region() & r;
+  const qreal dpr = devicePixelRatioF();
+  const bool whole = dpr == std::floor(dpr); // device columns fall on logical ones
+  const int ratio = static_cast<int>(dpr);
   for (qsizetype i = 0; i < line.Indexes.size(); ++i) {
     if (line.Lefts[i] >= line.Rights[i]) continue;
     const int left = r.x() + line.Lefts[i], right = r.x() + line.Rights[i];
     if (std::none_of(asked.begin(), asked.end(),
                      [&](const QRect& piece) { return right > piece.left() && left <= piece.right(); }))
       continue;
+    // a glyph whose reach meets a piece but whose pixels all lie beside it changes nothing there
+    if (whole) {
+      const auto [from, to] = Covered(line, i, ratio);
+      const int first = left * ratio + from, last = left * ratio + to;
+      if (std::none_of(asked.begin(), asked.end(), [&](const QRect& piece) {
+            return last > piece.left() * ratio && first < (piece.right() + 1) * ratio;
+          }))
+        continue;
+    }
     indexes.push_back(line.Indexes[i]);
     positions.push_back(line.Positions[i]);
   }

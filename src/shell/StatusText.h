@@ -71,6 +71,18 @@ private:
   // the last two texts laid out: the one shown and the one coming
   TLine FLines[2];
   int FLast = 0;
+  struct TCoverageKey {
+    quint32 Index;
+    quint64 Place; // the bits of the pen's place from the glyph's reach
+    int Ratio;
+    bool operator==(const TCoverageKey&) const = default;
+  };
+  friend size_t qHash(const TCoverageKey& k, size_t seed) { return qHashMulti(seed, k.Index, k.Place, k.Ratio); }
+  QHash<TCoverageKey, std::pair<int, int>> FCoverage;
+  std::pair<int, int> Covered(const TLine& line, qsizetype i, int ratio);
+  // Where glyph i sets pixels in the contents r: its columns when the screen's pixels fall on
+  // whole ones, else its reach.
+  QRect Sets(const TLine& line, qsizetype i, const QRect& r);
   bool OwnDrawing() const;
   static QRect Reach(const TLine& line, qsizetype i, const QRect& r);
   const TLine* Line(const QString& text); // null for a text the label draws
