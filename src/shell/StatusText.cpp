@@ -97,6 +97,9 @@ bool TStatusText::Glyphs(const QString& text, TLine& line, const TLine* like) {
   const TGlyph* before = keep > 0 ? &*FGlyphs[text[keep - 1].unicode()] : nullptr;
   QChar last = keep > 0 ? text[keep - 1] : QChar();
   const QChar* chars = text.constData();
+  // of another line as long, a character that lands where that line has it starts a run laid
+  // out as that line has it, up to the next character that differs
+  const bool aligned = like && like->Text.size() == n;
   for (qsizetype i = keep; i < n; ++i) {
     const QChar c = chars[i];
     const ushort u = c.unicode();
@@ -127,6 +130,22 @@ bool TStatusText::Glyphs(const QString& text, TLine& line, const TLine* like) {
     pens[i] = x;
     before = it;
     last = c;
+    if (aligned && c == like->Text[i] && positions[i] == like->Positions[i]) {
+      qsizetype end = i + 1;
+      while (end < n && chars[end] == like->Text[end]) ++end;
+      if (end > i + 1) {
+        const qsizetype from = i + 1, count = end - from;
+        std::copy_n(like->Indexes.constData() + from, count, indexes + from);
+        std::copy_n(like->Positions.constData() + from, count, positions + from);
+        std::copy_n(like->Lefts.constData() + from, count, lefts + from);
+        std::copy_n(like->Rights.constData() + from, count, rights + from);
+        std::copy_n(like->Pens.constData() + from, count, pens + from);
+        i = end - 1;
+        x = pens[i];
+        last = chars[i];
+        before = &*FGlyphs[last.unicode()];
+      }
+    }
   }
   return true;
 }
