@@ -188,8 +188,7 @@ QRect TStatusText::Reach(const TLine& line, qsizetype i, const QRect& r) {
   return QRect(r.x() + line.Lefts[i], r.y(), line.Rights[i] - line.Lefts[i], r.height()) & r;
 }
 
-QRect TStatusText::Sets(const TLine& line, qsizetype i, const QRect& r) {
-  const qreal dpr = devicePixelRatioF();
+QRect TStatusText::Sets(const TLine& line, qsizetype i, const QRect& r, qreal dpr) {
   if (dpr != std::floor(dpr)) return Reach(line, i, r);
   const int ratio = static_cast<int>(dpr);
   const auto [from, to] = Covered(line, i, ratio);
@@ -223,7 +222,8 @@ QRegion TStatusText::ChangedPart(const QString& was, const QString& now) {
   while (tail < na - head && tail < nb - head && same(na - 1 - tail, nb - 1 - tail)) ++tail;
   QRegion changed;
   QRect run; // the changed glyphs near one another, one rectangle
-  const auto take = [&](const TLine& l, qsizetype i) { run |= Sets(l, i, r); };
+  const qreal dpr = devicePixelRatioF();
+  const auto take = [&](const TLine& l, qsizetype i) { run |= Sets(l, i, r, dpr); };
   if (na == nb) {
     for (qsizetype i = head; i < na - tail; ++i)
       if (!same(i, i)) {

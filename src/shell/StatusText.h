@@ -80,9 +80,9 @@ private:
   friend size_t qHash(const TCoverageKey& k, size_t seed) { return qHashMulti(seed, k.Index, k.Place, k.Ratio); }
   QHash<TCoverageKey, std::pair<int, int>> FCoverage;
   std::pair<int, int> Covered(const TLine& line, qsizetype i, int ratio);
-  // Where glyph i sets pixels in the contents r: its columns when the screen's pixels fall on
-  // whole ones, else its reach.
-  QRect Sets(const TLine& line, qsizetype i, const QRect& r);
+  // Where glyph i sets pixels in the contents r: its columns when the screen's pixels (dpr to a
+  // pixel) fall on whole ones, else its reach.
+  QRect Sets(const TLine& line, qsizetype i, const QRect& r, qreal dpr);
   bool OwnDrawing() const;
   static QRect Reach(const TLine& line, qsizetype i, const QRect& r);
   const TLine* Line(const QString& text); // null for a text the label draws
