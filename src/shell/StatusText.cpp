@@ -375,14 +375,9 @@ void TStatusText::paintEvent(QPaintEvent* event) {
   }
   if (indexes.isEmpty() && !own) return;
   QPainter painter(this);
-  if (own) {
-    // each piece clipped to itself: a clip of several pieces makes a fill slower
-    for (const QRect& piece : asked) {
-      painter.setClipRect(piece);
-      painter.fillRect(piece, *FBackground);
-    }
-    painter.setClipping(false);
-  }
+  // piece by piece: one fill of the whole part through a clip of several pieces is slower
+  if (own)
+    for (const QRect& piece : asked) painter.fillRect(piece, *FBackground);
   if (indexes.isEmpty()) return;
   // a clip within a region to paint makes every glyph's blending slower
   if (r != rect()) painter.setClipRect(r);
