@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -198,18 +199,21 @@ void AppendInt(std::string& out, std::int64_t value) {
   out.append(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
 }
 
-void AppendFixed(std::string& out, double value, int decimals) {
+void AppendFixed(std::string& out, double value, int decimals, int precision) {
   decimals = std::clamp(decimals, 0, MaxFormatDecimals);
-  // The general path rounds twice: to 18 digits, then halves away from zero at the last
-  // decimal. That equals one correct rounding except where the 18 digits end in an exact
+  precision = std::clamp(precision, 1, 18);
+  // The general path rounds twice: to `precision` digits, then halves away from zero at the
+  // last decimal. That equals one correct rounding except where those digits end in an exact
   // half, so values near a half take the general path; the margin is far wider than the
-  // scaling's error below 2^40.
+  // scaling's error below 2^40, and than the first rounding's step below 10^(precision - 4).
   static constexpr double Scale[] = {1, 10, 100, 1000, 10000};
+  static constexpr double Below[] = {0, 0, 0, 0, 0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  const double limit = precision < static_cast<int>(std::size(Below)) ? Below[precision] : 0x1p40;
   const double magnitude = std::fabs(value);
   if (decimals <= 4) {
     const double scaled = magnitude * Scale[decimals];
     const double fraction = scaled - std::floor(scaled);
-    if (scaled < 0x1p40 && std::fabs(fraction - 0.5) > 1e-3) {
+    if (scaled < limit && std::fabs(fraction - 0.5) > 1e-3) {
       // So far from a half, the scaled value rounds to the same whole number of last
       // decimals as the exact one: its digits are the text, the separator put in.
       const auto units = static_cast<std::uint64_t>(scaled + 0.5);
@@ -234,7 +238,7 @@ void AppendFixed(std::string& out, double value, int decimals) {
       return;
     }
   }
-  out += FloatToStrF(value, TFloatFormat::ffFixed, 18, decimals);
+  out += FloatToStrF(value, TFloatFormat::ffFixed, precision, decimals);
 }
 
 std::string Format(std::string_view pattern, std::initializer_list<FormatArg> args) {

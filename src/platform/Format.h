@@ -32,9 +32,9 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 std::string FloatToStr(double value);
 std::string IntToStr(std::int64_t value);
 
-// Appended to `out`: the text of FloatToStrF(value, ffFixed, 18, decimals), byte for byte,
-// and of an integer, without a string built per number. For the writers' long loops.
-void AppendFixed(std::string& out, double value, int decimals);
+// Appended to `out`: the text of FloatToStrF(value, ffFixed, precision, decimals), byte for
+// byte, and of an integer, without a string built per number. For the writers' long loops.
+void AppendFixed(std::string& out, double value, int decimals, int precision = 18);
 void AppendInt(std::string& out, std::int64_t value);
 
 using FormatArg = std::variant<std::int64_t, double, std::string>;

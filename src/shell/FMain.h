@@ -205,6 +205,19 @@ private:
   bool FNoBoard = false;    // Ignore at start-up: runs record zeros
   std::string FJournalPath;
   std::unique_ptr<TRunJournal> FJournal;
+  // A run's status text at every refresh: its translated pattern cut once at its three numbers.
+  struct TRunTextPlan {
+    bool Known = false, Cut = false;
+    QStringList Pieces;       // around the numbers, one more than Numbers
+    std::vector<int> Numbers; // which number each place takes: 0 elapsed, 1 total, 2 samples
+    double Total = 0;
+    char Separator = 0;
+    QString TotalText;
+  } FRunText;
+  QString RunText(int taken);
+
+protected:
+  void changeEvent(QEvent* event) override;
 };
 
 // The names on the command line after the program's own, as the bytes the system gave:

@@ -13,15 +13,26 @@
 #include "shell/StatusText.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
+
+#include <algorithm>
+#include <iterator>
 
 #include <dlfcn.h>
 
 namespace {
 
-QString Seconds(double s) { return QString::fromStdString(FloatToStrF(s, TFloatFormat::ffFixed, 15, 2)); }
+QString Seconds(double s) {
+  std::string text;
+  AppendFixed(text, s, 2, 15);
+  return QString::fromStdString(text);
+}
+
+// Stand-ins for the numbers while a pattern is cut: private characters no text holds.
+constexpr char16_t kNumberMark = 0xe000;
 
 // The file the board's operations were found in: the library beside the program, or
 // whatever stands in for it.
@@ -71,15 +82,62 @@ void TfrmMain::CreateStatusLine() {
   statusBar()->addPermanentWidget(lblDevice);
 }
 
+void TfrmMain::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) FRunText = {};
+  QMainWindow::changeEvent(event);
+}
+
+// What tr(...).arg(elapsed, total).arg(taken) gives, the pattern looked up and cut once: the
+// places of its numbers are found by arg itself.
+QString TfrmMain::RunText(int taken) {
+  const QString elapsed = Seconds(taken > 0 ? (taken - 1) * TimeStep : 0.0);
+  TRunTextPlan& plan = FRunText;
+  if (plan.Total != TotalTime || plan.Separator != FormatSettings().DecimalSeparator || plan.TotalText.isEmpty()) {
+    plan.Total = TotalTime;
+    plan.Separator = FormatSettings().DecimalSeparator;
+    plan.TotalText = Seconds(TotalTime);
+  }
+  const QString pattern = plan.Known ? QString() : tr("Recording: %1 s of %2 s, %3 samples");
+  if (!plan.Known) {
+    plan.Known = true;
+    const QChar marks[] = {QChar(kNumberMark), QChar(kNumberMark + 1), QChar(kNumberMark + 2)};
+    // a localized number, or a pattern that holds the stand-ins, is left to arg
+    plan.Cut = !pattern.contains(QStringLiteral("%L")) &&
+               std::none_of(std::begin(marks), std::end(marks), [&](QChar m) { return pattern.contains(m); });
+    if (plan.Cut) {
+      const QString marked = pattern.arg(QString(marks[0]), QString(marks[1])).arg(QString(marks[2]));
+      plan.Pieces = {QString()};
+      for (const QChar c : marked) {
+        const int k = c.unicode() - kNumberMark;
+        if (k >= 0 && k < 3) {
+          plan.Numbers.push_back(k);
+          plan.Pieces.push_back(QString());
+        } else {
+          plan.Pieces.back() += c;
+        }
+      }
+    }
+  }
+  if (!plan.Cut)
+    return (pattern.isNull() ? tr("Recording: %1 s of %2 s, %3 samples") : pattern)
+        .arg(elapsed, plan.TotalText)
+        .arg(taken);
+  const QString count = QString::number(taken);
+  const QString* numbers[] = {&elapsed, &plan.TotalText, &count};
+  QString text = plan.Pieces[0];
+  for (std::size_t k = 0; k < plan.Numbers.size(); ++k) {
+    text += *numbers[plan.Numbers[k]];
+    text += plan.Pieces[static_cast<qsizetype>(k) + 1];
+  }
+  return text;
+}
+
 void TfrmMain::ShowRunState() {
   if (!lblStatus) return;
   const TSignal& signal = MainGraph->Signal();
   QString text;
   if (RunInProgress()) {
-    const int taken = RunSamplesTaken();
-    text = tr("Recording: %1 s of %2 s, %3 samples")
-               .arg(Seconds(taken > 0 ? (taken - 1) * TimeStep : 0.0), Seconds(TotalTime))
-               .arg(taken);
+    text = RunText(RunSamplesTaken());
   } else {
     const QString file = QFileInfo(QString::fromStdString(FRunFileName)).fileName();
     switch (FRunSource) {

@@ -2,12 +2,14 @@
 
 #include <QEvent>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -26,8 +28,11 @@ void TStatusText::changeEvent(QEvent* event) {
     FFont = QRawFont();
     FGlyphs.fill(std::nullopt);
     FPairs.clear();
+    FAsciiPairs.clear();
+    FCoverage.clear();
     for (TLine& l : FLines) l = TLine{};
   }
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) FBackgroundKey.reset();
   QLabel::changeEvent(event);
 }
 
@@ -70,28 +75,33 @@ bool TStatusText::Glyphs(const QString& text, TLine& line, const TLine* like) {
     const qsizetype n = std::min(text.size(), like->Text.size());
     while (keep < n && text[keep] == like->Text[keep]) ++keep;
   }
-  const auto copied = [keep](const auto& from, auto& to) {
-    to.resize(keep);
-    std::copy(from.begin(), from.begin() + keep, to.begin());
-  };
+  const qsizetype n = text.size();
+  line.Indexes.resize(n);
+  line.Positions.resize(n);
+  line.Lefts.resize(n);
+  line.Rights.resize(n);
+  line.Pens.resize(n);
+  quint32* indexes = line.Indexes.data();
+  QPointF* positions = line.Positions.data();
+  int *lefts = line.Lefts.data(), *rights = line.Rights.data();
+  qreal* pens = line.Pens.data();
   if (keep > 0) {
-    copied(like->Indexes, line.Indexes);
-    copied(like->Positions, line.Positions);
-    copied(like->Lefts, line.Lefts);
-    copied(like->Rights, line.Rights);
-    copied(like->Pens, line.Pens);
-  } else {
-    line.Indexes.clear();
-    line.Positions.clear();
-    line.Lefts.clear();
-    line.Rights.clear();
-    line.Pens.clear();
+    std::copy_n(like->Indexes.constData(), keep, indexes);
+    std::copy_n(like->Positions.constData(), keep, positions);
+    std::copy_n(like->Lefts.constData(), keep, lefts);
+    std::copy_n(like->Rights.constData(), keep, rights);
+    std::copy_n(like->Pens.constData(), keep, pens);
   }
-  qreal x = keep > 0 ? line.Pens[keep - 1] : 0;
+  qreal x = keep > 0 ? pens[keep - 1] : 0;
   // the characters kept are all simple ones, in the table
   const TGlyph* before = keep > 0 ? &*FGlyphs[text[keep - 1].unicode()] : nullptr;
   QChar last = keep > 0 ? text[keep - 1] : QChar();
-  for (const QChar c : QStringView(text).sliced(keep)) {
+  const QChar* chars = text.constData();
+  // of another line as long, a character that lands where that line has it starts a run laid
+  // out as that line has it, up to the next character that differs
+  const bool aligned = like && like->Text.size() == n;
+  for (qsizetype i = keep; i < n; ++i) {
+    const QChar c = chars[i];
     const ushort u = c.unicode();
     // digits, Latin letters and the punctuation the texts use; anything else is shaped
     const bool simple = (u >= 0x20 && u < 0x7f) || (u >= 0xc0 && u < kTableSize && u != 0xd7 && u != 0xf7);
@@ -106,24 +116,54 @@ bool TStatusText::Glyphs(const QString& text, TLine& line, const TLine* like) {
     }
     const TGlyph* it = &*kept;
     if (before) {
-      const quint32 key = (quint32(last.unicode()) << 16) | u;
-      auto pair = FPairs.constFind(key);
-      if (pair == FPairs.constEnd()) pair = FPairs.insert(key, PairOffset(last, c, *before, *it));
-      if (!pair->has_value()) return false;
-      x += **pair;
+      const std::optional<qreal> offset = Pair(last, c, *before, *it);
+      if (!offset) return false;
+      x += *offset;
     }
-    line.Indexes.push_back(it->Index);
-    line.Positions.push_back({x, 0});
+    indexes[i] = it->Index;
+    positions[i] = {x, 0};
     // a glyph without ink (a space) sets no pixel
     const bool ink = !it->Ink.isEmpty();
-    line.Lefts.push_back(ink ? static_cast<int>(std::floor(x + it->Ink.left())) - kInkSlack : 0);
-    line.Rights.push_back(ink ? static_cast<int>(std::ceil(x + it->Ink.right())) + kInkSlack : 0);
+    lefts[i] = ink ? static_cast<int>(std::floor(x + it->Ink.left())) - kInkSlack : 0;
+    rights[i] = ink ? static_cast<int>(std::ceil(x + it->Ink.right())) + kInkSlack : 0;
     x += it->Advance;
-    line.Pens.push_back(x);
+    pens[i] = x;
     before = it;
     last = c;
+    if (aligned && c == like->Text[i] && positions[i] == like->Positions[i]) {
+      qsizetype end = i + 1;
+      while (end < n && chars[end] == like->Text[end]) ++end;
+      if (end > i + 1) {
+        const qsizetype from = i + 1, count = end - from;
+        std::copy_n(like->Indexes.constData() + from, count, indexes + from);
+        std::copy_n(like->Positions.constData() + from, count, positions + from);
+        std::copy_n(like->Lefts.constData() + from, count, lefts + from);
+        std::copy_n(like->Rights.constData() + from, count, rights + from);
+        std::copy_n(like->Pens.constData() + from, count, pens + from);
+        i = end - 1;
+        x = pens[i];
+        last = chars[i];
+        before = &*FGlyphs[last.unicode()];
+      }
+    }
   }
   return true;
+}
+
+// The pairs of plain ASCII characters, those of the run's text, are kept in a table.
+std::optional<qreal> TStatusText::Pair(QChar a, QChar b, const TGlyph& first, const TGlyph& second) {
+  const ushort u = a.unicode(), v = b.unicode();
+  if (u < kAscii && v < kAscii) {
+    if (FAsciiPairs.empty()) FAsciiPairs.assign(kAscii * kAscii, kUnknownPair);
+    qreal& kept = FAsciiPairs[u * kAscii + v];
+    if (kept == kUnknownPair) kept = PairOffset(a, b, first, second).value_or(kNoPair);
+    if (kept == kNoPair) return std::nullopt;
+    return kept;
+  }
+  const quint32 key = (quint32(u) << 16) | v;
+  auto pair = FPairs.constFind(key);
+  if (pair == FPairs.constEnd()) pair = FPairs.insert(key, PairOffset(a, b, first, second));
+  return *pair;
 }
 
 // What the shaper does to two neighbours beyond their own advances; none when it changes
@@ -146,6 +186,17 @@ std::optional<qreal> TStatusText::PairOffset(QChar a, QChar b, const TGlyph& fir
 // Where glyph i of a line may set pixels in the contents r.
 QRect TStatusText::Reach(const TLine& line, qsizetype i, const QRect& r) {
   return QRect(r.x() + line.Lefts[i], r.y(), line.Rights[i] - line.Lefts[i], r.height()) & r;
+}
+
+QRect TStatusText::Sets(const TLine& line, qsizetype i, const QRect& r, qreal dpr) {
+  if (dpr != std::floor(dpr)) return Reach(line, i, r);
+  const int ratio = static_cast<int>(dpr);
+  const auto [from, to] = Covered(line, i, ratio);
+  if (from >= to) return {};
+  const int left = r.x() + line.Lefts[i];
+  const int first = left + static_cast<int>(std::floor(double(from) / ratio));
+  const int last = left + static_cast<int>(std::ceil(double(to) / ratio));
+  return QRect(first, r.y(), last - first, r.height()) & r;
 }
 
 bool TStatusText::DrawnFromGlyphs(const QString& text) { return Line(text) != nullptr; }
@@ -171,7 +222,8 @@ QRegion TStatusText::ChangedPart(const QString& was, const QString& now) {
   while (tail < na - head && tail < nb - head && same(na - 1 - tail, nb - 1 - tail)) ++tail;
   QRegion changed;
   QRect run; // the changed glyphs near one another, one rectangle
-  const auto take = [&](const TLine& l, qsizetype i) { run |= Reach(l, i, r); };
+  const qreal dpr = devicePixelRatioF();
+  const auto take = [&](const TLine& l, qsizetype i) { run |= Sets(l, i, r, dpr); };
   if (na == nb) {
     for (qsizetype i = head; i < na - tail; ++i)
       if (!same(i, i)) {
@@ -182,16 +234,59 @@ QRegion TStatusText::ChangedPart(const QString& was, const QString& now) {
         run = {};
       }
   } else {
+    // a rest that moved is painted whole: its glyphs' reaches are enough
     for (const TLine* l : {&a, &b})
-      for (qsizetype i = head; i < l->Indexes.size() - tail; ++i) take(*l, i);
+      for (qsizetype i = head; i < l->Indexes.size() - tail; ++i) run |= Reach(*l, i, r);
   }
   changed += run;
   return changed;
 }
 
+// Each widget below, painted alone over its own background, leaves that colour in this place:
+// painted over one another they leave it too.
+std::optional<QColor> TStatusText::PlainBelow() const {
+  const QBrush brush = palette().brush(backgroundRole());
+  if (brush.style() != Qt::SolidPattern || !brush.isOpaque()) return std::nullopt;
+  const QColor plain = brush.color();
+  const qreal ratio = devicePixelRatioF();
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    const QRect place(mapTo(w, QPoint(0, 0)), size());
+    QImage below(place.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    below.setDevicePixelRatio(ratio);
+    below.fill(Qt::transparent);
+    w->render(&below, QPoint(), QRegion(place), QWidget::DrawWindowBackground);
+    for (int y = 0; y < below.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(below.constScanLine(y));
+      for (int x = 0; x < below.width(); ++x)
+        if (row[x] != plain.rgba()) return std::nullopt;
+    }
+    if (w->isWindow()) break;
+  }
+  return plain;
+}
+
+bool TStatusText::PaintsItsBackground() {
+  if (!isVisible()) return false;
+  const QWidget* top = window();
+  const TBackgroundKey key{mapTo(top, QPoint(0, 0)), size(), top->size(), devicePixelRatioF(),
+                           palette().cacheKey(),     style()};
+  if (FBackgroundKey != key) {
+    FBackgroundKey = key;
+    FBackground = PlainBelow();
+    const bool opaque = FBackground.has_value();
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) {
+      setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+      // what lies below shows again through a place it had left to this one
+      if (!opaque && parentWidget()) parentWidget()->update(geometry());
+    }
+  }
+  return FBackground.has_value();
+}
+
 void TStatusText::SetStatus(const QString& text) {
   const QString was = QLabel::text();
   if (was == text) return;
+  PaintsItsBackground();
   if (!isVisible() || !updatesEnabled()) {
     setText(text);
     return;
@@ -204,31 +299,86 @@ void TStatusText::SetStatus(const QString& text) {
   if (!part.isEmpty()) update(part);
 }
 
-void TStatusText::paintEvent(QPaintEvent* event) {
-  if (!OwnDrawing()) {
-    QLabel::paintEvent(event);
-    return;
+// The device columns glyph i of a line sets, from the left of its reach: drawn alone, black on
+// white, where any coverage at all changes a pixel. They depend on the glyph and on its place
+// within a column alone.
+std::pair<int, int> TStatusText::Covered(const TLine& line, qsizetype i, int ratio) {
+  const qreal at = line.Positions[i].x() - line.Lefts[i];
+  quint64 bits = 0;
+  std::memcpy(&bits, &at, sizeof bits);
+  const TCoverageKey key{line.Indexes[i], bits, ratio};
+  if (const auto kept = FCoverage.constFind(key); kept != FCoverage.constEnd()) return *kept;
+  if (FCoverage.size() > 4096) FCoverage.clear(); // a long run meets a bounded set of places
+  constexpr int pad = 2;
+  QImage probe((line.Rights[i] - line.Lefts[i] + 2 * pad) * ratio, height() * ratio,
+               QImage::Format_ARGB32_Premultiplied);
+  probe.setDevicePixelRatio(ratio);
+  probe.fill(Qt::white);
+  {
+    QPainter painter(&probe);
+    painter.setPen(Qt::black);
+    QGlyphRun run;
+    run.setRawFont(FFont);
+    run.setGlyphIndexes({line.Indexes[i]});
+    run.setPositions({QPointF(at + pad, 0)});
+    painter.drawGlyphRun(QPointF(0, (height() - FHeight) / 2 + FAscent), run);
   }
-  const TLine* shown = Line(text());
+  int from = probe.width(), to = 0;
+  for (int y = 0; y < probe.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+    for (int x = 0; x < probe.width(); ++x)
+      if (row[x] != 0xffffffff) {
+        from = std::min(from, x);
+        to = std::max(to, x + 1);
+      }
+  }
+  const std::pair<int, int> covered = from < to ? std::pair{from - pad * ratio, to - pad * ratio} : std::pair{0, 0};
+  FCoverage.insert(key, covered);
+  return covered;
+}
+
+void TStatusText::paintEvent(QPaintEvent* event) {
+  const bool own = PaintsItsBackground();
+  const TLine* shown = OwnDrawing() ? Line(text()) : nullptr;
   if (!shown) {
+    if (own) QPainter(this).fillRect(event->rect(), *FBackground);
     QLabel::paintEvent(event);
     return;
   }
   const TLine& line = *shown;
   const QRect r = contentsRect();
-  // only the glyphs that reach into the part asked for: the others would set no pixel there
-  const QRegion asked = event->region() & r;
+  const QPointF origin(r.x(), r.y() + (r.height() - FHeight) / 2 + FAscent);
+  // only the glyphs that reach into a piece of the part asked for set pixels there
   QList<quint32> indexes;
   QList<QPointF> positions;
-  indexes.reserve(line.Indexes.size());
-  positions.reserve(line.Indexes.size());
+  const QRegion asked = event->region() & r;
+  const qreal dpr = devicePixelRatioF();
+  const bool whole = dpr == std::floor(dpr); // device columns fall on logical ones
+  const int ratio = static_cast<int>(dpr);
   for (qsizetype i = 0; i < line.Indexes.size(); ++i) {
-    if (!asked.intersects(Reach(line, i, r))) continue;
+    if (line.Lefts[i] >= line.Rights[i]) continue;
+    const int left = r.x() + line.Lefts[i], right = r.x() + line.Rights[i];
+    if (std::none_of(asked.begin(), asked.end(),
+                     [&](const QRect& piece) { return right > piece.left() && left <= piece.right(); }))
+      continue;
+    // a glyph whose reach meets a piece but whose pixels all lie beside it changes nothing there
+    if (whole) {
+      const auto [from, to] = Covered(line, i, ratio);
+      const int first = left * ratio + from, last = left * ratio + to;
+      if (std::none_of(asked.begin(), asked.end(), [&](const QRect& piece) {
+            return last > piece.left() * ratio && first < (piece.right() + 1) * ratio;
+          }))
+        continue;
+    }
     indexes.push_back(line.Indexes[i]);
     positions.push_back(line.Positions[i]);
   }
-  if (indexes.isEmpty()) return;
+  if (indexes.isEmpty() && !own) return;
   QPainter painter(this);
+  // piece by piece: one fill of the whole part through a clip of several pieces is slower
+  if (own)
+    for (const QRect& piece : asked) painter.fillRect(piece, *FBackground);
+  if (indexes.isEmpty()) return;
   // a clip within a region to paint makes every glyph's blending slower
   if (r != rect()) painter.setClipRect(r);
   painter.setPen(palette().color(foregroundRole()));
@@ -236,5 +386,5 @@ void TStatusText::paintEvent(QPaintEvent* event) {
   run.setRawFont(FFont);
   run.setGlyphIndexes(indexes);
   run.setPositions(positions);
-  painter.drawGlyphRun(QPointF(r.x(), r.y() + (r.height() - FHeight) / 2 + FAscent), run);
+  painter.drawGlyphRun(origin, run);
 }

@@ -117,23 +117,16 @@ TEST_F(FormatTest, NegativeZeroHasNoSign) {
 // The writers' fast fixed form against the general one, byte for byte: exact halves (which
 // the general path rounds away from zero), values a few units off a half, zero and minus
 // zero, values that round to zero, the tiny and the huge, every count of integer digits and
-// every decimals count, under both separators.
+// every decimals count, under both separators, at the writers' precision and at the status
+// line's.
 TEST_F(FormatTest, AppendFixedIsFloatToStrFFixedByteForByte) {
   constexpr double inf = std::numeric_limits<double>::infinity();
-  std::vector<double> values = {0.0,          -0.0,         0.125,
-                                0.375,        -0.125,       2.5,
-                                0.5,          1.5,          -2.5,
-                                1.005,        2.675,        0.015,
-                                0.045,        0.005,        -0.005,
-                                0.004,        -0.004,       0.0049999,
-                                1e-300,       5e-324,       -1e-300,
-                                0.0006,       9.995,        99.995,
-                                1e9,          1e12,         0x1p40 / 100,
-                                1e15,         1e17,         1e18,
-                                1e19,         1e20,         -1e20,
-                                1.7e308,      inf,          -inf,
-                                std::nan(""), 50.004,       100.0 * 4094 / 4095,
-                                2500.03,      0.01 * 250004};
+  std::vector<double> values = {0.0, -0.0, 0.125, 0.375, -0.125, 2.5, 0.5, 1.5, -2.5, 1.005, 2.675, 0.015, 0.045, 0.005,
+                                -0.005, 0.004, -0.004, 0.0049999, 1e-300, 5e-324, -1e-300, 0.0006, 9.995, 99.995, 1e9,
+                                1e12, 0x1p40 / 100, 1e15, 1e17, 1e18, 1e19, 1e20, -1e20, 1.7e308, inf, -inf,
+                                std::nan(""), 50.004, 100.0 * 4094 / 4095, 2500.03, 0.01 * 250004,
+                                // 14 to 16 digits: near a half if first rounded to 15
+                                123456789012.3347, 12345678901.23347, 1234567890.123347, 98765432109.87549};
   // every count of integer digits, each just below, at and above a half of the last decimal
   for (double p = 1; p < 1e21; p *= 10)
     for (double v : {p - 0.005, p + 0.005, p * 1.23456789, p * 9.87654321}) {
@@ -166,13 +159,15 @@ TEST_F(FormatTest, AppendFixedIsFloatToStrFFixedByteForByte) {
 
   for (char separator : {'.', ','}) {
     SetDecimalSeparator(separator);
-    for (int decimals = 0; decimals <= 6; ++decimals)
-      for (double v : values) {
-        std::string fast = "row;";
-        AppendFixed(fast, v, decimals);
-        ASSERT_EQ(fast, "row;" + FloatToStrF(v, F, 18, decimals))
-            << std::hexfloat << v << " with " << decimals << " decimals, separator " << separator;
-      }
+    for (int precision : {18, 15, 4})
+      for (int decimals = 0; decimals <= 6; ++decimals)
+        for (double v : values) {
+          std::string fast = "row;";
+          AppendFixed(fast, v, decimals, precision);
+          ASSERT_EQ(fast, "row;" + FloatToStrF(v, F, precision, decimals))
+              << std::hexfloat << v << " with " << decimals << " decimals, precision " << precision << ", separator "
+              << separator;
+        }
   }
   // and what they are, so that both cannot go wrong together
   SetDecimalSeparator(',');

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 
 #include <filesystem>
 
@@ -136,6 +137,58 @@ TEST_F(RunLoop, TheStatusLineAndTheTitleFollowTheRun) {
   Dialogs->AnswerFile(Folder.filePath("short.qndr").toStdString());
   Window->Execute(Window->OpenCCDLine);
   EXPECT_EQ(Status(), "Opened short.qndr: 0.60 s, 61 samples");
+}
+
+// The run's text comes from its translated pattern as arg fills it, whatever the order of its
+// numbers, a number it leaves out, its other percent signs, and the localized form arg keeps.
+TEST_F(RunLoop, TheRunsStatusTextFollowsItsTranslatedPattern) {
+  struct TPattern : QTranslator {
+    QString Pattern;
+    QString translate(const char*, const char* source, const char*, int) const override {
+      return QString::fromUtf8(source) == "Recording: %1 s of %2 s, %3 samples" ? Pattern : QString();
+    }
+    bool isEmpty() const override { return false; }
+  };
+  const char* patterns[] = {
+      "%3 samples, %2 s planned: %1 s taken",
+      "%1 s (100 %) of %2 s",
+      "%2%1%3",
+      "%1 s of %2 s, %L3 samples",
+      "%5 s of %7 s, %9 samples",
+  };
+  for (const char* p : patterns) {
+    TPattern translation;
+    translation.Pattern = QString::fromUtf8(p);
+    QCoreApplication::installTranslator(&translation);
+    Start();
+    RequestedTotalTime = 1.0;
+    // each refresh of the run, as the status line shows it after the refresh
+    int refreshes = 0, differing = 0;
+    std::string during, expected;
+    const std::function<void()> refresh = Window->ActionHandlers.at(Window->RefreshMainDisplay);
+    Window->ActionHandlers[Window->RefreshMainDisplay] = [&, refresh] {
+      refresh();
+      if (!RunInProgress()) return;
+      const int taken = RunSamplesTaken();
+      const auto seconds = [](double s) {
+        return QString::fromStdString(FloatToStrF(s, TFloatFormat::ffFixed, 15, 2));
+      };
+      const std::string want =
+          translation.Pattern.arg(seconds(taken > 0 ? (taken - 1) * TimeStep : 0.0), seconds(TotalTime))
+              .arg(taken)
+              .toStdString();
+      ++refreshes;
+      if (Status() != want && differing++ == 0) {
+        during = Status();
+        expected = want;
+      }
+    };
+    Window->btnTpsReel->click();
+    AwaitRun();
+    QCoreApplication::removeTranslator(&translation);
+    EXPECT_GT(refreshes, 3) << p;
+    EXPECT_EQ(differing, 0) << p << ": first \"" << during << "\", not \"" << expected << "\"";
+  }
 }
 
 // Ignore at start-up: the warning stays in the status line, the runs record zeros.

@@ -43,6 +43,13 @@ protected:
     return static_cast<QImage*>(device)->copy();
   }
 
+  // Every widget of the window painted again whole: the window's own repaint leaves out what
+  // paints itself opaquely and has not changed.
+  void RepaintWhole() {
+    for (QWidget* w : Window->findChildren<QWidget*>()) w->update();
+    Window->repaint();
+  }
+
   // A run of the window's own refreshes, each painted as a run paints it; after each, the picture
   // on the screen is compared with a repaint of the whole window. Returns the refreshes seen.
   int RunComparingEachRefresh(double seconds, const char* picture) {
@@ -57,7 +64,7 @@ protected:
     actions.RefreshMainDisplay = [&] {
       Window->Execute(Window->RefreshMainDisplay);
       const QImage incremental = Screen();
-      Window->repaint();
+      RepaintWhole();
       const QImage whole = Screen();
       ++refreshes;
       if (incremental != whole && differing++ == 0) {
@@ -90,6 +97,47 @@ TEST_F(StatusLine, InFrenchToo) {
   // the glyphs' path, accents and all
   EXPECT_EQ(Window->lblStatus->text(), QString::fromUtf8("Enregistrement : 1,23 s sur 1,23 s, 124 échantillons"));
   EXPECT_TRUE(Window->lblStatus->DrawnFromGlyphs(Window->lblStatus->text()));
+}
+
+// The status text paints its own background, so that neither the status line nor the window
+// paints below it. In its place, one that leaves its background to them (its own brush has a
+// pattern: it cannot tell the colour below) shows the same pixels.
+TEST_F(StatusLine, PaintsTheBackgroundThatLiesBelowIt) {
+  Start();
+  TStatusText& status = *Window->lblStatus;
+  TStatusText below(status.parentWidget());
+  QPalette patterned = below.palette();
+  patterned.setBrush(below.backgroundRole(), QBrush(patterned.color(below.backgroundRole()), Qt::Dense4Pattern));
+  below.setPalette(patterned);
+  below.setGeometry(status.geometry());
+  const QString texts[] = {
+      "Recording: 12.34 s of 2500.00 s, 1235 samples",
+      "Ready",
+      // left to the label's own drawing
+      QString::fromUtf8("Opened e\u0301te\u0301.qndr: 10.03 s, 1004 samples"),
+  };
+  for (const QString& text : texts) {
+    status.SetStatus(text);
+    RepaintWhole();
+    EXPECT_TRUE(status.PaintsItsBackground()) << text.toStdString();
+    const QImage ours = Screen();
+    below.SetStatus(text);
+    status.hide();
+    below.show();
+    RepaintWhole();
+    EXPECT_FALSE(below.PaintsItsBackground());
+    const QImage reference = Screen();
+    below.hide();
+    status.show();
+    EXPECT_FALSE(ours.isNull());
+    const QRect where = ours.size() == reference.size() ? Differing(ours, reference) : QRect();
+    EXPECT_EQ(ours, reference) << text.toStdString() << ", in " << where.x() << "," << where.y() << " " << where.width()
+                               << "x" << where.height();
+    if (ours != reference) {
+      SavePng(ours, "status_line_own_background");
+      SavePng(reference, "status_line_background_below");
+    }
+  }
 }
 
 } // namespace

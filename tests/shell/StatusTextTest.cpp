@@ -43,6 +43,9 @@ TEST(StatusText, DrawsThePixelsOfTheLabelAndLeavesOtherTextsToIt) {
       {QString::fromUtf8("Enregistrement : 12,34 s sur 2500,00 s, 1235 échantillons"), true},
       {"Saved as Tally WAVY fjord AV Ty To.qndr: 10.03 s, 1004 samples", true},
       {"", true},
+      // as long as the one before, with the same end, which lies elsewhere
+      {"Saved as iii.qndr: 10.03 s, 1004 samples", true},
+      {"Saved as WWW.qndr: 10.03 s, 1004 samples", true},
       // a combining accent, a ligature and a right-to-left name are the shaper's
       {QString::fromUtf8("Opened e\u0301te\u0301.qndr"), false},
       {QString::fromUtf8("Opened \ufb01le.qndr"), false},
