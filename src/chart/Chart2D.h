@@ -302,11 +302,12 @@ private:
   bool RedrawChangedColumns();
   void ComposeColumns(int left, int right);
   void DrawGridColumns(int left, int right);
-  // One curve's table as the screen's picture gets it, and the columns first ... last of such a
-  // table drawn again, cut to the band.
-  std::vector<CHART2D_TColumn> DrawnTable(int nCurve) const;
+  // A curve's columns clipped at the view's first or last row moved a step inside, where they
+  // do not read as the frame; the columns from `from` on.
+  static void MoveOffFrame(std::vector<CHART2D_TColumn>& t, int first, int last, int step, std::size_t from = 0);
   // With strokes, the curve's column strokes join those of the curves drawn before it.
   void DrawCurve(int nCurve, TColumnStrokes* strokes);
+  // The columns first ... last of a table as the screen's picture gets it, drawn again cut to the band.
   void DrawColumnRange(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, std::size_t first, std::size_t last,
                        bool linked, const TRect& band);
   void FillWorkAreaOnly();
@@ -377,7 +378,10 @@ private:
   std::unique_ptr<TPaintedView> Painted;                  // none: the next refresh draws everything
   std::unique_ptr<TPaintedView> ViewNow;                  // the view as it is, compared with Painted
   std::vector<std::vector<CHART2D_TColumn>> DrawnColumns; // each curve's columns as last drawn on screen
-  qint64 PaintedPictureKey = 0, PaintedShownKey = 0;      // the pictures as they were left then
+  // and, for curves kept off the frame, those columns as moved there, kept so that a refresh
+  // moves only the columns it changed
+  std::vector<std::vector<CHART2D_TColumn>> MovedColumns;
+  qint64 PaintedPictureKey = 0, PaintedShownKey = 0; // the pictures as they were left then
 
 public:
   std::vector<std::unique_ptr<TUCursor>> aCursor;

@@ -297,19 +297,7 @@ void TChart2D::DrawCurve(int nCurve, TColumnStrokes* strokes) {
   const bool offFrame = MyCurvesOffFrame && !OnPaper() && a.WorkHeight > 2;
   const bool screen = !OnPaper() && MyCanvas == &MyBitmap->Canvas();
   if (screen && DrawnColumns.size() < aPixels.size()) DrawnColumns.resize(aPixels.size());
-  const auto offTheFrame = [offFrame](const std::vector<CHART2D_TColumn>& table, int first, int last, int step) {
-    std::vector<CHART2D_TColumn> moved = table;
-    if (!offFrame) return moved;
-    const auto shift = [&](int& r) {
-      if (r == first) r = first + step;
-      if (r == last) r = last - step;
-    };
-    for (CHART2D_TColumn& c : moved) {
-      shift(c.Min);
-      shift(c.Max);
-    }
-    return moved;
-  };
+  if (screen && MovedColumns.size() < aPixels.size()) MovedColumns.resize(aPixels.size());
   const double ratio = cv.PixelRatio();
   std::optional<TColumnStrokes> local;
   // the strokes of the curves drawn before this one are kept by the caller until the last curve
@@ -318,13 +306,16 @@ void TChart2D::DrawCurve(int nCurve, TColumnStrokes* strokes) {
     std::function<void(TPoint)> mark;
     if (s.PointForm[ci] != AUCUN) mark = [&](TPoint p) { s.PutPixel(p, cv, nCurve); };
     if (offFrame) {
-      std::vector<CHART2D_TColumn> moved = offTheFrame(t, top, bottom - 1, 1);
+      std::vector<CHART2D_TColumn> moved = t;
+      MoveOffFrame(moved, top, bottom - 1, 1);
       DrawColumnTable(cv, moved, {ox, oy, top, bottom, linked}, mark, stroke);
-      if (screen) DrawnColumns[ci] = std::move(moved);
+      if (screen) MovedColumns[ci] = std::move(moved);
     } else {
       DrawColumnTable(cv, t, {ox, oy, top, bottom, linked}, mark, stroke);
-      if (screen) DrawnColumns[ci] = t;
+      if (screen) MovedColumns[ci].clear();
     }
+    // the columns as built: a refresh compares the next ones with these, and moves only what changed
+    if (screen) DrawnColumns[ci] = t;
   } else {
     stroke.Flush();
     // A screen that scales gets the curve reduced to its own pixel columns: a table of logical
@@ -342,7 +333,7 @@ void TChart2D::DrawCurve(int nCurve, TColumnStrokes* strokes) {
                              DeviceEdge(m.Top, ratio),
                              DeviceEdge(m.LastRow + 1, ratio) - dot + 1};
       BuildColumnTable(s.XData[ci].data(), s.YData[ci].data(), k.I0, k.I1, d, DeviceColumns);
-      if (offFrame) DeviceColumns = offTheFrame(DeviceColumns, d.Top, d.LastRow, dot);
+      if (offFrame) MoveOffFrame(DeviceColumns, d.Top, d.LastRow, dot);
       TCanvas::TDevicePixels device(cv);
       TColumnStrokes deviceStrokes(cv);
       DrawColumnTable(cv, DeviceColumns,
@@ -363,18 +354,15 @@ void TChart2D::DrawCurve(int nCurve, TColumnStrokes* strokes) {
   s.PointForm[ci] = own;
 }
 
-std::vector<CHART2D_TColumn> TChart2D::DrawnTable(int nCurve) const {
-  const TAppearance& a = *MyAppearance;
-  std::vector<CHART2D_TColumn> t = aPixels[static_cast<std::size_t>(nCurve)];
-  if (!MyCurvesOffFrame || OnPaper() || a.WorkHeight <= 2) return t;
-  // as DrawCurve moves them
-  const int first = a.WorkOrigin.Y, last = a.WorkOrigin.Y + a.WorkHeight - 1;
-  for (CHART2D_TColumn& c : t)
-    for (int* r : {&c.Min, &c.Max}) {
-      if (*r == first) *r = first + 1;
-      if (*r == last) *r = last - 1;
-    }
-  return t;
+void TChart2D::MoveOffFrame(std::vector<CHART2D_TColumn>& t, int first, int last, int step, std::size_t from) {
+  const auto shift = [&](int& r) {
+    if (r == first) r = first + step;
+    if (r == last) r = last - step;
+  };
+  for (std::size_t q = from; q < t.size(); ++q) {
+    shift(t[q].Min);
+    shift(t[q].Max);
+  }
 }
 
 void TChart2D::DrawColumnRange(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, std::size_t first, std::size_t last,

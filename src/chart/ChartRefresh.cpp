@@ -195,27 +195,31 @@ bool TChart2D::RedrawChangedColumns() {
   for (std::size_t k = 0; k < s.aCrvActive.size() && s.aCrvActive[k] != -1; ++k)
     redraw.emplace_back().Curve = s.aCrvActive[k];
   const bool moved = MyCurvesOffFrame && a.WorkHeight > 2;
-  std::vector<std::vector<CHART2D_TColumn>> movedTables(moved ? redraw.size() : 0);
   int left = x1, right = x0;
   for (std::size_t k = 0; k < redraw.size(); ++k) {
     const int c = redraw[k].Curve;
     BuildDeferredColumns(c);
     const auto ci = static_cast<std::size_t>(c);
-    if (ci >= aPixels.size() || ci >= DrawnColumns.size()) return false;
-    if (moved) {
-      movedTables[k] = DrawnTable(c);
-      redraw[k].Table = &movedTables[k];
-    } else {
-      redraw[k].Table = &aPixels[ci];
-    }
+    if (ci >= aPixels.size() || ci >= DrawnColumns.size() || (moved && ci >= MovedColumns.size())) return false;
     const std::vector<CHART2D_TColumn>& was = DrawnColumns[ci];
-    const std::vector<CHART2D_TColumn>& now = *redraw[k].Table;
+    const std::vector<CHART2D_TColumn>& now = aPixels[ci];
     // rising X gives rising columns, without a walk over them
     const bool rises = ci < CurveStates.size() && CurveStates[ci].Built &&
                        CurveStates[ci].TableFrom > CurveStates[ci].I1 &&
                        MySignal->ChangedFrom(srChart) > CurveStates[ci].I1 && MySignal->RisingX(c) > CurveStates[ci].I1;
     const std::size_t q = SameLeadingColumns(was, now, rises, redraw[k].Same);
     if (q == SIZE_MAX) return false;
+    redraw[k].Table = &now;
+    if (moved) {
+      // the columns alike in every field to those drawn last are moved as they were then
+      std::vector<CHART2D_TColumn>& shown = MovedColumns[ci];
+      const std::size_t from = shown.size() == was.size() ? std::min(redraw[k].Same, now.size()) : 0;
+      shown.resize(now.size());
+      std::copy(now.begin() + static_cast<std::ptrdiff_t>(from), now.end(),
+                shown.begin() + static_cast<std::ptrdiff_t>(from));
+      MoveOffFrame(shown, y0, y1 - 1, 1, from);
+      redraw[k].Table = &shown;
+    }
     if (q == was.size() && q == now.size()) continue;
     // the column before the first change links to a changed middle
     int from = INT_MAX;
@@ -291,8 +295,9 @@ bool TChart2D::RedrawChangedColumns() {
   }
   for (const TCurveRedraw& r : redraw) {
     // what was drawn as before stays where it is
-    std::vector<CHART2D_TColumn>& drawn = DrawnColumns[static_cast<std::size_t>(r.Curve)];
-    const std::vector<CHART2D_TColumn>& now = *r.Table;
+    const auto ci = static_cast<std::size_t>(r.Curve);
+    std::vector<CHART2D_TColumn>& drawn = DrawnColumns[ci];
+    const std::vector<CHART2D_TColumn>& now = aPixels[ci];
     drawn.resize(now.size());
     std::copy(now.begin() + static_cast<std::ptrdiff_t>(r.Same), now.end(),
               drawn.begin() + static_cast<std::ptrdiff_t>(r.Same));
