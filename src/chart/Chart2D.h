@@ -375,11 +375,11 @@ private:
   std::vector<TLegendEntry> MyLegend;
   TRect MyLegendRect;
   bool MyCurvesOffFrame = false;
-  std::unique_ptr<TPaintedView> Painted;                  // none: the next refresh draws everything
-  std::unique_ptr<TPaintedView> ViewNow;                  // the view as it is, compared with Painted
-  std::vector<std::vector<CHART2D_TColumn>> DrawnColumns; // each curve's columns as last drawn on screen
-  // and, for curves kept off the frame, those columns as moved there, kept so that a refresh
-  // moves only the columns it changed
+  std::unique_ptr<TPaintedView> Painted; // none: the next refresh draws everything
+  std::unique_ptr<TPaintedView> ViewNow; // the view as it is, compared with Painted
+  // each curve's columns as built for its last drawing on screen, and, for curves kept off the
+  // frame, those columns as moved there, kept so that a refresh moves only the columns it changed
+  std::vector<std::vector<CHART2D_TColumn>> DrawnColumns;
   std::vector<std::vector<CHART2D_TColumn>> MovedColumns;
   qint64 PaintedPictureKey = 0, PaintedShownKey = 0; // the pictures as they were left then
 

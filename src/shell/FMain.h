@@ -208,6 +208,7 @@ private:
   // A run's status text at every refresh: its translated pattern cut once at its three numbers.
   struct TRunTextPlan {
     bool Known = false, Cut = false;
+    QString Pattern;          // as translated
     QStringList Pieces;       // around the numbers, one more than Numbers
     std::vector<int> Numbers; // which number each place takes: 0 elapsed, 1 total, 2 samples
     double Total = 0;

@@ -97,9 +97,10 @@ QString TfrmMain::RunText(int taken) {
     plan.Separator = FormatSettings().DecimalSeparator;
     plan.TotalText = Seconds(TotalTime);
   }
-  const QString pattern = plan.Known ? QString() : tr("Recording: %1 s of %2 s, %3 samples");
   if (!plan.Known) {
     plan.Known = true;
+    plan.Pattern = tr("Recording: %1 s of %2 s, %3 samples");
+    const QString& pattern = plan.Pattern;
     const QChar marks[] = {QChar(kNumberMark), QChar(kNumberMark + 1), QChar(kNumberMark + 2)};
     // a localized number, or a pattern that holds the stand-ins, is left to arg
     plan.Cut = !pattern.contains(QStringLiteral("%L")) &&
@@ -118,10 +119,7 @@ QString TfrmMain::RunText(int taken) {
       }
     }
   }
-  if (!plan.Cut)
-    return (pattern.isNull() ? tr("Recording: %1 s of %2 s, %3 samples") : pattern)
-        .arg(elapsed, plan.TotalText)
-        .arg(taken);
+  if (!plan.Cut) return plan.Pattern.arg(elapsed, plan.TotalText).arg(taken);
   const QString count = QString::number(taken);
   const QString* numbers[] = {&elapsed, &plan.TotalText, &count};
   QString text = plan.Pieces[0];

@@ -85,13 +85,15 @@ bool TStatusText::Glyphs(const QString& text, TLine& line, const TLine* like) {
   QPointF* positions = line.Positions.data();
   int *lefts = line.Lefts.data(), *rights = line.Rights.data();
   qreal* pens = line.Pens.data();
-  if (keep > 0) {
-    std::copy_n(like->Indexes.constData(), keep, indexes);
-    std::copy_n(like->Positions.constData(), keep, positions);
-    std::copy_n(like->Lefts.constData(), keep, lefts);
-    std::copy_n(like->Rights.constData(), keep, rights);
-    std::copy_n(like->Pens.constData(), keep, pens);
-  }
+  // glyphs from .. from + count as the other line has them
+  const auto copied = [&](qsizetype from, qsizetype count) {
+    std::copy_n(like->Indexes.constData() + from, count, indexes + from);
+    std::copy_n(like->Positions.constData() + from, count, positions + from);
+    std::copy_n(like->Lefts.constData() + from, count, lefts + from);
+    std::copy_n(like->Rights.constData() + from, count, rights + from);
+    std::copy_n(like->Pens.constData() + from, count, pens + from);
+  };
+  if (keep > 0) copied(0, keep);
   qreal x = keep > 0 ? pens[keep - 1] : 0;
   // the characters kept are all simple ones, in the table
   const TGlyph* before = keep > 0 ? &*FGlyphs[text[keep - 1].unicode()] : nullptr;
@@ -134,12 +136,7 @@ bool TStatusText::Glyphs(const QString& text, TLine& line, const TLine* like) {
       qsizetype end = i + 1;
       while (end < n && chars[end] == like->Text[end]) ++end;
       if (end > i + 1) {
-        const qsizetype from = i + 1, count = end - from;
-        std::copy_n(like->Indexes.constData() + from, count, indexes + from);
-        std::copy_n(like->Positions.constData() + from, count, positions + from);
-        std::copy_n(like->Lefts.constData() + from, count, lefts + from);
-        std::copy_n(like->Rights.constData() + from, count, rights + from);
-        std::copy_n(like->Pens.constData() + from, count, pens + from);
+        copied(i + 1, end - i - 1);
         i = end - 1;
         x = pens[i];
         last = chars[i];

@@ -184,29 +184,28 @@ int TSignal::CheckedOtherCurve(int nCurve) const {
   return nCurve;
 }
 
-void TSignal::StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue) {
-  nCurve = CheckedCurve(nCurve);
+std::size_t TSignal::StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue) {
+  const auto c = static_cast<std::size_t>(CheckedCurve(nCurve));
   if (nIndice < 0 || nIndice >= FNbPts) throw ERangeError("TChart2D error");
-  data[static_cast<std::size_t>(nCurve)][static_cast<std::size_t>(nIndice)] = dValue;
+  data[c][static_cast<std::size_t>(nIndice)] = dValue;
   Changed(nIndice);
+  return c;
 }
 
-void TSignal::WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<const double> values) {
-  nCurve = CheckedCurve(nCurve);
+std::size_t TSignal::WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<const double> values) {
+  const auto c = static_cast<std::size_t>(CheckedCurve(nCurve));
   if (nFrom < 0 || nFrom > FNbPts || values.size() > static_cast<std::size_t>(FNbPts - nFrom))
     throw ERangeError("TChart2D error");
-  if (values.empty()) return;
-  std::copy(values.begin(), values.end(), data[static_cast<std::size_t>(nCurve)].begin() + nFrom);
+  if (values.empty()) return c;
+  std::copy(values.begin(), values.end(), data[c].begin() + nFrom);
   Changed(nFrom);
+  return c;
 }
 
 void TSignal::SetXData(int nCurve, int nIndice, double dValue) {
-  const auto c = static_cast<std::size_t>(CheckedCurve(nCurve));
-  if (nIndice < 0 || nIndice >= FNbPts) throw ERangeError("TChart2D error");
-  std::vector<double>& x = FXData[c];
+  const std::size_t c = StoreChecked(FXData, nCurve, nIndice, dValue);
+  const std::vector<double>& x = FXData[c];
   const auto j = static_cast<std::size_t>(nIndice);
-  x[j] = dValue;
-  Changed(nIndice);
   int& rising = FRisingX[c];
   // a value between its neighbours keeps the rising run as it was
   if (nIndice < rising &&
@@ -217,8 +216,7 @@ void TSignal::SetXData(int nCurve, int nIndice, double dValue) {
 void TSignal::SetYData(int nCurve, int nIndice, double dValue) { StoreChecked(FYData, nCurve, nIndice, dValue); }
 
 void TSignal::WriteX(int nCurve, int nFrom, std::span<const double> values) {
-  WriteChecked(FXData, nCurve, nFrom, values);
-  int& rising = FRisingX[static_cast<std::size_t>(CheckedCurve(nCurve))];
+  int& rising = FRisingX[WriteChecked(FXData, nCurve, nFrom, values)];
   if (!values.empty()) rising = std::min(rising, nFrom);
 }
 

@@ -105,8 +105,9 @@ public:
 private:
   void ResizeData();
   bool GrowByOnePoint(std::size_t curves, std::size_t points);
-  void StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue);
-  void WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<const double> values);
+  // both give the curve checked
+  std::size_t StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue);
+  std::size_t WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<const double> values);
   // a curve given by its number costs no call: every run's sample names both
   int CheckedCurve(int nCurve) const { return nCurve >= 0 && nCurve < FNbCrv ? nCurve : CheckedOtherCurve(nCurve); }
   int CheckedOtherCurve(int nCurve) const;
