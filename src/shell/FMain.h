@@ -189,6 +189,16 @@ private:
   // The status line and the title from the run in memory and the run in progress.
   void ShowRunState();
 
+public:
+  // Tells the user something that just happened (what an export wrote, the time taken from the
+  // box, a device that stopped answering): shown in the status line for a while over the run's
+  // state, and kept for tests as the last note.
+  void TellUser(const QString& text);
+  QString LastNote() const { return FLastNote; }
+
+private:
+  QString FLastNote;
+
   void RunStartup();
   bool FStartupStarted = false;
   bool FStartupRan = false;

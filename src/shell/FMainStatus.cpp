@@ -179,6 +179,11 @@ void TfrmMain::ShowRunState() {
   if (isWindowModified() != FRunUnsaved) setWindowModified(FRunUnsaved);
 }
 
+void TfrmMain::TellUser(const QString& text) {
+  FLastNote = text;
+  statusBar()->showMessage(text, 8000);
+}
+
 void TfrmMain::ShowAbout() {
   const QString library = BoardLibraryFile();
   QString text =
