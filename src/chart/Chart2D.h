@@ -324,6 +324,7 @@ private:
   void Record(const TViewWindow& before, bool mergeWheel = false);
   bool NavigationPress(const QMouseEvent& e);
   void DrawLegend();
+  TRect DrawLegendOn(TCanvas& c) const; // where it was drawn; empty for nowhere
   TRect LegendPlace(TCanvas& c, int& row) const;
   void DrawCursorCaption(TCanvas& c, const TUCursor& cur);
   void UpdatePointerShape();

@@ -35,13 +35,13 @@ TRect TChart2D::LegendPlace(TCanvas& c, int& row) const {
   return {left, top, right, top + h};
 }
 
-void TChart2D::DrawLegend() {
-  MyLegendRect = {};
-  TCanvas& c = MyAuxBitmap->Canvas();
+void TChart2D::DrawLegend() { MyLegendRect = DrawLegendOn(MyAuxBitmap->Canvas()); }
+
+TRect TChart2D::DrawLegendOn(TCanvas& c) const {
   const TSignal& s = *MySignal;
   int row = 0;
   const TRect place = LegendPlace(c, row);
-  if (place.Right <= place.Left) return;
+  if (place.Right <= place.Left) return {};
   const int left = place.Left, top = place.Top, right = place.Right, h = place.Bottom - place.Top;
 
   c.Brush.Style = bsSolid;
@@ -69,5 +69,5 @@ void TChart2D::DrawLegend() {
     c.TextOut(x + kSwatch + kGap, y, e.Caption);
     y += row;
   }
-  MyLegendRect = {left, top, right, top + h};
+  return {left, top, right, top + h};
 }

@@ -3,6 +3,7 @@
 
 #include "shell/FMain.h"
 
+#include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
 #include "global/Curves.h"
 #include "platform/Application.h"
@@ -58,7 +59,9 @@ void TfrmMain::ShowMarkerReadings() {
     return;
   }
   const TRules& rules = g.Rules();
-  pnlMarkerReadings->Show(ReadAtMarkers(g.Signal(), g.aCursor[0]->Value(), g.aCursor[1]->Value()), g.Signal(),
+  // during a run the store holds a point beyond the samples taken: only those are read
+  const int recorded = RunInProgress() ? RunSamplesTaken() : -1;
+  pnlMarkerReadings->Show(ReadAtMarkers(g.Signal(), g.aCursor[0]->Value(), g.aCursor[1]->Value(), recorded), g.Signal(),
                           rules.DigitsX(), rules.DigitsY(), rules.HUnitText());
   const TAppearance& a = g.Appearance();
   const QPoint corner(g.x() + a.WorkOrigin.X + 6, g.y() + a.WorkOrigin.Y + 6);

@@ -63,6 +63,39 @@ TEST(MarkerReadings, TheCurvesReadTheNearestSampleAtEachMarker) {
   EXPECT_EQ(same.Curves[0].Delta, 0);
 }
 
+// During a run the store holds points not yet recorded: a marker past the last recorded sample
+// reads nothing until a sample is there, rather than the last one's value.
+TEST(MarkerReadings, DuringARunAMarkerPastTheRecordedSamplesReadsNone) {
+  TZoom view;
+  TSignal s(&view);
+  s.SetNbCrv(1);
+  s.SetNbPts(200);
+  for (int i = 0; i < 200; ++i) {
+    s.SetXData(0, i, i * 0.01);
+    s.SetYData(0, i, i < 50 ? Level(0, i * 0.01) : 0.0);
+  }
+  s.SetCurveState(0, true);
+  const struct {
+    int Recorded;
+    double X2;
+    std::optional<double> AtX2;
+  } cases[] = {{50, 0.3, 80.0},         {50, 0.494, 80.0}, {50, 0.496, std::nullopt},
+               {50, 1.5, std::nullopt}, {1, 0.0, 80.0},    {1, 0.001, std::nullopt},
+               {-1, 1.5, 0.0},          {200, 1.99, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Recorded << " recorded, X2 at " << c.X2);
+    const TMarkerReadings r = ReadAtMarkers(s, 0.0, c.X2, c.Recorded);
+    ASSERT_EQ(r.Curves.size(), 1U);
+    EXPECT_EQ(r.Curves[0].AtX1, 80.0);
+    EXPECT_EQ(r.Curves[0].AtX2, c.AtX2);
+    EXPECT_EQ(r.Curves[0].Delta.has_value(), c.AtX2.has_value());
+  }
+  // before the first sample a shown curve keeps its row, with nothing in it
+  const TMarkerReadings none = ReadAtMarkers(s, 0.0, 0.5, 0);
+  ASSERT_EQ(none.Curves.size(), 1U);
+  EXPECT_FALSE(none.Curves[0].AtX1 || none.Curves[0].AtX2 || none.Curves[0].Delta);
+}
+
 class MarkerReadingsWindowTest : public MainWindowTest {
 protected:
   void SquareWaveRun() {
@@ -165,6 +198,31 @@ TEST_F(MarkerReadingsWindowTest, BackAndForwardFromTheKeyboardButBackspaceStaysW
   Graph().Signal().SetWidth(5);
   Window->ZoomBack1->trigger();
   EXPECT_DOUBLE_EQ(Graph().Zoom().Width, 5);
+}
+
+} // namespace
+
+namespace {
+
+// The window reads only what the run has recorded: X2 at two thirds of a run a third done.
+TEST_F(MarkerReadingsWindowTest, DuringARunTheMarkerPastTheSamplesRecordedReadsADash) {
+  Start();
+  Window->btnCursV->click();
+  std::vector<std::vector<std::string>> during;
+  FakeBoard::OnSample = [&](std::int64_t i) {
+    if (i == 41) during = Window->pnlMarkerReadings->Rows();
+  };
+  RequestedTotalTime = 1.0;
+  Window->btnTpsReel->click();
+  AwaitRun();
+  ASSERT_EQ(during.size(), 3U);
+  EXPECT_EQ(during[2][0], "Gain x1");
+  EXPECT_NE(during[2][1], "-") << "X1, at a third, has its sample";
+  EXPECT_EQ(during[2][2], "-");
+  EXPECT_EQ(during[2][3], "-");
+  const auto after = Window->pnlMarkerReadings->Rows();
+  ASSERT_EQ(after.size(), 3U);
+  EXPECT_NE(after[2][2], "-") << "the run's end has a sample there";
 }
 
 } // namespace
