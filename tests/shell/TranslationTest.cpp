@@ -85,7 +85,9 @@ TEST_F(TranslatedWindowTest, TheTotalTimeBoxTellsWhatItTookInBothLanguages) {
       {"12", "", ""},
   };
   for (const bool french : {false, true}) {
-    if (french) ASSERT_TRUE(InstallTranslations(QLocale(QLocale::French, QLocale::France)));
+    if (french) {
+      ASSERT_TRUE(InstallTranslations(QLocale(QLocale::French, QLocale::France)));
+    }
     Start();
     for (const auto& c : cases) {
       SCOPED_TRACE(c.Typed);
