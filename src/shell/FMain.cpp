@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -87,6 +88,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   CreateStatusLine();
   CreateNavigation();
   CreateAnalysisMenu();
+  // The click that closes a menu only closes it: given again to the chart under it, it moved
+  // the nearest marker there.
+  for (QMenu* menu : findChildren<QMenu*>()) menu->setAttribute(Qt::WA_NoMouseReplay);
   setAcceptDrops(true);
   // "Type a time, press Enter" works from the first moment.
   ebxTotalTime->setFocus();

@@ -5,11 +5,13 @@
 #include "shell/StatusText.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,7 @@ private:
   void PlaceMarkerPair(int first);
   void CreateNavigation();
   void ShowMarkerReadings();
+  std::optional<QRect> FReadingsCorner; // the readings panel's first place, in the chart's pixels
   // Asks whether to save an unsaved run before it is closed or replaced; true to go on. A new
   // run asks its own question, the same answers.
   bool MayReplaceRun(bool byNewRun = false);

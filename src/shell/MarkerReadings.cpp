@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include <algorithm>
@@ -53,7 +54,8 @@ TMarkerReadings ReadAtMarkers(TSignal& s, double x1, double x2, int recorded) {
     if (!s.GetCurveState(c)) continue;
     const int i1 = NearestSample(s, c, x1, recorded), i2 = NearestSample(s, c, x2, recorded);
     if (i1 < 0 || i2 < 0) {
-      if (recorded == 0 && s.NbPts() > 0) r.Curves.push_back({c}); // a run before its first sample
+      if (recorded == 0 && s.NbPts() > 0)
+        r.Curves.push_back({c, std::nullopt, std::nullopt, std::nullopt}); // a run before its first sample
       continue;
     }
     const std::vector<double>& xs = s.XData[static_cast<std::size_t>(c)];
@@ -166,4 +168,33 @@ std::vector<std::vector<std::string>> TMarkerReadingsPanel::Rows() const {
     for (const QLabel* l : FCells[i]) rows.back().push_back(l->text().toStdString());
   }
   return rows;
+}
+
+int TMarkerReadingsPanel::TitleHeight() const {
+  if (FCells.empty() || FCells[0].empty()) return 16;
+  return FCells[0][0]->geometry().bottom() + 1;
+}
+
+void TMarkerReadingsPanel::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = mapToParent(event->position().toPoint());
+  const QRect g = geometry();
+  if (event->button() != Qt::LeftButton ||
+      !FDrag.Begin(at.x(), at.y(), {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}, TitleHeight()))
+    return QFrame::mousePressEvent(event);
+  setCursor(Qt::ClosedHandCursor);
+}
+
+void TMarkerReadingsPanel::mouseMoveEvent(QMouseEvent* event) {
+  if (!FDrag.Active() || !Area) return QFrame::mouseMoveEvent(event);
+  const QPoint at = mapToParent(event->position().toPoint());
+  if (const auto r = FDrag.Move(at.x(), at.y(), Area())) {
+    FUserPlace = QPoint(r->Left, r->Top);
+    move(*FUserPlace);
+  }
+}
+
+void TMarkerReadingsPanel::mouseReleaseEvent(QMouseEvent* event) {
+  if (!FDrag.Active()) return QFrame::mouseReleaseEvent(event);
+  FDrag.End();
+  unsetCursor();
 }

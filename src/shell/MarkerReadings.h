@@ -1,8 +1,12 @@
 #pragma once
 
-#include <QFrame>
+#include "chart/ChartOverlay.h"
 
+#include <QFrame>
+#include <QPoint>
 #include <QString>
+
+#include <functional>
 
 #include <array>
 #include <optional>
@@ -43,7 +47,20 @@ public:
   // The texts as shown, row by row, for a reader without eyes (tests, accessibility).
   std::vector<std::vector<std::string>> Rows() const;
 
+  // Its top row is its title: dragged, the panel follows, kept inside the area (in its parent's
+  // pixels) that the host gives. Where the user left it, if they moved it.
+  std::function<TRect()> Area;
+  std::optional<QPoint> UserPlace() const { return FUserPlace; }
+  int TitleHeight() const;
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
+  TBoxDrag FDrag;
+  std::optional<QPoint> FUserPlace;
   struct TRow {
     std::array<QString, 4> Texts;
     QString Style;

@@ -196,7 +196,9 @@ TEST_F(UnsavedRun, ANewRunOverAnUnsavedOneAsksFirst) {
     EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), samples + AcqNbPoints);
     EXPECT_EQ(LineX1Data.size(), static_cast<std::size_t>(AcqNbPoints));
     EXPECT_EQ(FileDialogs(), c.Answer == TModalResult::Save ? 1 : 0);
-    if (c.Answer == TModalResult::Save) EXPECT_EQ(std::filesystem::file_size(saved), 28 + 16 * first.size());
+    if (c.Answer == TModalResult::Save) {
+      EXPECT_EQ(std::filesystem::file_size(saved), 28 + 16 * first.size());
+    }
   }
 }
 
