@@ -23,6 +23,19 @@ QRect Bounds(const QImage& shot, const QRect& area, QRgb colour, const QRect& le
   return r;
 }
 
+// The top-left corner of the fit's box: the first row with a long run of its blue frame.
+std::optional<QPoint> FitBoxTop(const QImage& shot, const QRect& area) {
+  constexpr QRgb kFitBlue = 0xFF0000C0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    int run = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+      run = shot.pixel(x, y) == kFitBlue ? run + 1 : 0;
+      if (run == 80) return QPoint(x - 79, y);
+    }
+  }
+  return std::nullopt;
+}
+
 class OverlaysEndToEnd : public EndToEnd {
 protected:
   // The program up, a short run recorded and stopped, and the places on its screen.
@@ -152,6 +165,31 @@ TEST_F(OverlaysEndToEnd, MenuClicksTheLegendAndTheMovedPanel) {
   EXPECT_TRUE(Work.contains(inside)) << "the panel left the work area";
   EXPECT_NEAR(inside.right(), Work.right(), 3);
   EXPECT_NEAR(inside.bottom(), Work.bottom(), 3);
+
+  // a fit between the markers (Analysis > Fit a model, its first model): its box by its title
+  Xdotool({"windowactivate", "--sync", Window});
+  Xdotool({"mousemove", "1200", "1000"});
+  for (const char* key : {"alt+n", "f", "Return"}) {
+    Xdotool({"key", key});
+    QThread::msleep(300);
+  }
+  const auto boxOf = [&](const QImage& shot) { return FitBoxTop(shot, Inner); };
+  const QImage fitted = ShotWhen("e2e_overlays_fit.png", [&](const QImage& s) { return boxOf(s).has_value(); });
+  ASSERT_FALSE(fitted.isNull()) << "no fit box drawn";
+  const QPoint box = *boxOf(fitted);
+  const QPoint grip = box + QPoint(12, 6), drop = Work.center() - QPoint(60, 40);
+  Drag(grip, drop);
+  const QImage fitMoved = ShotWhen("e2e_overlays_fit_moved.png", [&](const QImage& s) {
+    const auto at = boxOf(s);
+    return at && *at != box;
+  });
+  ASSERT_FALSE(fitMoved.isNull()) << "the fit box did not follow its title";
+  const QPoint boxThere = *boxOf(fitMoved);
+  EXPECT_NEAR(boxThere.x() - box.x(), drop.x() - grip.x(), 2);
+  EXPECT_NEAR(boxThere.y() - box.y(), drop.y() - grip.y(), 2);
+  EXPECT_EQ(Screenshot("e2e_overlays_fit_moved.png").convertToFormat(QImage::Format_RGB32).copy(readouts),
+            markers.copy(readouts))
+      << "the box's drag moved a marker";
   ASSERT_TRUE(QuitDiscarding(Window));
 }
 
