@@ -121,6 +121,13 @@ TEST_F(RunRecoveryTest, AJournalThatCannotBeWrittenIsToldAndTheRunIsRecorded) {
   { std::ofstream(target) << "not to be overwritten"; }
   fs::create_symlink(target, Path);
   StartJournaled();
+  // Discard at the question before the second run forgets the first one's journal, the link with
+  // it: the second run meets the link again as it plans.
+  const auto plan = Window->ActionHandlers.at(Window->SetAcqNbPoints);
+  Window->ActionHandlers[Window->SetAcqNbPoints] = [&, plan] {
+    if (!fs::is_symlink(Path)) fs::create_symlink(target, Path);
+    plan();
+  };
   for (int run = 1; run <= 2; ++run) {
     if (run > 1) Dialogs->Answer(TModalResult::Discard); // the run before is given up
     Window->Execute(Window->StartRealTime);
