@@ -84,8 +84,9 @@ void TfrmMain::ShowMarkerReadings() {
         area);
   } else {
     if (!pnlMarkerReadings->isVisible() || !FReadingsCorner || FReadingsCorner->size() != size) {
-      const TRect fitBox = g.OverlayBoxRect();
-      const TRect c = QuietestCorner(g.MyAuxBitmap->Image(), area, size.width(), size.height(), 6, {&fitBox, 1});
+      // the legend counts whole: the picture being composed may not hold it yet
+      const TRect taken[] = {g.OverlayBoxRect(), g.LegendRect()};
+      const TRect c = QuietestCorner(g.MyAuxBitmap->Image(), area, size.width(), size.height(), 6, taken);
       FReadingsCorner = QRect(c.Left, c.Top, size.width(), size.height());
     }
     box = KeptInside({FReadingsCorner->left(), FReadingsCorner->top(), FReadingsCorner->left() + size.width(),
