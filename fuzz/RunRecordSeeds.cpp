@@ -52,7 +52,7 @@ void RunRecordSeeds(const std::filesystem::path& dir) {
 
   // a later version's record before the end: skipped by this one
   std::string later = EncodeRunFile({SeedBody(1), one});
-  const std::string unknown("ZZZZ\x03\x00\x00\x00abc", 11);
+  const std::string unknown = std::string("ZZZZ\x03\0\0\0", 8) + "abc";
   later.insert(later.size() - 8, unknown);
   Write(dir / "later.qndr", later);
 }
