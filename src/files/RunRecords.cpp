@@ -476,13 +476,17 @@ TRunRecords DecodeRunRecords(std::string_view tail, std::int32_t firstRunPoints)
 
 std::string EncodeRunFile(const TRunFile& file) {
   CheckBody(file.First, "run 1");
-  const auto n = static_cast<std::int32_t>(file.First.Channel1.size());
-  const std::string records = file.Records.Empty() ? std::string() : EncodeRunRecords(file.Records, n);
+  const auto n = file.First.Channel1.size();
+  if (!file.Records.Empty()) CheckSession(file.Records, n);
+  // the samples sized up front: ten long runs are 40 MB, copied at every doubling otherwise
+  std::size_t samples = n;
+  for (const TStoredRun& run : file.Records.MoreRuns) samples += run.Body.Channel1.size();
   std::string bytes;
+  bytes.reserve(4 + 16 * samples + (BodyHeader + 4 * RecordHeader) * (1 + file.Records.MoreRuns.size()) + 4096);
   TOut out(bytes);
   out.Put(RunFileVersion(file.Records));
   PutBody(out, file.First);
-  bytes += records;
+  if (!file.Records.Empty()) PutRecords(out, file.Records);
   return bytes;
 }
 
