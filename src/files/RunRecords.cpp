@@ -19,7 +19,7 @@ static_assert(std::endian::native == std::endian::little && std::numeric_limits<
 constexpr std::size_t RecordHeader = 8;
 constexpr std::size_t BodyHeader = 24; // count, step, total time, serial
 
-EInOutError Damaged(const std::string& why) { return EInOutError(100, "The file is damaged: " + why); }
+EInOutError Damaged(const std::string& why) { return RunFileDamaged(why); }
 
 std::string TagText(std::uint32_t tag) {
   std::string text(4, ' ');
@@ -27,12 +27,6 @@ std::string TagText(std::uint32_t tag) {
     const char c = static_cast<char>(tag >> (8 * i));
     text[static_cast<std::size_t>(i)] = c >= 0x20 && c < 0x7f ? c : '?';
   }
-  return text;
-}
-
-std::string StepText(double step) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", step);
   return text;
 }
 
@@ -58,7 +52,7 @@ void CheckBody(const TRunBody& body, const std::string& run) {
   Require(body.Channel1.size() == body.Channel2.size(), run + "'s channels differ in length");
   Require(body.Channel1.size() <= static_cast<std::size_t>(MaxRunPoints),
           run + " holds more than the " + std::to_string(MaxRunPoints) + " samples of the longest run");
-  Require(IsUsableTimeStep(body.Step), run + "'s time step is " + StepText(body.Step) + " s");
+  Require(IsUsableTimeStep(body.Step), run + "'s time step is " + RunFileStepText(body.Step) + " s");
 }
 
 void CheckExtras(const TRunExtras& e, std::size_t points, const std::string& run) {
@@ -445,6 +439,14 @@ void PutRecords(TOut& out, const TRunRecords& r) {
 }
 
 } // namespace
+
+EInOutError RunFileDamaged(const std::string& why) { return EInOutError(100, "The file is damaged: " + why); }
+
+std::string RunFileStepText(double step) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", step);
+  return text;
+}
 
 bool TRunExtras::Empty() const {
   return Quantities[0].IsDefault() && Quantities[1].IsDefault() && Name.empty() && !StartMs && Note.empty() &&

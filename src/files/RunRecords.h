@@ -7,6 +7,7 @@
 // Every record is read whole and checked before anything is returned: a damaged file is
 // refused entirely (EInOutError), an unknown tag is skipped.
 
+#include "platform/Exceptions.h"
 #include "store/Quantity.h"
 
 #include <array>
@@ -168,3 +169,8 @@ std::string EncodeRunFile(const TRunFile& file);
 // None for a version below 3 (the old format, which is not read); EInOutError when damaged.
 // Bytes after a version-3 file's channels, and after a version-4 file's end record, are ignored.
 std::optional<TRunFile> DecodeRunFile(std::string_view bytes);
+
+// A run file refused: "The file is damaged: " and why. The step as those messages show it
+// ("%g": a denormal step shows as itself, not as 0).
+EInOutError RunFileDamaged(const std::string& why);
+std::string RunFileStepText(double step);
