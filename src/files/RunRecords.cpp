@@ -37,9 +37,27 @@ bool IsUtf8(std::string_view text) {
   return !decoder.hasError();
 }
 
-// Every check a field must pass, for the writer and the reader alike.
+// Every check a field must pass, for the writer and the reader alike; each says the fault
+// in its own words.
+struct TFieldFault {
+  std::string Why;
+};
 void Require(bool ok, const std::string& what) {
-  if (!ok) throw Damaged(what);
+  if (!ok) throw TFieldFault{what};
+}
+template <typename F> auto AsRead(F f) {
+  try {
+    return f();
+  } catch (const TFieldFault& fault) {
+    throw Damaged(fault.Why);
+  }
+}
+template <typename F> void AsWritten(F f) {
+  try {
+    f();
+  } catch (const TFieldFault& fault) {
+    throw EInOutError(100, "The run cannot be saved: " + fault.Why);
+  }
 }
 
 void CheckText(std::string_view text, std::size_t limit, const std::string& what) {
@@ -460,7 +478,7 @@ bool TRunRecords::Empty() const {
 std::int32_t RunFileVersion(const TRunRecords& records) { return records.Empty() ? RunFileVersion3 : RunFileVersion4; }
 
 std::string EncodeRunRecords(const TRunRecords& records, std::int32_t firstRunPoints) {
-  CheckSession(records, static_cast<std::size_t>(std::max(firstRunPoints, 0)));
+  AsWritten([&] { CheckSession(records, static_cast<std::size_t>(std::max(firstRunPoints, 0))); });
   std::string bytes;
   TOut out(bytes);
   PutRecords(out, records);
@@ -468,18 +486,21 @@ std::string EncodeRunRecords(const TRunRecords& records, std::int32_t firstRunPo
 }
 
 TRunRecords DecodeRunRecords(std::string_view tail, std::int32_t firstRunPoints) {
-  TRunRecords records;
-  TIn in(tail, "the file");
-  const auto points = static_cast<std::size_t>(std::max(firstRunPoints, 0));
-  TRecordReader().Records(in, records.First, &records, "run 1");
-  CheckSession(records, points);
-  return records;
+  return AsRead([&] {
+    TRunRecords records;
+    TIn in(tail, "the file");
+    TRecordReader().Records(in, records.First, &records, "run 1");
+    CheckSession(records, static_cast<std::size_t>(std::max(firstRunPoints, 0)));
+    return records;
+  });
 }
 
 std::string EncodeRunFile(const TRunFile& file) {
-  CheckBody(file.First, "run 1");
   const auto n = file.First.Channel1.size();
-  if (!file.Records.Empty()) CheckSession(file.Records, n);
+  AsWritten([&] {
+    CheckBody(file.First, "run 1");
+    if (!file.Records.Empty()) CheckSession(file.Records, n);
+  });
   // the samples sized up front: ten long runs are 40 MB, copied at every doubling otherwise
   std::size_t samples = n;
   for (const TStoredRun& run : file.Records.MoreRuns) samples += run.Body.Channel1.size();
@@ -493,14 +514,16 @@ std::string EncodeRunFile(const TRunFile& file) {
 }
 
 std::optional<TRunFile> DecodeRunFile(std::string_view bytes) {
-  TIn in(bytes, "the file");
-  if (in.Left() < 4) throw Damaged("it holds " + std::to_string(bytes.size()) + " bytes, fewer than its version");
-  const auto version = in.Get<std::int32_t>();
-  if (version < RunFileVersion3) return std::nullopt;
-  TRunFile file;
-  file.First = GetBody(in, "run 1");
-  if (version >= RunFileVersion4)
-    file.Records =
-        DecodeRunRecords(bytes.substr(bytes.size() - in.Left()), static_cast<std::int32_t>(file.First.Channel1.size()));
-  return file;
+  return AsRead([&]() -> std::optional<TRunFile> {
+    TIn in(bytes, "the file");
+    if (in.Left() < 4) throw Damaged("it holds " + std::to_string(bytes.size()) + " bytes, fewer than its version");
+    const auto version = in.Get<std::int32_t>();
+    if (version < RunFileVersion3) return std::nullopt;
+    TRunFile file;
+    file.First = GetBody(in, "run 1");
+    if (version >= RunFileVersion4)
+      file.Records = DecodeRunRecords(bytes.substr(bytes.size() - in.Left()),
+                                      static_cast<std::int32_t>(file.First.Channel1.size()));
+    return file;
+  });
 }

@@ -225,18 +225,31 @@ TEST_F(RunRecords, DamagedRecordsAreRefused) {
 }
 
 TEST_F(RunRecords, WhatWouldBeRefusedIsNeverWritten) {
+  const auto refused = [](const TRunRecords& r, const char* said) {
+    try {
+      EncodeRunFile({Body(4, 1), r});
+      ADD_FAILURE() << said << ": written";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("The run cannot be saved: ", 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
+    }
+  };
   TRunRecords r;
   r.First.Quantities[0].A = 0;
-  EXPECT_THROW(EncodeRunRecords(r, 4), EInOutError);
+  refused(r, "no usable gain");
   r = {};
   r.First.Late = {{3, false}, {1, false}};
-  EXPECT_THROW(EncodeRunRecords(r, 4), EInOutError);
+  refused(r, "out of order");
   r = {};
   r.MoreRuns.resize(RecordLimit::Runs);
-  EXPECT_THROW(EncodeRunRecords(r, 4), EInOutError);
+  refused(r, "more than the 100 runs");
   r = {};
   r.PageTitle = std::string(RecordLimit::TitleBytes + 1, 't');
-  EXPECT_THROW(EncodeRunRecords(r, 4), EInOutError);
+  refused(r, "more than 1024");
+  r = {};
+  r.MoreRuns.resize(1);
+  r.MoreRuns[0].Body.Channel2.push_back(1.0);
+  refused(r, "channels differ in length");
   // a file of the most runs it may hold is written and read
   r = {};
   r.MoreRuns.resize(RecordLimit::Runs - 1);
