@@ -112,8 +112,7 @@ public:
                 Get("Records/Encode"));
     std::printf("(CPU time, medians) merged input over %d samples: estimate %.2f ms (goal <= 100, a fit), "
                 "%.2f x the affine fit alone; merge %.2f ms\n",
-                Points, Get("Input/Estimate"), Get("Input/Estimate") / Get("Input/AffineFit"),
-                Get("Input/Merge"));
+                Points, Get("Input/Estimate"), Get("Input/Estimate") / Get("Input/AffineFit"), Get("Input/Merge"));
   }
 
 private:
