@@ -48,15 +48,15 @@ TQuantity TQuantity::Tared(double percent) const {
 
 TQuantity PercentQuantity() { return {}; }
 
-std::optional<TQuantity> VoltsQuantity(double low, double high, const std::string& name) {
-  const TQuantity volts{name, "V", (high - low) / 100.0, low};
-  if (!std::isfinite(low) || !std::isfinite(high) || !volts.IsUsable()) return std::nullopt;
+std::optional<TQuantity> VoltsQuantity(double low, double high, double gain, const std::string& name) {
+  const TQuantity volts{name, "V", (high - low) / (100.0 * gain), low};
+  if (!std::isfinite(low) || !std::isfinite(high) || !(gain > 0) || !volts.IsUsable()) return std::nullopt;
   return volts;
 }
 
 std::optional<TQuantity> SensorQuantity(const std::string& name, const std::string& unit, double unitsPerVolt,
-                                        double unitsAtZero, double low, double high) {
-  const auto volts = VoltsQuantity(low, high);
+                                        double unitsAtZero, double low, double high, double gain) {
+  const auto volts = VoltsQuantity(low, high, gain);
   if (!volts) return std::nullopt;
   const TQuantity sensor{name, unit, unitsPerVolt * volts->A, unitsPerVolt * volts->B + unitsAtZero};
   if (!std::isfinite(unitsPerVolt) || !std::isfinite(unitsAtZero) || !sensor.IsUsable()) return std::nullopt;

@@ -41,11 +41,12 @@ struct TQuantity {
 // The presets. Names are given in English and may be replaced by the caller's translation.
 TQuantity PercentQuantity();
 // Volts for an input whose level 0 reads `low` volts and level 4095 `high` volts; none when
-// the range is empty or not finite.
-std::optional<TQuantity> VoltsQuantity(double low, double high, const std::string& name = "Voltage");
+// the range is empty or not finite. A channel that reads the same input `gain` times larger
+// (channel 2 at 20) spans a twentieth of the range from the same `low`.
+std::optional<TQuantity> VoltsQuantity(double low, double high, double gain = 1.0, const std::string& name = "Voltage");
 // A linear sensor on that input: `unitsPerVolt` units for each volt, `unitsAtZero` at 0 V.
 std::optional<TQuantity> SensorQuantity(const std::string& name, const std::string& unit, double unitsPerVolt,
-                                        double unitsAtZero, double low, double high);
+                                        double unitsAtZero, double low, double high, double gain = 1.0);
 
 // A two-point calibration: the readings (in percent) taken while the input was at the two
 // true values.

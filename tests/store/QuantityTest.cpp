@@ -40,6 +40,7 @@ TEST(Quantity, Presets) {
       {"0 to 5 V", VoltsQuantity(0, 5), 0.0, 2.5, 5.0, "Voltage (V)"},
       {"-10 to 10 V", VoltsQuantity(-10, 10), -10.0, 0.0, 10.0, "Voltage (V)"},
       {"inverted input", VoltsQuantity(5, -5), 5.0, 0.0, -5.0, "Voltage (V)"},
+      {"channel 2 at gain 20 on 1 to 5 V", VoltsQuantity(1, 5, 20), 1.0, 1.1, 1.2, "Voltage (V)"},
       {"100 degrees a volt on 0 to 5 V", SensorQuantity("Temperature", "°C", 100, 0, 0, 5), 0.0, 250.0, 500.0,
        "Temperature (°C)"},
       {"a pressure sensor with an offset", SensorQuantity("Pressure", "kPa", 20, -10, 0, 5), -10.0, 40.0, 90.0,
@@ -58,6 +59,7 @@ TEST(Quantity, Presets) {
   EXPECT_FALSE(VoltsQuantity(2, 2));
   EXPECT_FALSE(VoltsQuantity(0, NaN));
   EXPECT_FALSE(VoltsQuantity(-std::numeric_limits<double>::infinity(), 5));
+  EXPECT_FALSE(VoltsQuantity(0, 5, 0));
   EXPECT_FALSE(SensorQuantity("T", "K", 0, 0, 0, 5));
   EXPECT_FALSE(SensorQuantity("T", "K", NaN, 0, 0, 5));
   EXPECT_FALSE(SensorQuantity("T", "K", 1, 0, 1, 1));
@@ -113,6 +115,7 @@ TEST(Quantity, HonestDigits) {
       {"percent: one level", TQuantity{}.Resolution(), 2},
       {"0 to 5 V", VoltsQuantity(0, 5)->Resolution(), 3},
       {"0 to 5 V from channel 2", VoltsQuantity(0, 5)->Resolution(20), 5},
+      {"channel 2's own volts", VoltsQuantity(0, 5, 20)->Resolution(), 5},
       {"inverted input", VoltsQuantity(5, 0)->Resolution(), 3},
       {"exactly a thousandth", 0.001, 3},
       {"just under a hundredth", 0.0099, 3},
