@@ -128,7 +128,8 @@ std::vector<TReading> TEmulator::Served() const {
 std::string TMatch::Explain() const {
   std::ostringstream out;
   out << "leading " << Leading << ", matched " << Matched << ", first wrong step " << FirstWrong << ", shown " << Shown
-      << ", lost " << Lost << ", delay median " << MedianDelayMs << " ms, worst " << WorstDelayMs << " ms";
+      << ", lost " << Lost << ", held at the end " << TrailingHold << ", delay median " << MedianDelayMs
+      << " ms, worst " << WorstDelayMs << " ms";
   return out.str();
 }
 
@@ -151,6 +152,7 @@ TMatch MatchRecording(const std::vector<int>& levels, Clock::time_point start, d
   };
   std::vector<double> delays;
   bool started = false;
+  std::size_t lastShown = 0;
   for (std::size_t i = 0; i < levels.size(); ++i) {
     if (started && levels[i] == levels[i - 1]) {
       ++m.Matched; // a hold
@@ -169,11 +171,13 @@ TMatch MatchRecording(const std::vector<int>& levels, Clock::time_point start, d
     }
     started = true;
     ++m.Matched;
+    lastShown = i;
     delays.push_back(std::chrono::duration<double, std::milli>(stepTime(i) - served[next].Time).count());
     next += taken;
     m.Shown += static_cast<int>(taken);
   }
   if (!started) m.FirstWrong = 0;
+  if (started && m.FirstWrong < 0) m.TrailingHold = static_cast<int>(levels.size() - 1 - lastShown);
   const auto lastCounted = stepTime(levels.size()) - std::chrono::seconds(1);
   for (std::size_t k = next; k < served.size(); ++k)
     if (served[k].Time < lastCounted) ++m.Lost;

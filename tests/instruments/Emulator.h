@@ -48,11 +48,12 @@ inline std::string TcpConnection(const TEmulator& e) { return "tcp-raw/127.0.0.1
 
 // How a recording of levels 0…4095, one each step from start, matches what was served.
 struct TMatch {
-  int Leading = 0;     // steps before the first served reading shows
-  int Matched = 0;     // steps explained by the readings (a new one, the mean of a few, or a hold)
-  int FirstWrong = -1; // the first step that none explains, -1 when all are
-  int Shown = 0;       // readings the recording shows
-  int Lost = 0;        // readings served during the run that it does not show
+  int Leading = 0;      // steps before the first served reading shows
+  int Matched = 0;      // steps explained by the readings (a new one, the mean of a few, or a hold)
+  int FirstWrong = -1;  // the first step that none explains, -1 when all are
+  int Shown = 0;        // readings the recording shows
+  int Lost = 0;         // readings served during the run that it does not show
+  int TrailingHold = 0; // steps after the one that showed the last reading shown
   double MedianDelayMs = 0.0, WorstDelayMs = 0.0; // from a reading's serving to its step
   std::string Explain() const;
 };

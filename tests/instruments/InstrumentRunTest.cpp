@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+// A SCPI driver's reads leave a few bytes of glib's behind; the fast unwinder ends their
+// stacks in the C library, where the suppressions for libsigrok and glib cannot see them.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 namespace {
 
 using instruments::Clock;
@@ -78,6 +82,7 @@ void ExpectShownAsServed(const instruments::TMatch& m, int atLeast) {
   // Bounds for a loaded machine; the figures themselves are in the failure's text.
   EXPECT_LT(std::abs(m.MedianDelayMs), 50.0) << m.Explain();
   EXPECT_LT(m.WorstDelayMs, 500.0) << m.Explain();
+  EXPECT_LT(m.TrailingHold, 100) << m.Explain(); // a second: the meter never went quiet
 }
 
 // Both serial protocols: frames sent on request, and a query answered line by line. The

@@ -113,14 +113,15 @@ def serve(connection: socket.socket, device, instrument) -> bool:
             if fault in ("hang", "mute"):
                 instrument.note(f"not answering {command!r}")
                 continue
-            reply = device.answer(command)
+            if fault == "garbage":
+                # Junk for every query, and no reading taken for it.
+                if not command.endswith("?"):
+                    continue
+                reply = "".join(random.choice("#$%&@!~^") for _ in range(12))
+            else:
+                reply = device.answer(command)
             if reply is None:
                 continue
-            if fault == "garbage":
-                reply = "".join(random.choice("#$%&@!~^") for _ in range(12))
-            elif fault == "close":
-                connection.close()
-                return False
             try:
                 connection.sendall((reply + "\n").encode("ascii"))
             except OSError:
