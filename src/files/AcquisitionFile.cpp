@@ -3,6 +3,7 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
+#include "files/RunRecords.h"
 #include "global/Global.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -52,13 +52,6 @@ private:
 TDataArray& Staging(int channel) {
   static TDataArray staging[2];
   return staging[channel];
-}
-
-// Not std::to_string: its fixed notation shows a denormal step as 0.
-std::string StepText(double step) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", step);
-  return text;
 }
 
 // A run file whose fields no run can have; the reader that knows its name tells the user which.
@@ -116,7 +109,8 @@ bool ReadAcquisition(TBinaryFile& F, TSignal& Signal) {
   double times[2] = {};
   transfer.Block(times, sizeof times);
   if (!IsUsableTimeStep(times[0]))
-    throw Damaged(TranslatedText("Files", "its time step is %1 s").arg(QString::fromStdString(StepText(times[0]))));
+    throw Damaged(
+        TranslatedText("Files", "its time step is %1 s").arg(QString::fromStdString(RunFileStepText(times[0]))));
   std::int32_t serial = 0;
   transfer.Block(&serial, 4);
   TDataArray& x1 = Staging(0);
