@@ -86,11 +86,24 @@ struct TSynthetic {
 };
 
 const TSynthetic kSynthetic[] = {
-    {TFitModel::Proportional, {-2.5}, -3, 7},          {TFitModel::Affine, {0.75, 40}, 2, 12},
-    {TFitModel::Quadratic, {-1.5, 30, 100}, 100, 110}, {TFitModel::ExpApproach, {80, 0.4}, 0, 3},
-    {TFitModel::ExpDecay, {70, 0.25, 12}, 0, 1.5},     {TFitModel::ExpDecay, {-50, 2, 60}, 0, 8}, // a rise towards B
-    {TFitModel::Sine, {30, 0.2, 1, 50}, 0, 1.3},       {TFitModel::Sine, {5, 8, -2.5, -1}, 3, 40},
+    {TFitModel::Proportional, {-2.5}, -3, 7},
+    {TFitModel::Affine, {0.75, 40}, 2, 12},
+    {TFitModel::Quadratic, {-1.5, 30, 100}, 100, 110},
+    {TFitModel::ExpApproach, {80, 0.4}, 0, 3},
+    {TFitModel::ExpDecay, {70, 0.25, 12}, 0, 1.5},
+    {TFitModel::ExpDecay, {-50, 2, 60}, 0, 8}, // a rise towards B
+    {TFitModel::Sine, {30, 0.2, 1, 50}, 0, 1.3},
+    {TFitModel::Sine, {5, 8, -2.5, -1}, 3, 40},
+    {TFitModel::DampedSine, {40, 0.8, 0.2, 0.5, 50}, 0, 2}, // a pendulum's swing, ten periods
+    {TFitModel::DampedSine, {10, 30, 3, -1.2, -2}, 0, 20},  // an LC circuit that barely loses
 };
+
+std::vector<double> FirstOf(std::vector<double> v, std::size_t n) {
+  v.resize(n);
+  return v;
+}
+
+bool Linear(TFitModel model) { return FitModelRow(model).Solve != nullptr; }
 
 std::vector<double> Spread(double x0, double x1, int n) {
   std::vector<double> x(static_cast<std::size_t>(n));
@@ -102,6 +115,39 @@ std::vector<double> Values(const TSynthetic& c, const std::vector<double>& x) {
   std::vector<double> y;
   for (double v : x) y.push_back(FitValue(c.Model, c.Params, v));
   return y;
+}
+
+// Every row of the table: a case above, derivatives that agree with the model's values, the
+// parameters back from exact points, and too few points refused in words.
+TEST(FitModelRows, EveryRowHasItsCasesDerivativesAndRefusesTooFewPoints) {
+  for (const TFitModelRow& row : FitModels()) {
+    SCOPED_TRACE(row.Name);
+    const auto own = [&](const TSynthetic& c) { return c.Model == row.Model; };
+    const auto c = std::find_if(std::begin(kSynthetic), std::end(kSynthetic), own);
+    ASSERT_NE(c, std::end(kSynthetic)) << "a row without a case";
+    EXPECT_EQ(c->Params.size(), row.Params.size());
+    EXPECT_NE(row.Solve == nullptr, row.Start == nullptr) << "a row needs a solver or starting values";
+    std::vector<double> g(row.Params.size());
+    for (double x : Spread(c->X0, c->X1, 7)) {
+      const double y = row.Value(c->Params.data(), x, g.data());
+      EXPECT_EQ(y, FitValue(row.Model, c->Params, x));
+      for (std::size_t k = 0; k < g.size(); ++k) {
+        const double h = 1e-6 * std::max(std::abs(c->Params[k]), 1e-3);
+        std::vector<double> up = c->Params, down = c->Params;
+        up[k] += h;
+        down[k] -= h;
+        const double numeric = (FitValue(row.Model, up, x) - FitValue(row.Model, down, x)) / (2 * h);
+        EXPECT_NEAR(g[k], numeric, 1e-6 * (std::abs(numeric) + 1)) << "parameter " << row.Params[k].Name << " at " << x;
+      }
+    }
+    for (std::size_t n : {row.Params.size() - 1, row.Params.size()}) {
+      const std::vector<double> x = FirstOf(Spread(c->X0, c->X1, 9), n);
+      const TFitResult r = Fit(row.Model, x, Values(*c, x));
+      EXPECT_FALSE(r.Ok) << n << " points";
+      EXPECT_EQ(r.Error,
+                n < row.Params.size() ? "too few points for this model" : "too few points for a standard error");
+    }
+  }
 }
 
 TEST(SyntheticFit, ExactDataGivesTheParametersBack) {
@@ -143,7 +189,7 @@ TEST(SyntheticFit, ALongStretchEndsAtTheMinimumOverAllItsPoints) {
   std::mt19937 generator(7);
   std::normal_distribution<double> noise(0, 0.5);
   for (const TSynthetic& c : kSynthetic) {
-    if (FitParamCount(c.Model) < 2 || c.Model == TFitModel::Quadratic || c.Model == TFitModel::Affine) continue;
+    if (Linear(c.Model)) continue;
     SCOPED_TRACE(static_cast<int>(c.Model));
     const std::vector<double> x = Spread(c.X0, c.X1, 20000);
     std::vector<double> y = Values(c, x);
@@ -210,7 +256,7 @@ TEST(SyntheticFit, ReadingsRoundedToLevelsEndAtTheMinimum) {
   std::mt19937 generator(11);
   std::normal_distribution<double> noise(0, 0.3);
   for (const TSynthetic& c : kSynthetic) {
-    if (FitParamCount(c.Model) < 2 || c.Model == TFitModel::Quadratic || c.Model == TFitModel::Affine) continue;
+    if (Linear(c.Model)) continue;
     SCOPED_TRACE(static_cast<int>(c.Model));
     const std::vector<double> x = Spread(c.X0, c.X1, 50000);
     std::vector<double> y = Values(c, x);
@@ -302,15 +348,6 @@ TEST(SyntheticFit, LongLinesAgreeWithACarefulReference) {
     const double rounding = 16 * std::numeric_limits<double>::epsilon() * ymax * std::sqrt(c.N * r.Rss);
     EXPECT_NEAR(r.Rss, static_cast<double>(rss), 1e-9 * static_cast<double>(rss) + rounding) << "rss";
   }
-}
-
-TEST(SyntheticFit, AsManyPointsAsParametersFitsExactlyWithoutStandardErrors) {
-  const std::vector<double> x{1, 2, 4}, y{3, 5, 11};
-  const TFitResult r = Fit(TFitModel::Quadratic, x, y);
-  ASSERT_TRUE(r.Ok) << r.Error;
-  EXPECT_NEAR(r.Params[0], 1.0 / 3, 1e-12);
-  EXPECT_NEAR(FitValue(TFitModel::Quadratic, r.Params, 4), 11, 1e-12);
-  EXPECT_TRUE(std::isnan(r.StdErrors[0]));
 }
 
 TEST(FitFailure, SaysWhyAndGivesNoNumbers) {
