@@ -23,14 +23,17 @@ constexpr std::size_t kStartPoints = 1000; // the starting values need the curve
 constexpr int kMaxIterations = 200;
 constexpr double kTolerance = 1e-10; // relative, on every parameter
 
-// Every k-th point, so that the search for starting values costs the same on any length.
+// About every k-th point, so that the search for starting values costs the same on any length.
+// Each is taken at its own place within its k points: an even stride would see an oscillation
+// whose period it divides at one phase only (a sine sampled at its zeros).
 struct TSample {
   std::vector<double> X, Y;
 };
 TSample Thinned(std::span<const double> x, std::span<const double> y, std::size_t points = kStartPoints) {
   const std::size_t step = std::max<std::size_t>(1, x.size() / points);
   TSample s;
-  for (std::size_t i = 0; i < x.size(); i += step) {
+  for (std::size_t k = 0; k * step < x.size(); ++k) {
+    const std::size_t i = std::min(x.size() - 1, k * step + (k * 2654435761u) % step);
     s.X.push_back(x[i]);
     s.Y.push_back(y[i]);
   }
@@ -133,7 +136,36 @@ struct TOscillation {
   double X0 = 0, Span = 0, F = 0;
 };
 
-// The frequency of the best sine of a periodogram over the stretch, refined in between its lines.
+// The frequency from the times the curve rises through its middle level, over every point: a
+// sample of them sees no more than half a cycle per point, and a run holds hundreds of cycles.
+// The hysteresis, a quarter of the spread, keeps noise from counting twice. NaN when the
+// curve rises through fewer than three times or at uneven intervals.
+double CrossingFrequency(std::span<const double> x, std::span<const double> y, double lo, double hi) {
+  const double mid = (lo + hi) / 2, h = (hi - lo) / 4;
+  bool below = false;
+  std::size_t count = 0;
+  double first = 0, last = 0, shortest = 0, longest = 0;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    if (y[i] < mid - h) below = true;
+    if (!below || y[i] <= mid + h) continue;
+    below = false;
+    if (count > 1) {
+      shortest = std::min(shortest, x[i] - last);
+      longest = std::max(longest, x[i] - last);
+    } else if (count == 1) {
+      shortest = longest = x[i] - last;
+    } else {
+      first = x[i];
+    }
+    last = x[i];
+    ++count;
+  }
+  if (count < 3 || !(longest <= 1.5 * shortest) || !(last > first)) return std::nan("");
+  return static_cast<double>(count - 1) / (last - first);
+}
+
+// The frequency of the best sine: near the crossings' when they give one, else from a
+// periodogram of a sample of the points, refined in between its lines.
 bool FindOscillation(std::span<const double> x, std::span<const double> y, TOscillation& o, TFitStart& st) {
   const auto [ylo, yhi] = std::minmax_element(y.begin(), y.end());
   if (*yhi - *ylo <= 1e-12 * std::max(std::abs(*yhi), std::abs(*ylo))) {
@@ -146,6 +178,11 @@ bool FindOscillation(std::span<const double> x, std::span<const double> y, TOsci
   o.Span = *hi - *lo;
   const double inf = std::numeric_limits<double>::infinity();
   TProfile profile = [&](double f) { return SolveByQR(SineColumns(o.S, o.X0, f, inf), o.S.Y); };
+  // within half a line of the best sine's frequency, so inside its peak
+  if (const double f = CrossingFrequency(x, y, *ylo, *yhi); std::isfinite(f)) {
+    o.F = Minimise(profile, f - 0.5 / o.Span, f + 0.5 / o.Span, false, 5);
+    return std::isfinite(o.F);
+  }
   // half a cycle to as many cycles as the sample can show
   const int lines = static_cast<int>(o.S.X.size());
   o.F = Minimise(profile, 0.5 / o.Span, lines / 2 / o.Span, false, lines);
@@ -195,7 +232,7 @@ TFitStart DampedSineStart(std::span<const double> x, std::span<const double> y) 
   const double tau = Minimise(byTau, o.Span / 50, 100 * o.Span, true, 40);
   if (!std::isfinite(tau)) return st;
   const TProfile byF = [&](double g) { return SolveByQR(SineColumns(o.S, o.X0, g, tau), o.S.Y); };
-  f = Minimise(byF, 0.8 * f, 1.25 * f, false, 21);
+  f = Minimise(byF, f - 0.5 / o.Span, f + 0.5 / o.Span, false, 5);
   if (!std::isfinite(f)) return st;
   const TLeastSquares ls = byF(f);
   if (!ls.Ok) return st;
@@ -209,37 +246,54 @@ void NormaliseDampedSine(std::vector<double>& p) { Normalise(p, 0, 2, 3); }
 namespace {
 
 // The points and the model; JᵀJ and Jᵀf where the Jacobian was last formed (the last accepted
-// point), the residuals' sum where they were last asked (the last point tried).
+// point), the residuals' sum where they were last asked (the last point tried). The time
+// constants and periods are fitted as their reciprocals, a rate and a frequency: a curve with
+// no decay or no period then lies at 0, where the search can reach it, not at infinity.
 struct TProblem {
   const TFitModelRow& Row;
   std::span<const double> X, Y;
   std::size_t P;
   std::vector<double> Jtj, Jtf, RssAt;
   double Rss = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> Params; // the row's, at the point last asked
+
+  const double* ModelParams(const gsl_vector* q) {
+    Params.assign(q->data, q->data + P);
+    for (std::size_t k = 0; k < P; ++k)
+      if (Row.Params[k].Scale) Params[k] = 1 / Params[k];
+    return Params.data();
+  }
 };
 
-int Residuals(const gsl_vector* p, void* data, gsl_vector* f) {
+int Residuals(const gsl_vector* q, void* data, gsl_vector* f) {
   auto& d = *static_cast<TProblem*>(data);
+  const double* p = d.ModelParams(q);
   double rss = 0;
   for (std::size_t i = 0; i < d.X.size(); ++i) {
-    const double e = d.Row.Value(p->data, d.X[i], nullptr) - d.Y[i];
+    const double e = d.Row.Value(p, d.X[i], nullptr) - d.Y[i];
     f->data[i * f->stride] = e;
     rss += e * e;
   }
   d.Rss = rss;
-  d.RssAt.assign(p->data, p->data + d.P);
+  d.RssAt.assign(q->data, q->data + d.P);
   return GSL_SUCCESS;
 }
 
 // J u or Jᵀu, and JᵀJ when asked, a row of J at a time: the n × p matrix is never stored.
-int Jacobian(CBLAS_TRANSPOSE_t trans, const gsl_vector* p, const gsl_vector* u, void* data, gsl_vector* v,
+int Jacobian(CBLAS_TRANSPOSE_t trans, const gsl_vector* q, const gsl_vector* u, void* data, gsl_vector* v,
              gsl_matrix* jtj) {
   auto& d = *static_cast<TProblem*>(data);
   const std::size_t np = d.P;
+  const double* p = d.ModelParams(q);
+  // dp/dq = −p² for a reciprocal
+  std::vector<double> chain(np, 1.0);
+  for (std::size_t a = 0; a < np; ++a)
+    if (d.Row.Params[a].Scale) chain[a] = -p[a] * p[a];
   const bool t = trans == CblasTrans;
   std::vector<double> g(np), sq(jtj ? np * np : 0), jtu(np);
   for (std::size_t i = 0; i < d.X.size(); ++i) {
-    d.Row.Value(p->data, d.X[i], g.data());
+    d.Row.Value(p, d.X[i], g.data());
+    for (std::size_t a = 0; a < np; ++a) g[a] *= chain[a];
     if (t) {
       const double ui = u->data[i * u->stride];
       for (std::size_t a = 0; a < np; ++a) jtu[a] += g[a] * ui;
@@ -311,20 +365,22 @@ TFitResult LevenbergMarquardt(const TFitModelRow& row, std::span<const double> x
                               const std::vector<double>& start) {
   const std::size_t n = x.size(), p = start.size();
   gsl_multilarge_nlinear_parameters settings = gsl_multilarge_nlinear_default_parameters();
-  settings.trs = gsl_multilarge_nlinear_trs_lm;
+  settings.trs = gsl_multilarge_nlinear_trs_dogleg;
   settings.solver = gsl_multilarge_nlinear_solver_cholesky;
   const TWorkspace work(gsl_multilarge_nlinear_alloc(gsl_multilarge_nlinear_trust, &settings, n, p),
                         gsl_multilarge_nlinear_free);
   if (!work) return Failed(QUINDRAL_TEXT("TChartAnalysis", "not enough memory"));
   gsl_multilarge_nlinear_workspace* w = work.get();
   TProblem data{row, x, y, p, {}, {}, {}};
+  std::vector<double> guess = start;
+  for (std::size_t k = 0; k < p; ++k)
+    if (row.Params[k].Scale) guess[k] = 1 / guess[k];
   gsl_multilarge_nlinear_fdf fdf{};
   fdf.f = Residuals;
   fdf.df = Jacobian;
   fdf.n = n;
   fdf.p = p;
   fdf.params = &data;
-  std::vector<double> guess = start;
   gsl_vector_view g = gsl_vector_view_array(guess.data(), p);
   const char* notConverged = QUINDRAL_TEXT("TChartAnalysis", "not converged");
   if (gsl_multilarge_nlinear_init(&g.vector, &fdf, w) != GSL_SUCCESS) return Failed(notConverged);
@@ -358,8 +414,17 @@ TFitResult LevenbergMarquardt(const TFitModelRow& row, std::span<const double> x
   // (JᵀJ)⁻¹ from the JᵀJ the last accepted step left
   std::unique_ptr<gsl_matrix, decltype(&gsl_matrix_free)> covar(gsl_matrix_alloc(p, p), gsl_matrix_free);
   if (!covar || gsl_multilarge_nlinear_covar(covar.get(), w) != GSL_SUCCESS) return Failed(notConverged);
+  std::vector<double> unscaled(covar->data, covar->data + p * p);
+  for (std::size_t k = 0; k < p; ++k)
+    if (row.Params[k].Scale) {
+      r.Params[k] = 1 / r.Params[k];
+      for (std::size_t j = 0; j < p; ++j) {
+        unscaled[k * p + j] *= r.Params[k] * r.Params[k];
+        unscaled[j * p + k] *= r.Params[k] * r.Params[k];
+      }
+    }
   if (row.Normalise) row.Normalise(r.Params);
-  FillErrors(r, n, std::vector<double>(covar->data, covar->data + p * p));
+  FillErrors(r, n, unscaled);
   r.Ok = true;
   return r;
 }

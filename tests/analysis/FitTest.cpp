@@ -377,3 +377,55 @@ TEST(FitFailure, SaysWhyAndGivesNoNumbers) {
 }
 
 } // namespace
+
+// The simulated board's sine, a period of 2 s sampled every 10 ms, as a long run records it:
+// hundreds of periods, more than a thinned sample of the points can resolve. The starting
+// values must still find the period, so the fit over every point has little left to do. The
+// damped model finds no decay: its τ is left undetermined, and said so.
+TEST(SyntheticFit, ASineOfManyPeriodsIsFoundFromItsStartingValues) {
+  for (std::size_t n : {25000u, 250004u}) {
+    SCOPED_TRACE(n);
+    std::mt19937 generator(3);
+    std::uniform_real_distribution<double> noise(-0.2, 0.2);
+    std::vector<double> x(n), y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      x[i] = 0.01 * static_cast<double>(i);
+      y[i] = std::round((40 * std::sin(std::numbers::pi * x[i]) + 50 + noise(generator)) / 100 * 4095) / 4095 * 100;
+    }
+    for (TFitModel model : {TFitModel::Sine, TFitModel::DampedSine}) {
+      const TFitResult r = Fit(model, x, y);
+      ASSERT_TRUE(r.Ok) << r.Error;
+      const std::size_t period = model == TFitModel::Sine ? 1 : 2;
+      EXPECT_NEAR(r.Params[period], 2, 4 * r.StdErrors[period]);
+      EXPECT_NEAR(r.Params[0], 40, 4 * r.StdErrors[0]);
+      EXPECT_LE(r.Iterations, 3);
+      EXPECT_EQ(r.Undetermined, (model == TFitModel::Sine ? std::vector<std::size_t>{} : std::vector<std::size_t>{1}));
+    }
+  }
+}
+
+// What outside fuzzing found accepted as results: a curve through three points of a parabola
+// whose time constant the points cannot tell, and values near the largest double.
+TEST(FitFailure, WhatIsNotAResultIsRefusedOrFlagged) {
+  const double big = std::numeric_limits<double>::max() / 2;
+  const std::vector<double> x{0, 1, 2}, parabola{0, 1, 4}, huge{big, -big, big};
+  for (TFitModel model : {TFitModel::ExpApproach, TFitModel::ExpDecay}) {
+    const std::vector<double> four{0, 1, 2, 3}, square{0, 1, 4, 9};
+    const TFitResult r = model == TFitModel::ExpApproach ? Fit(model, x, parabola) : Fit(model, four, square);
+    EXPECT_TRUE(!r.Ok || !r.Undetermined.empty()) << r.Params[1] << " ± " << r.StdErrors[1];
+  }
+  for (const TFitModelRow& row : FitModels()) {
+    SCOPED_TRACE(row.Name);
+    const std::vector<double> many = Spread(0, 1, 8);
+    std::vector<double> y(many.size());
+    for (std::size_t i = 0; i < y.size(); ++i) y[i] = i % 2 ? -big : big;
+    const TFitResult r = Fit(row.Model, many, y);
+    if (r.Ok) {
+      for (double v : r.StdErrors) EXPECT_TRUE(std::isfinite(v));
+      EXPECT_TRUE(std::isfinite(r.Rss));
+    } else {
+      EXPECT_FALSE(r.Error.empty());
+    }
+  }
+  EXPECT_FALSE(Fit(TFitModel::Affine, std::vector<double>{0, 1, 2}, huge).Ok);
+}
