@@ -371,7 +371,7 @@ TFitResult LevenbergMarquardt(const TFitModelRow& row, std::span<const double> x
                         gsl_multilarge_nlinear_free);
   if (!work) return Failed(QUINDRAL_TEXT("TChartAnalysis", "not enough memory"));
   gsl_multilarge_nlinear_workspace* w = work.get();
-  TProblem data{row, x, y, p, {}, {}, {}};
+  TProblem data{row, x, y, p, {}, {}, {}, std::numeric_limits<double>::quiet_NaN(), {}};
   std::vector<double> guess = start;
   for (std::size_t k = 0; k < p; ++k)
     if (row.Params[k].Scale) guess[k] = 1 / guess[k];

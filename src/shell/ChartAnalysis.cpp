@@ -39,8 +39,6 @@ std::string XText(const TChart2D& chart, double v) {
   return FloatToStrF(v, TFloatFormat::ffFixed, 20, chart.Rules().DigitsX()) + chart.Rules().HUnitText();
 }
 
-const TFitModelRow& Row(TFitModel m) { return FitModelRow(m); }
-
 std::string Unit(const TChart2D& chart, TFitUnit unit) {
   const std::string x = chart.Rules().HUnitText(), y = Res::UnitPercent;
   switch (unit) {
@@ -61,7 +59,7 @@ std::string Unit(const TChart2D& chart, TFitUnit unit) {
 // The time constants and periods that the data leave undetermined, named in a sentence.
 std::string UndeterminedLine(const TCurveFit& fit) {
   QStringList names;
-  for (std::size_t k : fit.Result.Undetermined) names << QString::fromUtf8(Row(fit.Model).Params[k].Name);
+  for (std::size_t k : fit.Result.Undetermined) names << QString::fromUtf8(FitModelRow(fit.Model).Params[k].Name);
   if (names.isEmpty()) return {};
   return S(TranslatedText("TChartAnalysis", "The data do not determine this fit: the error of %1 exceeds its value")
                .arg(names.join(", ")));
@@ -102,13 +100,13 @@ TCurveFit FitCurve(const TChart2D& chart, int curve, TFitModel model) {
   std::vector<double> x, y;
   PointsInRange(chart, curve, f.Range, x, y);
   f.Count = static_cast<int>(x.size());
-  if (Row(model).TimeFromFirstPoint && !x.empty()) f.Origin = x.front();
+  if (FitModelRow(model).TimeFromFirstPoint && !x.empty()) f.Origin = x.front();
   for (double& v : x) v -= f.Origin;
   f.Result = Fit(model, x, y);
   return f;
 }
 
-QString ModelName(TFitModel model) { return TranslatedText("TChartAnalysis", Row(model).Name); }
+QString ModelName(TFitModel model) { return TranslatedText("TChartAnalysis", FitModelRow(model).Name); }
 
 std::vector<std::string> FitBoxLines(const TChart2D& chart, const TCurveFit& fit) {
   std::vector<std::string> lines;
@@ -119,7 +117,7 @@ std::vector<std::string> FitBoxLines(const TChart2D& chart, const TCurveFit& fit
     lines.push_back(S(TranslatedText("TChartAnalysis", "No fit: %1").arg(T(fit.Result.Error.c_str()))));
     return lines;
   }
-  const TFitModelRow& row = Row(fit.Model);
+  const TFitModelRow& row = FitModelRow(fit.Model);
   lines.push_back(row.Equation);
   for (std::size_t k = 0; k < row.Params.size() && k < fit.Result.Params.size(); ++k)
     lines.push_back(std::string(row.Params[k].Name) + " = " + Value(fit.Result.Params[k]) + " ± " +
@@ -171,7 +169,7 @@ QString ResultsTable(const TChart2D& chart, const std::optional<TCurveFit>& fit)
     const std::string curve =
         fit->Curve >= 0 && fit->Curve < CurveCount() ? Curves()[static_cast<std::size_t>(fit->Curve)].Caption : "";
     rows << QStringList{TranslatedText("TChartAnalysis", "Fit"), ModelName(fit->Model),
-                        QString::fromUtf8(curve.c_str()), QString::fromUtf8(Row(fit->Model).Equation)}
+                        QString::fromUtf8(curve.c_str()), QString::fromUtf8(FitModelRow(fit->Model).Equation)}
                 .join('\t');
     if (!fit->Result.Ok) {
       rows << QStringList{TranslatedText("TChartAnalysis", "No fit"), T(fit->Result.Error.c_str())}.join('\t');
@@ -179,7 +177,7 @@ QString ResultsTable(const TChart2D& chart, const std::optional<TCurveFit>& fit)
       rows << QStringList{TranslatedText("TChartAnalysis", "Parameter"), TranslatedText("TChartAnalysis", "Value"),
                           TranslatedText("TChartAnalysis", "Std error"), TranslatedText("TChartAnalysis", "Unit")}
                   .join('\t');
-      const TFitModelRow& row = Row(fit->Model);
+      const TFitModelRow& row = FitModelRow(fit->Model);
       for (std::size_t k = 0; k < row.Params.size() && k < fit->Result.Params.size(); ++k)
         rows << QStringList{QString::fromUtf8(row.Params[k].Name), QString::fromStdString(Cell(fit->Result.Params[k])),
                             QString::fromStdString(Cell(fit->Result.StdErrors[k])),
@@ -319,7 +317,7 @@ void TChartAnalysis::FillPageNotes(const std::vector<std::string>& markerLines) 
     // the box's lines in four: name and equation, the values, the warning, the rest
     const std::vector<std::string> box = FitBoxLines(FChart, *FFit);
     notes.Lines.push_back(box.front() + ": " + (box.size() > 1 ? box[1] : ""));
-    const std::size_t values = FFit->Result.Ok ? 2 + Row(FFit->Model).Params.size() : 2;
+    const std::size_t values = FFit->Result.Ok ? 2 + FitModelRow(FFit->Model).Params.size() : 2;
     const std::size_t warning = values + (FFit->Result.Undetermined.empty() ? 0 : 1);
     const auto join = [&](std::size_t from, std::size_t to) {
       std::string line;
