@@ -22,6 +22,7 @@ namespace {
 
 constexpr int Points = 250000;
 constexpr double kFitBudgetMs = 100, kStatisticsBudgetMs = 20;
+constexpr const char* kBoardSine = "Fit/Sine of a run, 1250 periods";
 
 // The board's reading of a percent value: the nearest of its 4096 levels.
 double Level(double percent) {
@@ -60,17 +61,33 @@ const TPoints& Curve(TFitModel model) {
   return p;
 }
 
+// The simulated board's sine over a whole run: a period of 2 s every 10 ms, 1,250 periods, more
+// than an even sample of the points can resolve.
+const TPoints& BoardSine() {
+  static const TPoints points = [] {
+    TPoints p;
+    std::mt19937 generator(3);
+    std::uniform_real_distribution<double> noise(-0.2, 0.2);
+    for (int i = 0; i < Points; ++i) {
+      p.X.push_back(0.01 * i);
+      p.Y.push_back(Level(40 * std::sin(3.141592653589793 * p.X.back()) + 50 + noise(generator)));
+    }
+    return p;
+  }();
+  return points;
+}
+
 void StatisticsPass(benchmark::State& state) {
   const TPoints& d = Curve(TFitModel::ExpDecay);
   for (auto _ : state) benchmark::DoNotOptimize(Statistics(d.X, d.Y));
 }
 
-void FitModel(benchmark::State& state, TFitModel model) {
-  if (!kLabCurves.contains(model)) {
+void FitModel(benchmark::State& state, TFitModel model, bool board) {
+  if (!board && !kLabCurves.contains(model)) {
     state.SkipWithError("no lab curve for this model in kLabCurves");
     return;
   }
-  const TPoints& d = Curve(model);
+  const TPoints& d = board ? BoardSine() : Curve(model);
   int iterations = 0;
   for (auto _ : state) {
     const TFitResult r = Fit(model, d.X, d.Y);
@@ -95,6 +112,7 @@ public:
     std::printf("\n(CPU time, medians, %d points)\n", Points);
     Print("Statistics", kStatisticsBudgetMs);
     for (const TFitModelRow& row : FitModels()) Print(std::string("Fit/") + row.Name, kFitBudgetMs);
+    Print(kBoardSine, kFitBudgetMs);
   }
 
 private:
@@ -102,7 +120,7 @@ private:
     const auto it = Medians.find(name);
     if (it == Medians.end()) return;
     const double ms = it->second; // in the benchmarks' unit, ms
-    std::printf("%-24s %8.2f ms  (budget <= %.0f ms)%s\n", name.c_str(), ms, budgetMs,
+    std::printf("%-32s %8.2f ms  (budget <= %.0f ms)%s\n", name.c_str(), ms, budgetMs,
                 ms <= budgetMs ? "" : "  OVER BUDGET");
   }
   std::map<std::string, double> Medians;
@@ -122,10 +140,12 @@ int main(int argc, char** argv) {
   // the points are made and touched before anything is timed
   for (const TFitModelRow& row : FitModels())
     if (kLabCurves.contains(row.Model)) benchmark::DoNotOptimize(Curve(row.Model).Y.data());
+  benchmark::DoNotOptimize(BoardSine().Y.data());
   benchmark::RegisterBenchmark("Statistics", StatisticsPass)->Unit(benchmark::kMillisecond);
   for (const TFitModelRow& row : FitModels())
-    benchmark::RegisterBenchmark((std::string("Fit/") + row.Name).c_str(), FitModel, row.Model)
+    benchmark::RegisterBenchmark((std::string("Fit/") + row.Name).c_str(), FitModel, row.Model, false)
         ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(kBoardSine, FitModel, TFitModel::Sine, true)->Unit(benchmark::kMillisecond);
   TBudgetReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintBudgets();

@@ -195,6 +195,7 @@ TEST_F(AnalysisWindowTest, AFitTheDataDoNotDetermineSaysSoInWords) {
                                      : "The data do not determine this fit: the error of τ exceeds its value";
     EXPECT_EQ(box[2 + 5], words);
     EXPECT_EQ(box[2 + 1].rfind("τ = ", 0), 0u) << box[3];
+    SavePng(Graph().MyBitmap->Image(), french ? "analysis_undetermined_fit_fr" : "analysis_undetermined_fit");
     Analysis().CopyResults();
     EXPECT_TRUE(QApplication::clipboard()->text().contains(QString::fromStdString(words)));
     Analysis().FillPageNotes({});
