@@ -98,6 +98,15 @@ const TSynthetic kSynthetic[] = {
     {TFitModel::DampedSine, {10, 30, 3, -1.2, -2}, 0, 20},  // an LC circuit that barely loses
 };
 
+// The model's derivative by parameter k at x, by central differences of its values.
+double NumericDerivative(TFitModel model, const std::vector<double>& p, std::size_t k, double x) {
+  const double h = 1e-6 * std::max(std::abs(p[k]), 1e-3);
+  std::vector<double> up = p, down = p;
+  up[k] += h;
+  down[k] -= h;
+  return (FitValue(model, up, x) - FitValue(model, down, x)) / (2 * h);
+}
+
 std::vector<double> FirstOf(std::vector<double> v, std::size_t n) {
   v.resize(n);
   return v;
@@ -132,11 +141,7 @@ TEST(FitModelRows, EveryRowHasItsCasesDerivativesAndRefusesTooFewPoints) {
       const double y = row.Value(c->Params.data(), x, g.data());
       EXPECT_EQ(y, FitValue(row.Model, c->Params, x));
       for (std::size_t k = 0; k < g.size(); ++k) {
-        const double h = 1e-6 * std::max(std::abs(c->Params[k]), 1e-3);
-        std::vector<double> up = c->Params, down = c->Params;
-        up[k] += h;
-        down[k] -= h;
-        const double numeric = (FitValue(row.Model, up, x) - FitValue(row.Model, down, x)) / (2 * h);
+        const double numeric = NumericDerivative(row.Model, c->Params, k, x);
         EXPECT_NEAR(g[k], numeric, 1e-6 * (std::abs(numeric) + 1)) << "parameter " << row.Params[k].Name << " at " << x;
       }
     }
@@ -219,13 +224,7 @@ std::vector<double> NewtonStep(TFitModel model, const std::vector<double>& p, co
   std::vector<long double> m(k * (k + 1), 0.0L); // [JᵀJ | −Jᵀf]
   std::vector<double> row(k);
   for (std::size_t i = 0; i < x.size(); ++i) {
-    for (std::size_t a = 0; a < k; ++a) {
-      const double h = 1e-6 * std::max(std::abs(p[a]), 1e-3);
-      std::vector<double> up = p, down = p;
-      up[a] += h;
-      down[a] -= h;
-      row[a] = (FitValue(model, up, x[i]) - FitValue(model, down, x[i])) / (2 * h);
-    }
+    for (std::size_t a = 0; a < k; ++a) row[a] = NumericDerivative(model, p, a, x[i]);
     const long double f = static_cast<long double>(FitValue(model, p, x[i])) - y[i];
     for (std::size_t a = 0; a < k; ++a) {
       for (std::size_t b = 0; b < k; ++b) m[a * (k + 1) + b] += static_cast<long double>(row[a]) * row[b];
