@@ -435,16 +435,9 @@ TFitResult FitNonlinear(const TFitModelRow& row, std::span<const double> x, std:
   static std::once_flag quiet;
   // GSL's own handler aborts the program; its status codes are read here instead.
   std::call_once(quiet, [] { gsl_set_error_handler_off(); });
-  TFitStart start = row.Start(x, y);
+  const TFitStart start = row.Start(x, y);
   if (start.Params.empty())
     return Failed(start.Error ? start.Error : QUINDRAL_TEXT("TChartAnalysis", "no starting values found in the data"));
-  // On a long stretch the iterations over every point are what costs: the sample's own
-  // fit leaves them little to do.
-  if (x.size() > 4 * kStartPoints) {
-    const TSample s = Thinned(x, y);
-    const TFitResult first = LevenbergMarquardt(row, s.X, s.Y, start.Params);
-    if (first.Ok) start.Params = first.Params;
-  }
   return LevenbergMarquardt(row, x, y, start.Params);
 }
 

@@ -187,7 +187,7 @@ TEST(SyntheticFit, NoisyDataLandsWithinTheStandardErrors) {
   }
 }
 
-// A long stretch is first fitted on a sample of its points; the answer must still be the
+// A long stretch takes its starting values from a sample of its points; the answer must be the
 // minimum over all of them: moving any parameter by a tenth of its standard error, either
 // way, raises the residual sum of squares.
 TEST(SyntheticFit, ALongStretchEndsAtTheMinimumOverAllItsPoints) {
