@@ -295,6 +295,10 @@
         <source>The data do not determine this fit: the error of %1 exceeds its value</source>
         <translation>Les données ne déterminent pas cet ajustement : l’erreur de %1 dépasse sa valeur</translation>
     </message>
+    <message>
+        <source>the data do not determine this fit</source>
+        <translation>les données ne déterminent pas cet ajustement</translation>
+    </message>
 </context>
 <context>
     <name>TCurveRow</name>

@@ -191,9 +191,10 @@ TFitResult Fit(TFitModel model, std::span<const double> x, std::span<const doubl
   TFitResult r = row.Solve ? row.Solve(x, y) : FitNonlinear(row, x, y);
   if (!r.Ok) return r;
   // values near the largest double overflow the sums of squares
-  const auto finite = [](const std::vector<double>& v) { return AllFinite(v); };
-  if (!finite(r.Params) || !finite(r.StdErrors) || !std::isfinite(r.Rss))
+  if (!AllFinite(r.Params) || !std::isfinite(r.Rss))
     return Failed(QUINDRAL_TEXT("TChartAnalysis", "the values are too large to fit"));
+  // a singular JᵀJ: some combination of the parameters changes nothing
+  if (!AllFinite(r.StdErrors)) return Failed(QUINDRAL_TEXT("TChartAnalysis", "the data do not determine this fit"));
   for (std::size_t k = 0; k < p; ++k)
     if (row.Params[k].Scale && !(r.StdErrors[k] <= std::abs(r.Params[k]))) r.Undetermined.push_back(k);
   return r;
