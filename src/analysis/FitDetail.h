@@ -34,7 +34,7 @@ TFitStart DampedSineStart(std::span<const double> x, std::span<const double> y);
 void NormaliseSine(std::vector<double>& p);
 void NormaliseDampedSine(std::vector<double>& p);
 
-// Levenberg–Marquardt from the row's starting values.
+// GSL's trust-region least squares from the row's starting values.
 TFitResult FitNonlinear(const TFitModelRow& row, std::span<const double> x, std::span<const double> y);
 
 } // namespace analysis_detail

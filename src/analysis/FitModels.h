@@ -44,7 +44,7 @@ struct TFitModelRow {
   int DistinctX;           // different x values the model needs
   TFitFunction Value;
   TFitSolver Solve = nullptr;                          // the linear models
-  TFitStarter Start = nullptr;                         // the others, then Levenberg–Marquardt
+  TFitStarter Start = nullptr;                         // the others, then the trust-region search
   void (*Normalise)(std::vector<double>& p) = nullptr; // one name for a curve of many
 };
 

@@ -1,5 +1,5 @@
 // The models that are not linear in their parameters: starting values that the data give by
-// themselves, then GSL's Levenberg–Marquardt with a stopping test of our own.
+// themselves, then GSL's trust-region least squares with a stopping test of our own.
 
 #include "analysis/FitDetail.h"
 
@@ -361,10 +361,12 @@ bool AtMinimum(const TProblem& d, const double* x) {
 
 using TWorkspace = std::unique_ptr<gsl_multilarge_nlinear_workspace, decltype(&gsl_multilarge_nlinear_free)>;
 
-TFitResult LevenbergMarquardt(const TFitModelRow& row, std::span<const double> x, std::span<const double> y,
-                              const std::vector<double>& start) {
+TFitResult TrustRegion(const TFitModelRow& row, std::span<const double> x, std::span<const double> y,
+                       const std::vector<double>& start) {
   const std::size_t n = x.size(), p = start.size();
   gsl_multilarge_nlinear_parameters settings = gsl_multilarge_nlinear_default_parameters();
+  // Powell's dogleg takes the whole Gauss–Newton step once it fits the trust region: two
+  // iterations from the starting values, where Levenberg–Marquardt's damping took three.
   settings.trs = gsl_multilarge_nlinear_trs_dogleg;
   settings.solver = gsl_multilarge_nlinear_solver_cholesky;
   const TWorkspace work(gsl_multilarge_nlinear_alloc(gsl_multilarge_nlinear_trust, &settings, n, p),
@@ -438,7 +440,7 @@ TFitResult FitNonlinear(const TFitModelRow& row, std::span<const double> x, std:
   const TFitStart start = row.Start(x, y);
   if (start.Params.empty())
     return Failed(start.Error ? start.Error : QUINDRAL_TEXT("TChartAnalysis", "no starting values found in the data"));
-  return LevenbergMarquardt(row, x, y, start.Params);
+  return TrustRegion(row, x, y, start.Params);
 }
 
 } // namespace analysis_detail
