@@ -66,10 +66,14 @@ protected:
       return same && CountColour(s.copy(Inner), kCurveRed) > 300;
     });
   }
+  // The shot once the chart holds still; the rest of the screen may not (the box's caret blinks).
   QImage Still(const QString& name) {
     QImage previous;
+    // the chart and the marker readouts above it, left of the total-time box
+    const QRect chart = Work.adjusted(-40, -5, 20, 40), markers(Work.left() - 40, Work.top() - 60, 520, 50);
     return ShotWhen(name, [&](const QImage& s) {
-      const bool same = !previous.isNull() && s == previous;
+      const bool same =
+          !previous.isNull() && s.copy(chart) == previous.copy(chart) && s.copy(markers) == previous.copy(markers);
       previous = s;
       return same;
     });
@@ -179,9 +183,12 @@ TEST_F(OverlaysEndToEnd, MenuClicksTheLegendAndTheMovedPanel) {
   const QPoint box = *boxOf(fitted);
   const QPoint grip = box + QPoint(12, 6), drop = Work.center() - QPoint(60, 40);
   Drag(grip, drop);
+  std::optional<QPoint> last; // the box where the last shot had it: the drag is over once it holds
   const QImage fitMoved = ShotWhen("e2e_overlays_fit_moved.png", [&](const QImage& s) {
     const auto at = boxOf(s);
-    return at && *at != box;
+    const bool still = at && *at != box && last == at;
+    last = at;
+    return still;
   });
   ASSERT_FALSE(fitMoved.isNull()) << "the fit box did not follow its title";
   const QPoint boxThere = *boxOf(fitMoved);
