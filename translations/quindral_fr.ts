@@ -42,6 +42,34 @@
         <source><byte value="xd"/>This file already exists.<byte value="xd"/>Replace it?</source>
         <translation><byte value="xd"/>Ce fichier existe déjà.<byte value="xd"/>Le remplacer ?</translation>
     </message>
+    <message>
+        <source>The file is damaged: </source>
+        <translation>Le fichier est endommagé : </translation>
+    </message>
+    <message>
+        <source>it holds %1 bytes, fewer than its header of %2</source>
+        <translation>il contient %1 octets, moins que son en-tête de %2</translation>
+    </message>
+    <message>
+        <source>it announces %1 samples</source>
+        <translation>il annonce %1 échantillons</translation>
+    </message>
+    <message>
+        <source>it announces %1 samples, more than the %2 of the longest run</source>
+        <translation>il annonce %1 échantillons, plus que les %2 de la mesure la plus longue</translation>
+    </message>
+    <message>
+        <source>%1 samples need %2 bytes, it holds %3</source>
+        <translation>%1 échantillons demandent %2 octets, il en contient %3</translation>
+    </message>
+    <message>
+        <source>its time step is %1 s</source>
+        <translation>son pas de temps est de %1 s</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a run Quindral can read. The file is damaged: %2</source>
+        <translation>« %1 » n’est pas une mesure que Quindral sait lire. Le fichier est endommagé : %2</translation>
+    </message>
 </context>
 <context>
     <name>Res</name>
@@ -622,6 +650,50 @@
     <message>
         <source>A&amp;nalysis</source>
         <translation>A&amp;nalyse</translation>
+    </message>
+    <message>
+        <source>Length of the next run, from %1 to %2 s: type it and press Enter</source>
+        <translation>Durée de la prochaine mesure, de %1 à %2 s : tapez-la puis Entrée</translation>
+    </message>
+    <message>
+        <source>from %1 to %2 s</source>
+        <translation>de %1 à %2 s</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number of seconds: the next run takes %2 s (%3).</source>
+        <translation>« %1 » n’est pas un nombre de secondes : la prochaine mesure durera %2 s (%3).</translation>
+    </message>
+    <message>
+        <source>%1 s is shorter than the shortest run: the next run takes %2 s (%3).</source>
+        <translation>%1 s est en deçà de la mesure la plus courte : la prochaine mesure durera %2 s (%3).</translation>
+    </message>
+    <message>
+        <source>%1 s is longer than the longest run: the next run takes %2 s (%3).</source>
+        <translation>%1 s dépasse la mesure la plus longue : la prochaine mesure durera %2 s (%3).</translation>
+    </message>
+    <message>
+        <source>Save the recorded run before a new run replaces it?</source>
+        <translation>Enregistrer l’acquisition avant qu’une nouvelle mesure la remplace ?</translation>
+    </message>
+    <message>
+        <source>curve %1</source>
+        <translation>courbe %1</translation>
+    </message>
+    <message>
+        <source>%1 written: %2 of %3 points, %4, %5.</source>
+        <translation>%1 écrit : %2 points sur %3, %4, %5.</translation>
+    </message>
+    <message>
+        <source>the zoomed window</source>
+        <translation>la fenêtre zoomée</translation>
+    </message>
+    <message>
+        <source>the whole run</source>
+        <translation>toute la mesure</translation>
+    </message>
+    <message>
+        <source>no curve shown</source>
+        <translation>aucune courbe affichée</translation>
     </message>
 </context>
 <context>

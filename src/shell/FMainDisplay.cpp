@@ -66,6 +66,7 @@ void TfrmMain::DisplayMainConfigExecute() {
 void TfrmMain::ChangeMainDisplayExecute() {
   const QSize outer = OuterSize();
   MainGraph->resize(785 + (outer.width() - 800), 453 + (outer.height() - 600));
+  FReadingsCorner.reset(); // the readings panel's corner is chosen again on the new work area
   MainGraph->Paint2D();
 }
 
