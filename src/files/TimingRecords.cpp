@@ -4,29 +4,12 @@
 
 namespace {
 
-constexpr TTriggerCurve CurveOf(TTriggerSource source) {
-  switch (source) {
-  case TTriggerSource::Channel2:
-    return TTriggerCurve::Channel2;
-  case TTriggerSource::Input:
-    return TTriggerCurve::Input;
-  case TTriggerSource::Channel1:
-    break;
-  }
-  return TTriggerCurve::Channel1;
-}
-
-constexpr TTriggerSource SourceOf(TTriggerCurve curve) {
-  switch (curve) {
-  case TTriggerCurve::Channel2:
-    return TTriggerSource::Channel2;
-  case TTriggerCurve::Input:
-    return TTriggerSource::Input;
-  case TTriggerCurve::Channel1:
-    break;
-  }
-  return TTriggerSource::Channel1;
-}
+// The two lists name the same curves in the same order.
+static_assert(static_cast<int>(TTriggerCurve::Channel2) == static_cast<int>(TTriggerSource::Channel2) &&
+              static_cast<int>(TTriggerCurve::Input) == static_cast<int>(TTriggerSource::Input));
+constexpr TTriggerCurve CurveOf(TTriggerSource source) { return static_cast<TTriggerCurve>(source); }
+// a record's curve is checked when it is read
+constexpr TTriggerSource SourceOf(TTriggerCurve curve) { return static_cast<TTriggerSource>(curve); }
 
 } // namespace
 

@@ -1,10 +1,7 @@
 #include "acquisition/StepChoice.h"
 #include "acquisition/Acquisition.h"
 #include "acquisition/LateSamples.h"
-#include "acquisition/QuindralUSB.h"
-#include "acquisition/Trigger.h"
-
-#include "SimulatedSignal.h"
+#include "acquisition/SimulatedSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -97,16 +94,11 @@ TEST(StepChoice, AOneSecondStepForTenMinutesOfBoardTime) {
   TSampleTiming timing(step);
   std::vector<double> kept;
   for (std::int64_t i = 0; i < count; ++i) {
-    const TSampleLevels levels = signal.Next(i, units);
-    RawValues[0] = levels.X1;
-    RawValues[1] = levels.X20;
-    ConvertToPercent();
-    const double due = static_cast<double>(i) * step;
-    const double came = due + (i == 321 ? 0.7 : 0.45 * std::sin(static_cast<double>(i)));
-    EXPECT_NE(timing.Reading(i, due, came), TReadingTiming::Gap);
-    if (trigger.State() != TTriggerState::Fired)
-      trigger.Feed({i, due, PercentValues[0], PercentValues[1]}, PercentValues[0]);
-    kept.push_back(PercentValues[0]);
+    const TTriggerSample sample = ServedSample(signal, i, units);
+    const double came = sample.Due + (i == 321 ? 0.7 : 0.45 * std::sin(static_cast<double>(i)));
+    EXPECT_NE(timing.Reading(i, sample.Due, came), TReadingTiming::Gap);
+    if (trigger.State() != TTriggerState::Fired) trigger.Feed(sample, sample.Channel1);
+    kept.push_back(sample.Channel1);
   }
   EXPECT_EQ(trigger.Zero().Index, 2);
   ASSERT_EQ(trigger.PreTrigger().size(), 1u);

@@ -1,8 +1,5 @@
 #include "acquisition/Trigger.h"
-#include "acquisition/QuindralUSB.h"
-#include "acquisition/StepChoice.h"
-
-#include "SimulatedSignal.h"
+#include "acquisition/SimulatedSamples.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -13,17 +10,10 @@
 
 namespace {
 
-// The simulated board's samples as the run reads them: levels through the program's percent.
 std::vector<TTriggerSample> Served(Waveform shape, std::int32_t step, std::int64_t count) {
   TSimulatedSignal signal(shape);
   std::vector<TTriggerSample> served;
-  for (std::int64_t i = 0; i < count; ++i) {
-    const TSampleLevels levels = signal.Next(i, step);
-    RawValues[0] = levels.X1;
-    RawValues[1] = levels.X20;
-    ConvertToPercent();
-    served.push_back({i, static_cast<double>(i) * StepSeconds(step), PercentValues[0], PercentValues[1]});
-  }
+  for (std::int64_t i = 0; i < count; ++i) served.push_back(ServedSample(signal, i, step));
   return served;
 }
 
