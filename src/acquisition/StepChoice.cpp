@@ -51,12 +51,13 @@ TTotalTimeEntry ClampTotalTime(double typed, double step) {
 }
 
 std::string DurationText(double seconds) {
-  if (!(seconds >= 60)) return Number(seconds).toStdString() + " s";
+  // a time beyond any run is said in seconds rather than rounded past the integers
+  if (!(seconds >= 60 && seconds < 1e15)) return Number(seconds).toStdString() + " s";
   auto left = static_cast<std::int64_t>(std::llround(seconds));
   const std::int64_t days = left >= 100 * 3600 ? left / 86400 : 0;
   left -= days * 86400;
   const std::int64_t parts[] = {days, left / 3600, left / 60 % 60, left % 60};
-  const QString units[] = {TranslatedText("TStepChoice", "d"), "h", "min", "s"};
+  const QString units[] = {TranslatedText("TStepChoice", "d"), "h", "min", "s"}; // "d" for days
   QStringList shown;
   for (int i = 0; i < 4; ++i)
     if (parts[i] != 0) shown << QString("%1 %2").arg(parts[i]).arg(units[i]);
