@@ -7,6 +7,18 @@
 
 #include <algorithm>
 
+#include <time.h>
+
+double RunClockSeconds() {
+  timespec now{};
+#ifdef CLOCK_BOOTTIME
+  clock_gettime(CLOCK_BOOTTIME, &now);
+#else
+  clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double TSampleTiming::GapSeconds(double step) { return std::max(10 * step, 5.0); }
 
 void TSampleTiming::Mark(std::int64_t index, bool missed) {

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// Seconds on a clock that goes on while the machine is suspended (the monotonic clock
+// stops then, and a run timed by it would squeeze the suspend out of its time).
+double RunClockSeconds();
+
 struct TTimedSample {
   std::int64_t Index = 0;
   bool Missed = false; // never came: the run holds the value before it
