@@ -398,6 +398,63 @@
     </message>
 </context>
 <context>
+    <name>TSampleTiming</name>
+    <message>
+        <source>1 late sample</source>
+        <translation>1 échantillon en retard</translation>
+    </message>
+    <message>
+        <source>%1 late samples</source>
+        <translation>%1 échantillons en retard</translation>
+    </message>
+    <message>
+        <source>1 missed sample</source>
+        <translation>1 échantillon manqué</translation>
+    </message>
+    <message>
+        <source>%1 missed samples</source>
+        <translation>%1 échantillons manqués</translation>
+    </message>
+    <message>
+        <source>The computer was suspended for %1: the run ends with the %2 samples taken before.</source>
+        <translation>L’ordinateur a été mis en veille pendant %1 : l’enregistrement s’arrête aux %2 échantillons pris avant.</translation>
+    </message>
+</context>
+<context>
+    <name>TStepChoice</name>
+    <message>
+        <source>d</source>
+        <translation>j</translation>
+    </message>
+    <message>
+        <source>From %1 s to %2 s (%3) at a step of %4</source>
+        <translation>De %1 s à %2 s (%3) au pas de %4</translation>
+    </message>
+    <message>
+        <source>%1 s is outside the total times of a run. %2 s was taken.<byte value="xd"/>%3.</source>
+        <translation>%1 s est hors des durées possibles d’un enregistrement. %2 s a été retenu.<byte value="xd"/>%3.</translation>
+    </message>
+</context>
+<context>
+    <name>TTrigger</name>
+    <message>
+        <source>%1 falling through %2</source>
+        <translation>%1 descendant sous %2</translation>
+    </message>
+    <message>
+        <source>%1 rising through %2</source>
+        <translation>%1 montant au-dessus de %2</translation>
+    </message>
+    <message>
+        <source>Starting in %1 s, then waiting: %2</source>
+        <translation>Départ dans %1 s, puis attente : %2</translation>
+    </message>
+    <message>
+        <source>Waiting: %1</source>
+        <translation>Attente : %1</translation>
+    </message>
+</context>
+<context>
     <name>TfrmMain</name>
     <message>
         <source>This run is not protected against a crash: %1.<byte value="xd"/>The recording goes on; save the run when it ends.</source>
