@@ -6,10 +6,27 @@
 #include "global/Curves.h"
 #include "global/Global.h"
 #include "platform/Printer.h"
+#include "platform/Translate.h"
 #include "shell/StoredChartSettings.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
+
+void DressMainChart(TChart2D& chart) {
+  std::vector<TChart2D::TLegendEntry> legend;
+  for (int c = 0; c < CurveCount(); ++c) {
+    const TCurveRow& row = Curves()[static_cast<std::size_t>(c)];
+    legend.push_back({TranslatedText("TCurveRow", row.Caption).toStdString(), row.Color, c});
+  }
+  chart.SetLegend(std::move(legend));
+  chart.SetCurvesOffFrame(true);
+
+  const char* names[] = {"X1", "X2", "Y1", "Y2"};
+  for (int k = 0; k < 4; ++k) chart.aCursor[static_cast<std::size_t>(k)]->SetCaption(names[k]);
+  // the second level marker in a colour of its own, as the second time marker has
+  chart.aCursor[3]->SetColor(clBlue);
+}
 
 void InitMainChart(TChart2D& chart) {
   TSignal& signal = chart.Signal();
@@ -59,6 +76,7 @@ void Refresh(TChart2D& chart) {
 void StartMainChart(TChart2D& chart, int width, int height) {
   chart.resize(width, height);
   ApplyStoredChartSettings(chart);
+  DressMainChart(chart);
   chart.Paint2D();
   LineX1Data.assign(static_cast<std::size_t>(chart.Signal().NbPts()), 0.0);
   LineX20Data.assign(static_cast<std::size_t>(chart.Signal().NbPts()), 0.0);

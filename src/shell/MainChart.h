@@ -16,6 +16,9 @@ class TSignal;
 inline constexpr int MainChartWidth = 785;
 inline constexpr int MainChartHeight = 453;
 
+// What the window's constructor gives its chart: the legend of the curve table, curves kept
+// off the frame, the markers' names and the second level marker's colour.
+void DressMainChart(TChart2D& chart);
 // The start-up's own set-up: the curves of the curve table with their colours and axes, the
 // unit texts, the four markers and the digits. The window refreshes after it.
 void InitMainChart(TChart2D& chart);
@@ -23,7 +26,7 @@ void InitMainChart(TChart2D& chart);
 void WriteSampleTimes(TSignal& signal);
 
 // A chart without the window, started as the window starts its own: the stored settings,
-// the size, the start-up's empty run, InitMainChart and the first picture.
+// DressMainChart, the size, the start-up's empty run, InitMainChart and the first picture.
 void StartMainChart(TChart2D& chart, int width = MainChartWidth, int height = MainChartHeight);
 // What Open runs after it has read a file into such a chart: the sample times, then the
 // refresh that the window's display of a new total time makes.
