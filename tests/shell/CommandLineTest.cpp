@@ -46,6 +46,10 @@ struct TRan {
 
 TRan Quindral(const QStringList& arguments) {
   QProcess program;
+  // as on a machine without a display
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+  program.setProcessEnvironment(environment);
   program.start(QStringLiteral(QUINDRAL_EXE), arguments);
   if (!program.waitForFinished(60000)) program.kill();
   return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
