@@ -26,7 +26,7 @@ std::string Slurp(const QString& path) {
 }
 
 // A run file of n samples, two distinct waves; version 2 is the old format.
-void WriteRun(const QString& path, std::int32_t n, std::int32_t version = 3) {
+void WriteRun(const QString& path, std::int32_t n, std::int32_t version = 3, double phase = 0) {
   std::string bytes;
   const auto put = [&](const auto& v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); };
   put(version);
@@ -34,8 +34,8 @@ void WriteRun(const QString& path, std::int32_t n, std::int32_t version = 3) {
   put(0.01);
   put((n - 1) * 0.01);
   put(std::int32_t{4711});
-  for (int i = 0; i < n; ++i) put(50.0 + 40.0 * std::sin(i / 40.0));
-  for (int i = 0; i < n; ++i) put(50.0 + 30.0 * std::cos(i / 25.0));
+  for (int i = 0; i < n; ++i) put(50.0 + 40.0 * std::sin(i / 40.0 + phase));
+  for (int i = 0; i < n; ++i) put(50.0 + 30.0 * std::cos(i / 25.0 + phase));
   std::ofstream(path.toStdString(), std::ios::binary) << bytes;
 }
 
@@ -185,25 +185,31 @@ TEST_F(CommandLine, RefusesWhatTheWindowRefusesWithItsReasons) {
 }
 
 // Each run into the folder under its own name; a refused run, or a second run of a name
-// already written, is said and skipped while the others are written.
+// already written, is said and skipped while the others are written, each as it is alone
+// (two runs of one length share a view, which the chart's refresh redraws in part).
 TEST_F(CommandLine, SeveralRunsGoIntoAFolderEachUnderItsName) {
-  ASSERT_TRUE(QDir(Folder.path()).mkpath("out") && QDir(Folder.path()).mkpath("other"));
+  ASSERT_TRUE(QDir(Folder.path()).mkpath("other"));
   WriteRun(Path("a.qndr"), 300);
-  WriteRun(Path("b.run.qndr"), 500);
+  WriteRun(Path("b.run.qndr"), 300, 3, 1.0);
   WriteRun(Path("other/a.qndr"), 20);
   std::ofstream(Path("c.qndr").toStdString(), std::ios::binary) << "QNDR";
-  const TRan ran = Quindral({"--export", "csv", "--output", Path("out"), Path("a.qndr"), Path("c.qndr"),
-                             Path("b.run.qndr"), Path("other/a.qndr")});
-  EXPECT_EQ(ran.Code, 1);
-  EXPECT_TRUE(ran.Err.contains(Path("c.qndr") + ": ")) << ran.Err.toStdString();
-  EXPECT_TRUE(ran.Err.contains(Path("other/a.qndr") + ": ")) << ran.Err.toStdString();
-  EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), (QStringList{"a.csv", "b.run.csv"}));
+  for (const QString kind : {"csv", "png"}) {
+    SCOPED_TRACE(kind.toStdString());
+    const QString out = Path("out-" + kind);
+    ASSERT_TRUE(QDir().mkpath(out));
+    const TRan ran = Quindral(
+        {"--export", kind, "--output", out, Path("a.qndr"), Path("c.qndr"), Path("b.run.qndr"), Path("other/a.qndr")});
+    EXPECT_EQ(ran.Code, 1);
+    EXPECT_TRUE(ran.Err.contains(Path("c.qndr") + ": ")) << ran.Err.toStdString();
+    EXPECT_TRUE(ran.Err.contains(Path("other/a.qndr") + ": ")) << ran.Err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"a." + kind, "b.run." + kind}));
 
-  for (const char* name : {"a", "b.run"}) {
-    SCOPED_TRACE(name);
-    const QString alone = Path(QString(name) + ".csv");
-    ASSERT_EQ(Quindral({"--export", "csv", "-o", alone, Path(QString(name) + ".qndr")}).Code, 0);
-    EXPECT_TRUE(Slurp(Path("out/") + name + ".csv") == Slurp(alone)) << "a run's export depends on the one before";
+    for (const QString name : {"a", "b.run"}) {
+      SCOPED_TRACE(name.toStdString());
+      const QString alone = Path(name + "." + kind);
+      ASSERT_EQ(Quindral({"--export", kind, "-o", alone, Path(name + ".qndr")}).Code, 0);
+      EXPECT_TRUE(Slurp(out + "/" + name + "." + kind) == Slurp(alone)) << "a run's export depends on the one before";
+    }
   }
 }
 
