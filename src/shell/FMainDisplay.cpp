@@ -36,7 +36,7 @@ void TfrmMain::DisplayMainConfigExecute() {
 
 void TfrmMain::ChangeMainDisplayExecute() {
   const QSize outer = OuterSize();
-  MainGraph->resize(MainChartWidth + (outer.width() - 800), MainChartHeight + (outer.height() - 600));
+  MainGraph->resize(785 + (outer.width() - 800), 453 + (outer.height() - 600));
   MainGraph->Paint2D();
 }
 
