@@ -170,6 +170,15 @@ int ExportRuns(const TBatchKind& kind, const QString& output, const QStringList&
   return code;
 }
 
+QtMessageHandler QtOwn = nullptr;
+
+// The error output names the runs refused: Qt's remark on a session without a runtime folder
+// (a script run as root, a build machine) is no news about them.
+void WithoutSessionRemarks(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  if (QtOwn) QtOwn(type, context, message);
+}
+
 } // namespace
 
 bool WantsCommandLine(int argc, char** argv) {
@@ -189,6 +198,7 @@ bool WantsCommandLine(int argc, char** argv) {
 int RunCommandLine(int argc, char** argv) {
   // Nothing is shown: the pictures are drawn off screen, on a machine without a display too.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  QtOwn = qInstallMessageHandler(WithoutSessionRemarks);
   QApplication app(argc, argv);
   InstallTranslations();
   Application.SetTitle("QUINDRAL");

@@ -108,7 +108,8 @@ TEST_F(CommandLine, WritesEveryKindAsTheWindowWritesIt) {
     Dialogs->AnswerFile(byWindow.toStdString());
     Window->findChild<QAction*>(row.MenuName)->trigger();
     const TRan ran = Quindral({"--export", row.DefaultExt, "--output", byLine, run});
-    EXPECT_EQ(ran.Code, 0) << ran.Err.toStdString();
+    EXPECT_EQ(ran.Code, 0);
+    EXPECT_EQ(ran.Err.toStdString(), "") << "a batch that went well says nothing";
     const std::string expected = Slurp(byWindow);
     ASSERT_GT(expected.size(), 100u);
     EXPECT_TRUE(Slurp(byLine) == expected) << "not the window's bytes";
