@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +49,19 @@ std::vector<TBatchKind> BatchKinds() {
                    TranslatedText("CommandLine", "The printed page, as File > Print writes a PDF file"), nullptr,
                    ".pdf"});
   return kinds;
+}
+
+// Arguments whose bytes no text in the locale's encoding holds (a Latin-1 name on a UTF-8
+// system), kept as the bytes: they stand in the argument list read as Latin-1.
+std::map<QString, std::string>& RawArguments() {
+  static std::map<QString, std::string> raw;
+  return raw;
+}
+
+// The name as the system knows the file, as the window opens one named on its command line.
+std::string NativeName(const QString& name) {
+  const auto raw = RawArguments().find(name);
+  return raw != RawArguments().end() ? raw->second : QFile::encodeName(name).toStdString();
 }
 
 void Print(std::FILE* to, const QString& text) { std::fputs(text.toLocal8Bit().constData(), to); }
@@ -113,28 +128,28 @@ private:
   TPrinter* FPrevious;
 };
 
-void Write(const TBatchKind& kind, const QString& target, const QString& run, TChart2D& chart) {
-  const std::string path = QFile::encodeName(target).toStdString();
+void Write(const TBatchKind& kind, const std::string& path, const QString& run, TChart2D& chart) {
   if (kind.Row) {
     kind.Row->Write(path, {chart, chart.Signal(), chart.Rules(), chart.Signal().NbPts() - 1});
     return;
   }
   // The page's header as the window prints an opened run: no marker shown, no fit.
   TChartAnalysis notes(chart, nullptr);
-  notes.RunFile = QFileInfo(run).absoluteFilePath().toStdString();
+  notes.RunFile = std::filesystem::absolute(NativeName(run)).string();
   notes.FillPageNotes({});
   TPdfPage page(path);
   PrintChartPage(chart);
 }
 
 int ExportRuns(const TBatchKind& kind, const QString& output, const QStringList& runs) {
-  const bool intoFolder = QFileInfo(output).isDir();
+  std::error_code unknown;
+  const bool intoFolder = std::filesystem::is_directory(NativeName(output), unknown);
   if (runs.size() > 1 && !intoFolder)
     return UsageError(
         TranslatedText("CommandLine", "with several runs, --output names an existing folder: %1").arg(output));
   TConsoleDialogs dialogs;
   // A name the window would refuse is refused before any run is read.
-  if (!intoFolder && !HasRequiredExtension(QFile::encodeName(output).toStdString(), kind.Extension, "exported"))
+  if (!intoFolder && !HasRequiredExtension(NativeName(output), kind.Extension, "exported"))
     return UsageError(dialogs.Said.join(QLatin1Char(' ')));
 
   TChart2D chart;
@@ -142,11 +157,11 @@ int ExportRuns(const TBatchKind& kind, const QString& output, const QStringList&
   int code = ExitDone;
   std::set<QString> written;
   for (const QString& run : runs) {
-    const QString target =
-        intoFolder ? QDir(output).filePath(QFileInfo(run).completeBaseName() + QString::fromStdString(kind.Extension))
-                   : output;
+    const QString named = QFileInfo(run).completeBaseName() + QString::fromStdString(kind.Extension);
+    const QString target = intoFolder ? QDir(output).filePath(named) : output;
+    const std::string path = intoFolder ? NativeName(output) + '/' + NativeName(named) : NativeName(output);
     bool opened = false;
-    OpenNamedAcquisitionFile(QFile::encodeName(run).toStdString(), chart,
+    OpenNamedAcquisitionFile(NativeName(run), chart,
                              MainChartOpenActions(chart, [&opened](const std::string&) { opened = true; }));
     if (!opened) {
       dialogs.Tell(run, TranslatedText("CommandLine", "the run could not be read"));
@@ -160,7 +175,7 @@ int ExportRuns(const TBatchKind& kind, const QString& output, const QStringList&
       code = ExitRefused;
       continue;
     }
-    if (!Guarded([&] { Write(kind, target, run, chart); })) {
+    if (!Guarded([&] { Write(kind, path, run, chart); })) {
       dialogs.Tell(target, TranslatedText("CommandLine", "the file could not be written"));
       code = ExitRefused;
       continue;
@@ -202,7 +217,18 @@ int RunCommandLine(int argc, char** argv) {
   QApplication app(argc, argv);
   InstallTranslations();
   Application.SetTitle("QUINDRAL");
-  return RunBatch(QCoreApplication::arguments().mid(1));
+  // Qt has taken its own options out of argv.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray bytes(argv[i]);
+    QString text = QString::fromLocal8Bit(bytes);
+    if (text.toLocal8Bit() != bytes) {
+      text = QString::fromLatin1(bytes);
+      RawArguments()[text] = bytes.toStdString();
+    }
+    arguments << text;
+  }
+  return RunBatch(arguments);
 }
 
 int RunBatch(const QStringList& arguments) {

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -212,6 +213,23 @@ TEST_F(CommandLine, SeveralRunsGoIntoAFolderEachUnderItsName) {
       EXPECT_TRUE(Slurp(out + "/" + name + "." + kind) == Slurp(alone)) << "a run's export depends on the one before";
     }
   }
+}
+
+// A name that no text of the locale holds (Latin-1 bytes on a UTF-8 system) opens as the
+// window opens it from its command line; its export takes the name in the locale's encoding.
+TEST_F(CommandLine, ARunNamedInLatin1IsOpened) {
+  const std::string latin = Folder.path().toStdString() + "/latin\xe9.qndr"; // no QString could hold it
+  WriteRun(Path("utf8.qndr"), 50);
+  std::filesystem::copy_file(Path("utf8.qndr").toStdString(), latin);
+  QProcess shell;
+  shell.start("sh", {"-c", "exec \"$0\" --export csv --output \"$1\" \"$1/latin$(printf '\\351').qndr\"",
+                     QStringLiteral(QUINDRAL_EXE), Folder.path()});
+  ASSERT_TRUE(shell.waitForFinished(60000));
+  EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+  const TRan alone = Quindral({"--export", "csv", "--output", Path("utf8.csv"), Path("utf8.qndr")});
+  ASSERT_EQ(alone.Code, 0);
+  EXPECT_TRUE(Slurp(Path(QString::fromUtf8("latin\u00e9.csv"))) == Slurp(Path("utf8.csv")));
+  std::filesystem::remove(latin); // the temporary folder cannot name it
 }
 
 } // namespace
