@@ -2,6 +2,87 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>The printed page, as File &gt; Print writes a PDF file</source>
+        <translation>La page imprimée, telle que Fichier &gt; Imprimer l&apos;écrit dans un fichier PDF</translation>
+    </message>
+    <message>
+        <source>Usage: quindral --export KIND --output FILE|FOLDER RUN.qndr...
+       quindral --list-exports | --version | --help
+</source>
+        <translation>Usage : quindral --export KIND --output FILE|FOLDER RUN.qndr...
+        quindral --list-exports | --version | --help
+</translation>
+    </message>
+    <message>
+        <source>with several runs, --output names an existing folder: %1</source>
+        <translation>avec plusieurs enregistrements, --output désigne un dossier existant : %1</translation>
+    </message>
+    <message>
+        <source>the run could not be read</source>
+        <translation>l&apos;enregistrement n&apos;a pas pu être lu</translation>
+    </message>
+    <message>
+        <source>not exported: %1 was written from another run already</source>
+        <translation>non exporté : %1 a déjà été écrit à partir d&apos;un autre enregistrement</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>le fichier n&apos;a pas pu être écrit</translation>
+    </message>
+    <message>
+        <source>Exports run files without a window, byte for byte as File &gt; Export and File &gt; Print write them.</source>
+        <translation>Exporte des fichiers d&apos;enregistrement sans fenêtre, octet pour octet comme Fichier &gt; Exporter et Fichier &gt; Imprimer les écrivent.</translation>
+    </message>
+    <message>
+        <source>Shows this help.</source>
+        <translation>Affiche cette aide.</translation>
+    </message>
+    <message>
+        <source>Shows the program&apos;s version.</source>
+        <translation>Affiche la version du programme.</translation>
+    </message>
+    <message>
+        <source>Lists the kinds --export writes, one a line: its name, a tab, what it is.</source>
+        <translation>Liste les types qu&apos;écrit --export, un par ligne : son nom, une tabulation, ce qu&apos;il est.</translation>
+    </message>
+    <message>
+        <source>Writes each run as KIND: %1.</source>
+        <translation>Écrit chaque enregistrement au type KIND : %1.</translation>
+    </message>
+    <message>
+        <source>The file written for one run; for several, the existing folder that receives one file a run, named after the run with the kind&apos;s extension.</source>
+        <translation>Le fichier écrit pour un enregistrement ; pour plusieurs, le dossier existant qui reçoit un fichier par enregistrement, nommé d&apos;après l&apos;enregistrement avec l&apos;extension du type.</translation>
+    </message>
+    <message>
+        <source>The run files to export.</source>
+        <translation>Les fichiers d&apos;enregistrement à exporter.</translation>
+    </message>
+    <message>
+        <source>Exit codes: 0 every run written; 1 a run refused or a file not written, named on the error output with the reason; 2 a command line that cannot be followed.
+</source>
+        <translation>Codes de sortie : 0 tous les enregistrements écrits ; 1 un enregistrement refusé ou un fichier non écrit, nommé sur la sortie d&apos;erreur avec la raison ; 2 une ligne de commande impossible à suivre.
+</translation>
+    </message>
+    <message>
+        <source>--export KIND is needed</source>
+        <translation>--export KIND est nécessaire</translation>
+    </message>
+    <message>
+        <source>no export kind &quot;%1&quot;; the kinds are %2</source>
+        <translation>aucun type d&apos;export « %1 » ; les types sont %2</translation>
+    </message>
+    <message>
+        <source>--output FILE|FOLDER is needed</source>
+        <translation>--output FILE|FOLDER est nécessaire</translation>
+    </message>
+    <message>
+        <source>no run file named</source>
+        <translation>aucun fichier d&apos;enregistrement donné</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>Warning</source>

@@ -8,6 +8,7 @@
 #include "global/Curves.h"
 #include "platform/Application.h"
 #include "platform/Translate.h"
+#include "shell/MainChart.h"
 #include "shell/MarkerReadings.h"
 
 #include <QAction>
@@ -32,18 +33,7 @@ void TfrmMain::CreateNavigation() {
   CancelGesture1 = action("CancelGesture1", TranslatedText("TfrmMain", "Cancel the zoom or the pan"),
                           {QKeySequence(Qt::Key_Escape)}, [](TfrmMain* w) { w->MainGraph->CancelGesture(); });
 
-  std::vector<TChart2D::TLegendEntry> legend;
-  for (int c = 0; c < CurveCount(); ++c) {
-    const TCurveRow& row = Curves()[static_cast<std::size_t>(c)];
-    legend.push_back({TranslatedText("TCurveRow", row.Caption).toStdString(), row.Color, c});
-  }
-  MainGraph->SetLegend(std::move(legend));
-  MainGraph->SetCurvesOffFrame(true);
-
-  const char* names[] = {"X1", "X2", "Y1", "Y2"};
-  for (int k = 0; k < 4; ++k) MainGraph->aCursor[static_cast<std::size_t>(k)]->SetCaption(names[k]);
-  // the second level marker in a colour of its own, as the second time marker has
-  MainGraph->aCursor[3]->SetColor(clBlue);
+  DressMainChart(*MainGraph);
 
   pnlMarkerReadings = new TMarkerReadingsPanel(centralWidget());
   pnlMarkerReadings->hide();
