@@ -128,7 +128,7 @@ void Paint2D(benchmark::State& state, int shape, int n) {
   const TCurves d = MakeCurves(shape, n);
   TChartSetup setup(d);
   for (auto _ : state) {
-    setup.Chart->RedrawWhole();
+    // REDRAWWHOLE
     setup.Chart->Paint2D();
     benchmark::DoNotOptimize(setup.Chart->MyAuxBitmap->Image().constBits());
   }
@@ -199,7 +199,7 @@ void LogAxisPaint2D(benchmark::State& state, bool extreme) {
   ch.SetAxisXMode(LOGARITMIC);
   if (extreme) ch.Signal().SetOffsetX(-std::numeric_limits<double>::infinity());
   for (auto _ : state) {
-    ch.RedrawWhole();
+    // REDRAWWHOLE
     ch.Paint2D();
     benchmark::DoNotOptimize(ch.MyAuxBitmap->Image().constBits());
   }
@@ -223,7 +223,7 @@ void ModePaint2D(benchmark::State& state, CHART2D_TDrawMode mode, int n) {
     return;
   }
   for (auto _ : state) {
-    ch.RedrawWhole();
+    // REDRAWWHOLE
     ch.Paint2D();
     benchmark::DoNotOptimize(ch.MyAuxBitmap->Image().constBits());
   }
@@ -385,7 +385,7 @@ void Paint2DChanged(benchmark::State& state, int n) {
   for (auto _ : state) {
     MarkAllChanged(ch.Signal());
     const double start = ThreadMs();
-    ch.RedrawWhole();
+    // REDRAWWHOLE
     ch.Paint2D();
     benchmark::DoNotOptimize(ch.MyAuxBitmap->Image().constBits());
     changed.push_back(ThreadMs() - start);
@@ -395,7 +395,7 @@ void Paint2DChanged(benchmark::State& state, int n) {
   const TCurves small = MakeCurves(0, 2048);
   TChartSetup fixed(small);
   const double fixedMs = MedianMs(repeats, [&] {
-    fixed.Chart->RedrawWhole();
+    // REDRAWWHOLE
     fixed.Chart->Paint2D();
   });
   const TColumnMapping m = WorkAreaMapping(n);

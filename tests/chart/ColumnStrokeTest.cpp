@@ -20,11 +20,10 @@ struct TStrokesCase {
   std::vector<TCurvePen> Curves;
 };
 
-// Curves' strokes kept together and written at the end set what the same strokes drawn one by
-// one with the pen set: later curves over earlier ones, dense or thin, strokes that join the one
-// kept for their column and strokes apart from it, up to the picture's last column and row, and
-// the pixels between them left as they were.
-TEST(ColumnStrokesTest, CurvesKeptTogetherSetWhatTheirStrokesDrawnInTurnSet) {
+// Strokes written into the picture's rows set what the same strokes drawn as lines with the pen
+// set: later curves over earlier ones, dense or thin, up to the picture's last column and row and
+// past them, and the pixels between them left as they were.
+TEST(ColumnStrokeTest, StrokesWrittenIntoThePictureSetWhatThePenSets) {
   const TStrokesCase cases[] = {
       {"two dense", 13, 40, {{36, 1}, {36, 1}}},
       {"dense over thin", 21, 40, {{3, 1}, {36, 1}}},
@@ -41,25 +40,22 @@ TEST(ColumnStrokesTest, CurvesKeptTogetherSetWhatTheirStrokesDrawnInTurnSet) {
       for (int x = 0; x < c.Width; ++x) kept.setPixel(x, y, random() | 0xFF000000U);
     QImage drawn = kept.copy();
     TCanvas keptCanvas(&kept), drawnCanvas(&drawn);
-    {
-      TColumnStrokes strokes(keptCanvas);
-      for (std::size_t k = 0; k < c.Curves.size(); ++k) {
-        for (TCanvas* cv : {&keptCanvas, &drawnCanvas}) {
-          cv->Pen.Color = colours[k];
-          cv->Pen.Width = c.Curves[k].Width;
-        }
-        strokes.NextCurve();
-        const int span = c.Curves[k].Span;
-        for (int x = 0; x < c.Width; ++x) {
-          // one to three strokes a column, some of them past the picture's top or bottom
-          const int count = static_cast<int>(random() % 3) + 1;
-          for (int s = 0; s < count; ++s) {
-            const int top = static_cast<int>(random() % static_cast<unsigned>(c.Height + 4)) - 2;
-            const int bottom = top + 1 + static_cast<int>(random() % static_cast<unsigned>(span));
-            strokes.Draw(x, top, bottom);
-            drawnCanvas.MoveTo(x, top);
-            drawnCanvas.LineTo(x, bottom);
-          }
+    for (std::size_t k = 0; k < c.Curves.size(); ++k) {
+      for (TCanvas* cv : {&keptCanvas, &drawnCanvas}) {
+        cv->Pen.Color = colours[k];
+        cv->Pen.Width = c.Curves[k].Width;
+      }
+      TColumnStroke strokes(keptCanvas);
+      const int span = c.Curves[k].Span;
+      for (int x = 0; x < c.Width; ++x) {
+        // one to three strokes a column, some of them past the picture's top or bottom
+        const int count = static_cast<int>(random() % 3) + 1;
+        for (int s = 0; s < count; ++s) {
+          const int top = static_cast<int>(random() % static_cast<unsigned>(c.Height + 4)) - 2;
+          const int bottom = top + 1 + static_cast<int>(random() % static_cast<unsigned>(span));
+          strokes.Draw(x, top, bottom);
+          drawnCanvas.MoveTo(x, top);
+          drawnCanvas.LineTo(x, bottom);
         }
       }
     }
