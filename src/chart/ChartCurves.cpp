@@ -20,12 +20,6 @@ int PointCount(const TSignal& s, int c) {
   return std::min({s.NbPts(), static_cast<int>(s.XData[i].size()), static_cast<int>(s.YData[i].size())});
 }
 
-// A two-point polyline; on a solid pen MoveTo and LineTo set the same pixels without building a list.
-void Stroke(TCanvas& c, int x0, int y0, int x1, int y1) {
-  c.MoveTo(x0, y0);
-  c.LineTo(x1, y1);
-}
-
 // The one-pixel line from (x, y0) to (x + 1, y1), its end point left out, as the row spans it
 // sets in its two columns: the first half of the rows, the middle one included, in column x.
 void StrokeToNextColumn(TColumnStroke& stroke, int x, int y0, int y1) {

@@ -48,6 +48,7 @@ public:
 
   // Event handlers.
   void FormShow();
+  void FormShowAfterWait(); // the start-up after the board's wait
   void FormClose();
   void FormResize();
   void Quitter1Click();
@@ -199,8 +200,10 @@ private:
   QString FLastNote;
 
   void RunStartup();
+  void EndStartup();
   bool FStartupStarted = false;
   bool FStartupRan = false;
+  bool FStartupWaits = false; // the rest of the start-up comes after the board's wait
   bool FStartupOver = false;
   bool FStartupDone = false;
   QWidget* FCurtain = nullptr; // over the chart until the start-up is over
