@@ -6,7 +6,6 @@
 #include "global/Curves.h"
 #include "global/Global.h"
 #include "platform/Exceptions.h"
-#include "store/RowLength.h"
 #include "store/Signal.h"
 
 #include <algorithm>
@@ -45,8 +44,8 @@ struct TRunGuard {
 // During a run the store and both arrays hold one element more than the samples taken.
 void SizeRun(TSignal& Signal, int nbPts) {
   Signal.SetNbPts(nbPts);
-  SetLength(LineX1Data, static_cast<std::size_t>(Signal.NbPts()));
-  SetLength(LineX20Data, static_cast<std::size_t>(Signal.NbPts()));
+  LineX1Data.resize(static_cast<std::size_t>(Signal.NbPts()), 0.0);
+  LineX20Data.resize(static_cast<std::size_t>(Signal.NbPts()), 0.0);
 }
 
 // The journal only guards the run: when it cannot be written the run goes on without it,

@@ -1,7 +1,6 @@
 #include "chart/Chart2D.h"
 
 #include "chart/AxisTicks.h"
-#include "chart/ColumnStroke.h"
 #include "chart/ColumnTable.h"
 #include "platform/Rounding.h"
 
@@ -20,24 +19,6 @@ int PointCount(const TSignal& s, int c) {
   return std::min({s.NbPts(), static_cast<int>(s.XData[i].size()), static_cast<int>(s.YData[i].size())});
 }
 
-// The one-pixel line from (x, y0) to (x + 1, y1), its end point left out, as the row spans it
-// sets in its two columns: the first half of the rows, the middle one included, in column x.
-void StrokeToNextColumn(TColumnStroke& stroke, int x, int y0, int y1) {
-  const std::int64_t n = std::abs(std::int64_t{y1} - y0);
-  if (n <= 1) {
-    stroke.Draw(x, y0, y0 + 1);
-    return;
-  }
-  const std::int64_t first = n / 2 + 1; // the rows with x + (2k + n - 1) / 2n still at x
-  if (y1 > y0) {
-    stroke.Draw(x, y0, static_cast<int>(y0 + first));
-    stroke.Draw(x + 1, static_cast<int>(y0 + first), y1);
-  } else {
-    stroke.Draw(x, static_cast<int>(y0 - first + 1), y0 + 1);
-    stroke.Draw(x + 1, y1 + 1, static_cast<int>(y0 - first + 1));
-  }
-}
-
 struct TColumnPlace {
   int OffsetX, OffsetY, Top, Bottom;
   bool Linked;
@@ -48,37 +29,27 @@ struct TColumnPlace {
 void DrawColumnTable(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, const TColumnPlace& at,
                      const std::function<void(TPoint)>& mark) {
   const int ox = at.OffsetX, oy = at.OffsetY, top = at.Top, bottom = at.Bottom;
-  TColumnStroke stroke(cv);
   const TColor color = cv.Pen.Color;
-  const auto pixel = [&](int x, int y) {
-    if (stroke.Direct())
-      stroke.Draw(x, y, y + 1);
-    else
-      cv.SetPixel(x, y, color);
-  };
   for (std::size_t q = 0; q < t.size(); ++q) {
     const CHART2D_TColumn& col = t[q];
     const int x = ox + col.Abscisse;
     const int mid = (col.Min + col.Max) / 2 + oy;
     if (col.Min <= bottom && col.Max >= top) {
-      if (col.Min != col.Max)
-        stroke.Draw(x, oy + col.Min, oy + col.Max);
-      else
-        pixel(x, oy + col.Min);
+      if (col.Min != col.Max) {
+        cv.MoveTo(x, oy + col.Min);
+        cv.LineTo(x, oy + col.Max);
+      } else {
+        cv.SetPixel(x, oy + col.Min, color);
+      }
     }
     if (!at.Linked) {
-      pixel(x, mid);
+      cv.SetPixel(x, mid, color);
       continue;
     }
     if (q + 1 < t.size()) {
       const CHART2D_TColumn& next = t[q + 1];
-      const int nextMid = (next.Min + next.Max) / 2 + oy;
-      if (stroke.Direct() && next.Abscisse == col.Abscisse + 1) {
-        StrokeToNextColumn(stroke, x, mid, nextMid);
-      } else {
-        cv.MoveTo(x, mid);
-        cv.LineTo(ox + next.Abscisse, nextMid);
-      }
+      cv.MoveTo(x, mid);
+      cv.LineTo(ox + next.Abscisse, (next.Min + next.Max) / 2 + oy);
     }
     if (mark && top <= col.Min && col.Min <= bottom) mark({x, mid});
   }
