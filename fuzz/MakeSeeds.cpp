@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+void RunRecordSeeds(const std::filesystem::path& dir); // RunRecordSeeds.cpp
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -208,5 +210,6 @@ int main(int argc, char** argv) {
   RunFileSeeds(Folder(root, "open"));
   DamagedRunSeeds(Folder(root, "open"));
   JournalSeeds(Folder(root, "journal"));
+  RunRecordSeeds(Folder(root, "run_records"));
   return 0;
 }
