@@ -15,6 +15,9 @@ struct TSampleLevels {
 
 class TSimulatedSignal {
 public:
+  // The step the program sets, 10 ms.
+  static constexpr std::int32_t kProgramStep = 6250;
+
   std::uint32_t Noise = 12345;
 
   explicit TSimulatedSignal(Waveform shape) : FShape(shape) {}

@@ -65,7 +65,7 @@ TEST(SimulatedSignal, LevelsAsBeforeForEveryWaveformAndSample) {
   const struct {
     std::int32_t Step;
     std::int64_t Samples;
-  } steps[] = {{6250, kLongest}, {625, 20000}, {6249, 20000}, {62500, 20000}};
+  } steps[] = {{TSimulatedSignal::kProgramStep, kLongest}, {625, 20000}, {6249, 20000}, {62500, 20000}};
   for (const Waveform shape : kWaveforms)
     for (const auto& [step, samples] : steps)
       for (const std::uint32_t noise : {12345u, 0u, 0x9E3779B9u, 0xFFFFFFFFu}) {
