@@ -86,7 +86,7 @@ void TfrmMain::ShowRunState() {
       break;
     }
   }
-  if (lblStatus->text() != text) lblStatus->setText(text);
+  lblStatus->setText(text);
   lblNoBoard->setVisible(FNoBoard);
   if (!RunInProgress()) {
     // a real instrument in place of the simulated board is named; a plain board library names nothing
