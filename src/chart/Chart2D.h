@@ -25,8 +25,6 @@
 #include <vector>
 
 class TChart2D;
-class TColumnStrokes;
-struct TPaintedView;
 
 enum CHART2D_TDrawMode : std::uint8_t { CHART2D_NORMAL, CHART2D_SPECTRAL, CHART2D_VISUAL };
 enum CHART2D_TAxisMode : std::uint8_t { LINEAR, LOGARITMIC };
@@ -151,9 +149,6 @@ public:
 
   // Paint pipeline.
   void Paint2D();
-  // The next Paint2D draws the whole picture, as after a change of view, even when only a few
-  // columns changed or none did.
-  void RedrawWhole();
   void Paint();
   void fClear(TColor Color);
   void FillBackground();
@@ -301,23 +296,9 @@ private:
   bool FillsCoverThePicture() const;
   // Paint lays nothing over the static picture: no marker, legend or zoom rectangle.
   bool NothingOverThePicture() const;
-  // A refresh with the view of the last picture draws again only the columns whose curve changed.
-  bool ColumnRedrawFits() const;
-  void TakeView(TPaintedView& v) const; // into v's own storage, which a refresh reuses
-  void TakeShownDrawing(TPaintedView& v) const;
-  void RememberPaintedView();
-  void RememberShownDrawing();
-  bool RedrawChangedColumns();
-  void ComposeColumns(int left, int right);
-  void DrawGridColumns(int left, int right);
   // A curve's columns clipped at the view's first or last row moved a step inside, where they
-  // do not read as the frame; the columns from `from` on.
-  static void MoveOffFrame(std::vector<CHART2D_TColumn>& t, int first, int last, int step, std::size_t from = 0);
-  // With strokes, the curve's column strokes join those of the curves drawn before it.
-  void DrawCurve(int nCurve, TColumnStrokes* strokes);
-  // The columns first ... last of a table as the screen's picture gets it, drawn again cut to the band.
-  void DrawColumnRange(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, std::size_t first, std::size_t last,
-                       bool linked, const TRect& band);
+  // do not read as the frame.
+  static void MoveOffFrame(std::vector<CHART2D_TColumn>& t, int first, int last, int step);
   void FillWorkAreaOnly();
   bool LineMode(const std::vector<CHART2D_TColumn>& table) const;
   void DrawStrips(const std::vector<CHART2D_TColumn>& table, const std::function<TColor(std::size_t)>& colour,
@@ -395,13 +376,6 @@ private:
   int MyBoxTitle = 0;
   TBoxDrag MyBoxDrag;
   bool MyCurvesOffFrame = false;
-  std::unique_ptr<TPaintedView> Painted; // none: the next refresh draws everything
-  std::unique_ptr<TPaintedView> ViewNow; // the view as it is, compared with Painted
-  // each curve's columns as built for its last drawing on screen, and, for curves kept off the
-  // frame, those columns as moved there, kept so that a refresh moves only the columns it changed
-  std::vector<std::vector<CHART2D_TColumn>> DrawnColumns;
-  std::vector<std::vector<CHART2D_TColumn>> MovedColumns;
-  qint64 PaintedPictureKey = 0, PaintedShownKey = 0; // the pictures as they were left then
 
 public:
   std::vector<std::unique_ptr<TUCursor>> aCursor;

@@ -88,10 +88,7 @@ bool TChart2D::BoxDragEvent(const QMouseEvent& e, bool press) {
   if (const auto r = MyBoxDrag.Move(p.x(), p.y(), area);
       r && TPoint{r->Left, r->Top} != TPoint{MyBoxRect.Left, MyBoxRect.Top}) {
     MyBoxAt = TPoint{r->Left, r->Top};
-    Guarded([this] {
-      RedrawWhole(); // the box is part of the picture under the markers
-      Paint2D();
-    });
+    Guarded([this] { Paint2D(); }); // the box is part of the picture under the markers
   }
   return true;
 }

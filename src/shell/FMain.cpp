@@ -378,6 +378,10 @@ void TfrmMain::RunStartup() {
   if (FStartupRan) return;
   FStartupRan = true;
   Guarded([this] { FormShow(); });
+  if (!FStartupWaits) EndStartup();
+}
+
+void TfrmMain::EndStartup() {
   // An error that ended the sequence leaves the window open, showing what was set up.
   delete std::exchange(FCurtain, nullptr);
   FStartupOver = true;
@@ -417,7 +421,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
   KeepOuterMinimumSize();
   if (MainToolBar) MainToolBar->setGeometry(0, 0, centralWidget()->width(), 33);
   // The start-up's own step fits the chart first; before it, the chart is not yet the program's.
-  if (FStartupRan) Guarded([this] { FormResize(); });
+  if (FStartupRan && !FStartupWaits) Guarded([this] { FormResize(); });
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,6 @@
 
 #include "chart/Chart2D.h"
 #include "platform/Dialogs.h"
-#include "shell/StatusText.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -51,6 +50,7 @@ public:
 
   // Event handlers.
   void FormShow();
+  void FormShowAfterWait(); // the start-up after the board's wait
   void FormClose();
   void FormResize();
   void Quitter1Click();
@@ -126,7 +126,7 @@ public:
   QAction *TpsReel1 = nullptr, *CursV1 = nullptr, *CursH1 = nullptr, *Grille1 = nullptr, *Zoom1 = nullptr,
           *UnZoom1 = nullptr;
   // The status line: what the window is doing, and a warning while there is no board.
-  TStatusText* lblStatus = nullptr;
+  QLabel* lblStatus = nullptr;
   QLabel *lblNoBoard = nullptr, *lblDevice = nullptr;
   QMenu* popDisplayCurves = nullptr;
   QMenu* Analyse1 = nullptr;
@@ -206,8 +206,10 @@ private:
   QString FLastNote;
 
   void RunStartup();
+  void EndStartup();
   bool FStartupStarted = false;
   bool FStartupRan = false;
+  bool FStartupWaits = false; // the rest of the start-up comes after the board's wait
   bool FStartupOver = false;
   bool FStartupDone = false;
   QWidget* FCurtain = nullptr; // over the chart until the start-up is over
@@ -221,20 +223,7 @@ private:
   bool FNoBoard = false;    // Ignore at start-up: runs record zeros
   std::string FJournalPath;
   std::unique_ptr<TRunJournal> FJournal;
-  // A run's status text at every refresh: its translated pattern cut once at its three numbers.
-  struct TRunTextPlan {
-    bool Known = false, Cut = false;
-    QString Pattern;          // as translated
-    QStringList Pieces;       // around the numbers, one more than Numbers
-    std::vector<int> Numbers; // which number each place takes: 0 elapsed, 1 total, 2 samples
-    double Total = 0;
-    char Separator = 0;
-    QString TotalText;
-  } FRunText;
   QString RunText(int taken);
-
-protected:
-  void changeEvent(QEvent* event) override;
 };
 
 // The names on the command line after the program's own, as the bytes the system gave:

@@ -14,9 +14,7 @@
 #include "platform/Translate.h"
 
 #include <QAction>
-
-#include <chrono>
-#include <thread>
+#include <QTimer>
 
 void TfrmMain::FormShow() {
   TModalResult answer = TModalResult::None;
@@ -33,7 +31,17 @@ void TfrmMain::FormShow() {
   }
 
   FNoBoard = answer == TModalResult::Ignore;
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // the board's wait after its opening: the window answers meanwhile
+  FStartupWaits = true;
+  QTimer::singleShot(200, this, [this] {
+    FStartupWaits = false;
+    // a window closed meanwhile has closed the board too
+    if (isVisible()) Guarded([this] { FormShowAfterWait(); });
+    EndStartup();
+  });
+}
+
+void TfrmMain::FormShowAfterWait() {
   BoardReadSerial();
   Execute(ChangeMainDisplay);
   AppPath = ExtractFilePath(Application.ExeName());

@@ -41,7 +41,7 @@ TRun SimulatedSmallSine(int n) {
   TSimulatedSignal signal(Waveform::Small);
   TRun run;
   for (int i = 0; i < n; ++i) {
-    const TSampleLevels levels = signal.Next(i, TSimulatedSignal::kTabledStep);
+    const TSampleLevels levels = signal.Next(i, TSimulatedSignal::kProgramStep);
     run.Input.push_back(NAN); // the board keeps its input to itself
     run.Channel1.push_back(levels.X1 / 4095.0 * 100.0);
     run.Channel2.push_back(levels.X20 / 4095.0 * 100.0);
