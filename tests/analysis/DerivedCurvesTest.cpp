@@ -1,10 +1,14 @@
 #include "analysis/DerivedCurves.h"
+#include "analysis/DerivedCurve.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -129,6 +133,56 @@ TEST(DerivedCurves, UpdatesEqualOneComputation) {
     });
   for (int k : {0, 2, 25})
     compute([&](std::span<const double> v, std::vector<double>& out) { UpdateMovingAverage(v, k, out); });
+}
+
+// Rows as the curve table would hold them: each computes its values and says its unit, a
+// built-in of a curve it does not know is an error with gaps, and a derived curve can take
+// another's values.
+TEST(DerivedCurves, DefinedCurves) {
+  const std::vector<double> t = Times(5), ch1{0, 1, 4, 9, 16}, ch2{20, 20, 40, 40, 60};
+  const std::map<std::string, std::string> units{{"ch1", "V"}, {"ch2", "V"}};
+  struct TCase {
+    TDerivedDefinition Definition;
+    std::vector<double> Values;
+    std::string Unit;
+  } cases[] = {
+      {{"Input", "mV", TDerivedKind::Formula, "ch1 - ch2/20"}, {-1, 0, 2, 7, 13}, "V"},
+      {{"Power", "W", TDerivedKind::Formula, "ch1 * ch2 / 1000"}, {0, 0.02, 0.16, 0.36, 0.96}, "V²"},
+      {{"Mixed", "?", TDerivedKind::Formula, "ch1 + t"}, {0, 1.01, 4.02, 9.03, 16.04}, "?"},
+      {{"Slope", "", TDerivedKind::Derivative, "ch1", 1}, {100, 200, 400, 600, 700}, "V/s"},
+      {{"Charge", "", TDerivedKind::Integral, "ch2", 1, 1}, {-0.2, 0, 0.3, 0.7, 1.2}, "V·s"},
+      {{"Smooth", "", TDerivedKind::MovingAverage, "ch2", 1}, {20, 80.0 / 3, 100.0 / 3, 140.0 / 3, 50}, "V"},
+  };
+  const std::span<const double> curves[] = {ch1, ch2};
+  for (TCase& c : cases) {
+    TDerivedCurve curve(c.Definition, {"ch1", "ch2"});
+    ASSERT_FALSE(curve.Error()) << c.Definition.Name;
+    EXPECT_EQ(curve.Unit(units), c.Unit) << c.Definition.Name;
+    std::vector<double> out;
+    curve.Update(curves, t, 5, out);
+    ASSERT_EQ(out.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(out[i], c.Values[i], 1e-9) << c.Definition.Name << " " << i;
+  }
+
+  TDerivedCurve unknown({"Slope", "V/s", TDerivedKind::Derivative, "ch3"}, {"ch1", "ch2"});
+  ASSERT_TRUE(unknown.Error());
+  EXPECT_EQ(unknown.Error()->Token, "ch3");
+  EXPECT_EQ(unknown.Unit(units), "V/s");
+  std::vector<double> out;
+  unknown.Update(curves, t, 5, out);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](double v) { return std::isnan(v); }));
+
+  // the derivative of a derived curve, with that curve's unit
+  TDerivedCurve power({"Power", "", TDerivedKind::Formula, "ch1 * ch2"}, {"ch1", "ch2"});
+  std::vector<double> p;
+  power.Update(curves, t, 5, p);
+  TDerivedCurve slope({"dP", "", TDerivedKind::Derivative, "P"}, {"ch1", "ch2", "P"});
+  EXPECT_TRUE(slope.Uses(2) && !slope.Uses(0));
+  const std::span<const double> three[] = {ch1, ch2, p};
+  out.clear();
+  slope.Update(three, t, 5, out);
+  EXPECT_NEAR(out[2], (360 - 20) / 0.02, 1e-6);
+  EXPECT_EQ(slope.Unit({{"P", power.Unit(units)}}), "V²/s");
 }
 
 } // namespace
