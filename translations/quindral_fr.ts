@@ -384,6 +384,10 @@
         <source>%1 at character %2</source>
         <translation>%1 au caractère %2</translation>
     </message>
+    <message>
+        <source>a curve cannot be assigned</source>
+        <translation>une courbe ne peut pas recevoir de valeur</translation>
+    </message>
 </context>
 <context>
     <name>TMarkerReadingsPanel</name>

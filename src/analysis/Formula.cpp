@@ -50,6 +50,31 @@ std::size_t PositionOf(const std::string& text, int position) {
   return position < 0 ? text.size() : std::min<std::size_t>(static_cast<std::size_t>(position), text.size());
 }
 
+// The library takes "x = 5" and writes the curve's slot: a formula gives values,
+// it changes no curve. Where the first '=' of an assignment stands, or npos.
+std::size_t Assignment(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '=') continue;
+    if (i + 1 < text.size() && text[i + 1] == '=') { // ==
+      ++i;
+      continue;
+    }
+    if (i > 0 && (text[i - 1] == '<' || text[i - 1] == '>' || text[i - 1] == '!')) continue;
+    return i;
+  }
+  return std::string::npos;
+}
+
+// "a, b" is two results to the library; a curve has one. Only reached when there is such a comma.
+std::size_t TopLevelComma(const std::string& text) {
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+    if (depth == 0 && text[i] == ',') return i;
+  }
+  return text.size();
+}
+
 } // namespace
 
 struct TFormula::TParser {
@@ -70,6 +95,14 @@ TFormula::TFormula(const std::string& text, const std::vector<std::string>& name
     if (!namedPi) p.Parser.DefineConst("pi", std::numbers::pi);
     p.Parser.SetExpr(text);
     p.Parser.Eval(); // the text is parsed at its first evaluation
+    if (const std::size_t at = Assignment(text); at != std::string::npos) {
+      FError = TFormulaError{at, QUINDRAL_TEXT("TFormula", "a curve cannot be assigned"), "="};
+      return;
+    }
+    if (p.Parser.GetNumResults() > 1) {
+      FError = TFormulaError{TopLevelComma(text), Reason(mu::ecUNEXPECTED_ARG_SEP), ","};
+      return;
+    }
     for (const auto& used : p.Parser.GetUsedVar())
       for (std::size_t k = 0; k < names.size(); ++k)
         if (used.second == &p.Slots[k]) FUsed[k] = true;

@@ -39,6 +39,7 @@ TEST(Formula, HandValues) {
       {"sin(2*pi*t)", 0, 0, 0.25, 1},
       {"ln(ch1) + log10(ch2)", std::exp(1.0), 100, 0, 3},
       {"ch1 > ch2 ? ch1 : ch2", 3, 40, 0, 40},
+      {"(ch1 <= 3) + (ch2 >= 41) + (ch1 != ch2) + (ch1 == 3)", 3, 40, 0, 3},
   };
   for (const TCase& c : cases) {
     const std::vector<double> v = Values(c.Text, {c.Ch1}, {c.Ch2}, {c.T});
@@ -81,6 +82,8 @@ TEST(Formula, ErrorsNameThePlace) {
       {"min()", 5, "too few arguments", "min"},
       {"ch1 > 2 ? 1", 11, "an incomplete condition", ""},
       {"", 0, "the formula is empty", ""},
+      {"min(ch1, 2), ch2", 11, "unexpected comma", ","},
+      {"ch1 == 2 ? 1 : (ch2 = 3)", 20, "a curve cannot be assigned", "="},
   };
   for (const TCase& c : cases) {
     TFormula f(c.Text, Names);
