@@ -88,7 +88,8 @@ TMeasure EdgeTime(std::span<const double> t, std::span<const double> y, const st
     while (a > before && (std::isnan(y[a]) || past(y[a], low))) --a;
     std::size_t b = e.Index;
     while (b < after && (std::isnan(y[b]) || !past(y[b], high))) ++b;
-    if (past(y[a], low) || b >= after) continue; // the edge began before the stretch or ends after it
+    // the edge began before the stretch (or after a gap at its start), or ends after it
+    if (std::isnan(y[a]) || past(y[a], low) || b >= after) continue;
     // the neighbours on the other side of each level, gaps skipped
     std::size_t a1 = a + 1;
     while (std::isnan(y[a1])) ++a1;

@@ -16,19 +16,18 @@ namespace {
 // spectrum of N points wants.
 struct TWindowShape {
   std::vector<double> A;
-  std::size_t MeanLobe; // lines either side of a line that its main lobe covers
 };
 
 TWindowShape Shape(TSpectrumWindow window) {
   switch (window) {
   case TSpectrumWindow::Hann:
-    return {{0.5, 0.5}, 2};
+    return {{0.5, 0.5}};
   case TSpectrumWindow::FlatTop:
-    return {{0.21557895, 0.41663158, 0.277263158, 0.083578947, 0.006947368}, 5};
+    return {{0.21557895, 0.41663158, 0.277263158, 0.083578947, 0.006947368}};
   case TSpectrumWindow::Rectangular:
     break;
   }
-  return {{1.0}, 1};
+  return {{1.0}};
 }
 
 // The window's response to a sine d lines off a line, relative to one on it (N large).
@@ -63,7 +62,7 @@ TSpectrum AmplitudeSpectrum(std::span<const double> y, double step, TSpectrumWin
   std::unique_ptr<double[], TFftwFree> in(fftw_alloc_real(n));
   std::unique_ptr<fftw_complex[], TFftwFree> out(fftw_alloc_complex(lines));
   const double w0 = 2 * std::numbers::pi / static_cast<double>(n);
-  double windowSum = 0;
+  double windowSum = 0, weighted = 0;
   for (std::size_t i = 0; i < n; ++i) {
     // cos(mθ) from cos θ by Chebyshev's recurrence: one cosine per sample
     const double c = shape.A.size() > 1 ? std::cos(w0 * static_cast<double>(i)) : 1;
@@ -74,9 +73,14 @@ TSpectrum AmplitudeSpectrum(std::span<const double> y, double step, TSpectrumWin
       before = now;
       now = next;
     }
-    in[i] = y[i] * w;
+    in[i] = w;
     windowSum += w;
+    weighted += y[i] * w;
   }
+  // The mean is taken out before the transform, so that its lobe (five lines wide with the
+  // flat-top window) hides no slow sine; line 0 gives it back.
+  const double mean = weighted / windowSum;
+  for (std::size_t i = 0; i < n; ++i) in[i] *= y[i] - mean;
   // Planned by estimate: measuring would cost more than the one transform it serves.
   fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE);
   fftw_execute(plan);
@@ -91,6 +95,7 @@ TSpectrum AmplitudeSpectrum(std::span<const double> y, double step, TSpectrumWin
     s.Frequency[k] = static_cast<double>(k) * s.FrequencyStep;
     s.Amplitude[k] = std::hypot(out[k][0], out[k][1]) * (single ? 1 : 2) / windowSum;
   }
+  s.Amplitude[0] = std::abs(mean);
   return s;
 }
 
@@ -106,9 +111,8 @@ TSpectrumPeak SpectrumPeak(const TSpectrum& spectrum) {
   if (!spectrum.Ok()) return p.Reason = spectrum.Reason, p;
   const TWindowShape shape = Shape(spectrum.Window);
   const std::vector<double>& a = spectrum.Amplitude;
-  if (a.size() <= shape.MeanLobe)
-    return p.Reason = QUINDRAL_TEXT("TSignalMeasures", "too few points for a spectrum"), p;
-  const auto top = std::max_element(a.begin() + static_cast<std::ptrdiff_t>(shape.MeanLobe), a.end());
+  if (a.size() < 2) return p.Reason = QUINDRAL_TEXT("TSignalMeasures", "too few points for a spectrum"), p;
+  const auto top = std::max_element(a.begin() + 1, a.end());
   // nothing beyond the mean but the transform's rounding
   if (!(*top > 1e-10 * *std::max_element(a.begin(), a.end())))
     return p.Reason = QUINDRAL_TEXT("TSignalMeasures", "the signal is flat"), p;
@@ -116,7 +120,7 @@ TSpectrumPeak SpectrumPeak(const TSpectrum& spectrum) {
   // Where the sine lies between line k and its higher neighbour: the offset d at which the
   // window's response gives the neighbour's ratio to line k, R(1 − d) / R(d), which grows
   // with d on [0, ½].
-  const double left = a[k - 1], right = k + 1 < a.size() ? a[k + 1] : 0;
+  const double left = k > 1 ? a[k - 1] : 0, right = k + 1 < a.size() ? a[k + 1] : 0;
   const int side = right > left ? 1 : -1;
   const double r = std::max(left, right) / a[k];
   double lo = 0, hi = 0.5;

@@ -32,6 +32,5 @@ struct TSpectrumPeak {
   bool Ok() const { return Reason == nullptr; }
 };
 
-// The highest line beyond the mean's own lobe, its frequency and amplitude interpolated
-// between the lines.
+// The highest line but the mean, its frequency and amplitude interpolated between the lines.
 TSpectrumPeak SpectrumPeak(const TSpectrum& spectrum);

@@ -35,26 +35,31 @@ double Square(double t) {
   return 1;
 }
 
+// The square, and the same with gaps on its flats (the first sample among them): the same figures.
 TEST(Measurements, KnownSquare) {
-  const TRun r = Sampled(1000, Square);
-  const TMeasurements m = Measure(r.T, r.Y);
-  EXPECT_NEAR(m.Base, 1, 1e-9);
-  EXPECT_NEAR(m.Top, 4, 1e-9);
-  ASSERT_TRUE(m.Frequency.Ok() && m.Period.Ok() && m.DutyCycle.Ok() && m.RiseTime.Ok() && m.FallTime.Ok());
-  EXPECT_NEAR(m.Frequency.Value, 5, 1e-9);
-  EXPECT_STREQ(m.Frequency.Unit, "Hz");
-  EXPECT_NEAR(m.Period.Value, 0.2, 1e-12);
-  EXPECT_STREQ(m.Period.Unit, "s");
-  // between the edges' mid-points, 60 ms of 200, though the mean is far below the middle
-  EXPECT_NEAR(m.DutyCycle.Value, 30, 1e-9);
-  EXPECT_STREQ(m.DutyCycle.Unit, "%");
-  EXPECT_NEAR(m.RiseTime.Value, 0.008, 1e-9);
-  EXPECT_NEAR(m.FallTime.Value, 0.008, 1e-9);
-  EXPECT_NEAR(m.Overshoot.Value, 10, 1e-9);
+  TRun gapped = Sampled(1000, Square);
+  for (std::size_t i : {0, 1, 100, 240, 530}) gapped.Y[i] = std::nan("");
+  for (const TRun& r : {Sampled(1000, Square), gapped}) {
+    const TMeasurements m = Measure(r.T, r.Y);
+    EXPECT_NEAR(m.Base, 1, 1e-9);
+    EXPECT_NEAR(m.Top, 4, 1e-9);
+    ASSERT_TRUE(m.Frequency.Ok() && m.Period.Ok() && m.DutyCycle.Ok() && m.RiseTime.Ok() && m.FallTime.Ok());
+    EXPECT_NEAR(m.Frequency.Value, 5, 1e-9);
+    EXPECT_STREQ(m.Frequency.Unit, "Hz");
+    EXPECT_NEAR(m.Period.Value, 0.2, 1e-12);
+    EXPECT_STREQ(m.Period.Unit, "s");
+    // between the edges' mid-points, 60 ms of 200, though the mean is far below the middle
+    EXPECT_NEAR(m.DutyCycle.Value, 30, 1e-9);
+    EXPECT_STREQ(m.DutyCycle.Unit, "%");
+    EXPECT_NEAR(m.RiseTime.Value, 0.008, 1e-9);
+    EXPECT_NEAR(m.FallTime.Value, 0.008, 1e-9);
+    EXPECT_NEAR(m.Overshoot.Value, 10, 1e-9);
+  }
 }
 
-// A sine's levels are its extremes: the 10–90 % rise is 2·asin(0.8) / ω; noise of a tenth of
-// the amplitude makes no extra crossing past the hysteresis.
+// A sine's levels are its extremes: the 10–90 % rise is 2·asin(0.8) / ω. Noise of 2.5 % of the
+// amplitude, which crosses the mean several times at each edge, makes no extra crossing past
+// the hysteresis.
 TEST(Measurements, KnownSine) {
   std::mt19937 generator(3);
   std::normal_distribution<double> noise(0, 0.05);
