@@ -2,9 +2,9 @@
 
 // Curves computed from another curve of the same run: its derivative, its integral and its
 // moving average. Each brings out up to the input's length from an earlier result for a
-// shorter input of the same run (empty the first time; a longer one counts as another run), recomputing only the
-// samples the new ones change, so that a refresh during a run costs what the new samples cost. A gap (NaN) in the input
-// stays a gap.
+// shorter input of the same run (empty the first time; a longer one counts as another run),
+// computing again only the samples the new ones change, so that a refresh during a run costs
+// what the new samples cost. A gap (NaN) in the input stays a gap.
 
 #include <cstddef>
 #include <span>

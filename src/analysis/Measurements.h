@@ -22,6 +22,6 @@ struct TMeasurements {
 };
 
 // t in seconds, y in the curve's unit, gaps (NaN) left out. A crossing of the mean counts once
-// the signal has gone `hysteresis` × its peak-to-peak past the mean on the other side, so
-// noise about the mean makes none.
+// the signal is more than hysteresis / 2 × its peak-to-peak beyond the mean on the other side,
+// so noise about the mean makes none.
 TMeasurements Measure(std::span<const double> t, std::span<const double> y, double hysteresis = 0.1);

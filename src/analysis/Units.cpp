@@ -78,9 +78,10 @@ TUnit TUnit::Parse(const std::string& text) {
 
 TUnit TUnit::operator*(const TUnit& other) const {
   TUnit product = *this;
-  for (const auto& [symbol, power] : other.FPowers) {
-    const auto it =
-        std::find_if(product.FPowers.begin(), product.FPowers.end(), [&](const auto& p) { return p.first == symbol; });
+  for (const auto& factor : other.FPowers) {
+    const auto& [symbol, power] = factor;
+    const auto it = std::find_if(product.FPowers.begin(), product.FPowers.end(),
+                                 [&](const auto& p) { return p.first == factor.first; });
     if (it == product.FPowers.end())
       product.FPowers.emplace_back(symbol, power);
     else if ((it->second += power) == 0)
