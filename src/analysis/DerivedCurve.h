@@ -30,7 +30,7 @@ struct TDerivedDefinition {
 class TDerivedCurve {
 public:
   // names: the run's curves the definition may use, in the order Update gets them; a formula
-  // also knows the time as "t".
+  // also knows the time as "t", which is therefore no curve's name.
   TDerivedCurve(TDerivedDefinition definition, std::vector<std::string> names);
 
   const TDerivedDefinition& Definition() const { return FDefinition; }
