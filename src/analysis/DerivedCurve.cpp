@@ -50,35 +50,31 @@ std::string TDerivedCurve::Unit(const std::map<std::string, std::string>& units)
   }
 }
 
-void TDerivedCurve::Update(std::span<const std::span<const double>> curves, std::span<const double> t,
-                           std::size_t count, std::vector<double>& out) {
+std::size_t TDerivedCurve::Update(std::span<const std::span<const double>> curves, std::span<const double> t,
+                                  std::size_t count, std::vector<double>& out) {
   if (t.size() < count) throw std::invalid_argument("the times are shorter than the curve");
   if (FError) {
-    out.resize(count);
-    std::fill(out.begin(), out.end(), std::nan(""));
-    return;
+    out.assign(count, std::nan(""));
+    return 0;
   }
   if (FFormula) {
     std::vector<std::span<const double>> inputs(curves.begin(), curves.end());
     inputs.resize(FNames.size());
     inputs.push_back(t);
-    FFormula->Update(inputs, count, out);
-    return;
+    return FFormula->Update(inputs, count, out);
   }
   if (FSource >= curves.size() || curves[FSource].size() < count)
     throw std::invalid_argument("a derived curve's input is shorter than the curve");
   const std::span<const double> y = curves[FSource].first(count), time = t.first(count);
   switch (FDefinition.Kind) {
   case TDerivedKind::Derivative:
-    UpdateDerivative(time, y, FDefinition.Width, out);
-    break;
+    return UpdateDerivative(time, y, FDefinition.Width, out);
   case TDerivedKind::Integral:
-    UpdateIntegral(time, y, FDefinition.From, out);
-    break;
+    return UpdateIntegral(time, y, FDefinition.From, out);
   case TDerivedKind::MovingAverage:
-    UpdateMovingAverage(y, FDefinition.Width, out);
-    break;
+    return UpdateMovingAverage(y, FDefinition.Width, out);
   case TDerivedKind::Formula:
     break;
   }
+  return 0;
 }

@@ -43,9 +43,10 @@ public:
   std::string Unit(const std::map<std::string, std::string>& units) const;
 
   // Brings out to count samples from an earlier result of the same run (empty the first
-  // time). curves[k] holds names[k]'s values, t the times, each at least count long.
-  void Update(std::span<const std::span<const double>> curves, std::span<const double> t, std::size_t count,
-              std::vector<double>& out);
+  // time). curves[k] holds names[k]'s values, t the times, each at least count long. Returns
+  // the first sample computed, from which the store takes the values again.
+  std::size_t Update(std::span<const std::span<const double>> curves, std::span<const double> t, std::size_t count,
+                     std::vector<double>& out);
 
 private:
   TDerivedDefinition FDefinition;

@@ -16,7 +16,8 @@ std::size_t FirstToRedo(std::size_t earlier, std::size_t n, int halfWidth) {
 
 } // namespace
 
-void UpdateDerivative(std::span<const double> t, std::span<const double> y, int smoothing, std::vector<double>& out) {
+std::size_t UpdateDerivative(std::span<const double> t, std::span<const double> y, int smoothing,
+                             std::vector<double>& out) {
   const std::size_t n = std::min(t.size(), y.size());
   if (out.size() > n) out.clear(); // another run
   const std::size_t k = static_cast<std::size_t>(std::max(smoothing, 1));
@@ -27,9 +28,11 @@ void UpdateDerivative(std::span<const double> t, std::span<const double> y, int 
     const double dt = t[hi] - t[lo];
     out[i] = hi > lo && dt != 0 ? (y[hi] - y[lo]) / dt : Gap;
   }
+  return first;
 }
 
-void UpdateIntegral(std::span<const double> t, std::span<const double> y, std::size_t from, std::vector<double>& out) {
+std::size_t UpdateIntegral(std::span<const double> t, std::span<const double> y, std::size_t from,
+                           std::vector<double>& out) {
   const std::size_t n = std::min(t.size(), y.size());
   if (out.size() > n) out.clear();
   // where the earlier result carries on: its last value at or after the anchor
@@ -39,14 +42,15 @@ void UpdateIntegral(std::span<const double> t, std::span<const double> y, std::s
       last = i;
       break;
     }
-  std::size_t i;
+  std::size_t i, first;
   if (last < out.size()) {
-    i = std::min(out.size(), n);
+    i = first = std::min(out.size(), n);
   } else {
     out.assign(n, Gap);
+    first = 0;
     std::size_t anchor = from;
     while (anchor < n && std::isnan(y[anchor])) ++anchor;
-    if (anchor >= n) return;
+    if (anchor >= n) return first;
     out[anchor] = 0;
     std::size_t next = anchor;
     for (std::size_t j = anchor; j-- > 0;)
@@ -66,15 +70,16 @@ void UpdateIntegral(std::span<const double> t, std::span<const double> y, std::s
     out[i] = out[last] + (y[last] + y[i]) / 2 * (t[i] - t[last]);
     last = i;
   }
+  return first;
 }
 
-void UpdateMovingAverage(std::span<const double> y, int halfWidth, std::vector<double>& out) {
+std::size_t UpdateMovingAverage(std::span<const double> y, int halfWidth, std::vector<double>& out) {
   const std::size_t n = y.size();
   if (out.size() > n) out.clear();
   const std::size_t h = static_cast<std::size_t>(std::max(halfWidth, 0));
   const std::size_t first = FirstToRedo(out.size(), n, static_cast<int>(h));
   out.resize(n);
-  if (first >= n) return;
+  if (first >= n) return first;
   // the window [lo, hi) slides one sample at a time; its sum counts the values, not the gaps
   double sum = 0;
   std::size_t count = 0, lo = first >= h ? first - h : 0, hi = lo;
@@ -90,4 +95,5 @@ void UpdateMovingAverage(std::span<const double> y, int halfWidth, std::vector<d
     for (; lo < wantLo; ++lo) add(y[lo], -1);
     out[i] = count > 0 && !std::isnan(y[i]) ? sum / static_cast<double>(count) : Gap;
   }
+  return first;
 }

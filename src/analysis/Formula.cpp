@@ -116,23 +116,26 @@ TFormula::~TFormula() = default;
 TFormula::TFormula(TFormula&&) noexcept = default;
 TFormula& TFormula::operator=(TFormula&&) noexcept = default;
 
-void TFormula::Update(std::span<const std::span<const double>> inputs, std::size_t count, std::vector<double>& out) {
+std::size_t TFormula::Update(std::span<const std::span<const double>> inputs, std::size_t count,
+                             std::vector<double>& out) {
   for (std::size_t k = 0; k < FUsed.size(); ++k)
     if (FUsed[k] && (k >= inputs.size() || inputs[k].size() < count))
       throw std::invalid_argument("a formula's input is shorter than the curve");
-  std::size_t i = std::min(out.size(), count);
+  if (out.size() > count) out.clear();
+  const std::size_t first = out.size();
   out.resize(count);
   if (FError) {
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(i), out.end(), std::nan(""));
-    return;
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), std::nan(""));
+    return first;
   }
   TParser& p = *FParser;
   std::vector<std::size_t> used;
   for (std::size_t k = 0; k < FUsed.size(); ++k)
     if (FUsed[k]) used.push_back(k);
-  for (; i < count; ++i) {
+  for (std::size_t i = first; i < count; ++i) {
     for (std::size_t k : used) p.Slots[k] = inputs[k][i];
     const double v = p.Parser.Eval();
     out[i] = std::isfinite(v) ? v : std::nan("");
   }
+  return first;
 }

@@ -39,8 +39,9 @@ public:
   // Brings out to count samples. out holds the values of an earlier call for its first
   // out.size() samples, which are kept: a refresh during a run computes only the new samples.
   // inputs[k] holds the values of names[k], at least count of them where the text uses it
-  // (std::invalid_argument otherwise). A formula with an error gives gaps.
-  void Update(std::span<const std::span<const double>> inputs, std::size_t count, std::vector<double>& out);
+  // (std::invalid_argument otherwise). A formula with an error gives gaps. Returns the first
+  // sample computed; a longer earlier result counts as another run's.
+  std::size_t Update(std::span<const std::span<const double>> inputs, std::size_t count, std::vector<double>& out);
 
 private:
   struct TParser;

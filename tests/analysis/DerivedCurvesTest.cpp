@@ -103,36 +103,37 @@ TEST(DerivedCurves, MovingAverage) {
 }
 
 // A run's refreshes bring the curves up in uneven steps: the result is the same as computed
-// once over the whole run, gaps and a marker beyond the first steps included.
+// once over the whole run, gaps and a marker beyond the first steps included, and whatever
+// an update says it left alone is already final.
 TEST(DerivedCurves, UpdatesEqualOneComputation) {
   const std::size_t n = 700;
   const std::vector<double> t = Times(n);
   std::vector<double> y = Of(t, [](double x) { return std::sin(7 * x) + 0.3 * std::cos(53 * x); });
   y[3] = y[150] = y[151] = y[444] = Nan;
   const std::size_t steps[] = {1, 2, 5, 20, 20, 133, 1, 300, 218};
+  const auto same = [](double a, double b) { return std::isnan(a) ? std::isnan(b) : std::abs(a - b) <= 1e-12; };
   const auto compute = [&](auto update) {
     std::vector<double> once, growing;
     update(std::span<const double>(y), once);
     std::size_t have = 0;
-    for (std::size_t s : steps) update(std::span<const double>(y).first(have += s), growing);
+    for (std::size_t s : steps) {
+      const std::size_t first = update(std::span<const double>(y).first(have += s), growing);
+      for (std::size_t i = 0; i < first; ++i) ASSERT_TRUE(same(growing[i], once[i])) << have << " " << i;
+    }
     EXPECT_EQ(have, n);
     ASSERT_EQ(growing.size(), once.size());
-    for (std::size_t i = 0; i < n; ++i)
-      if (std::isnan(once[i]))
-        EXPECT_TRUE(std::isnan(growing[i])) << i;
-      else
-        EXPECT_NEAR(growing[i], once[i], 1e-12) << i;
+    for (std::size_t i = 0; i < n; ++i) EXPECT_TRUE(same(growing[i], once[i])) << i;
   };
   for (int k : {1, 4})
     compute([&](std::span<const double> v, std::vector<double>& out) {
-      UpdateDerivative(std::span<const double>(t).first(v.size()), v, k, out);
+      return UpdateDerivative(std::span<const double>(t).first(v.size()), v, k, out);
     });
   for (std::size_t from : {std::size_t{0}, std::size_t{3}, std::size_t{100}})
     compute([&](std::span<const double> v, std::vector<double>& out) {
-      UpdateIntegral(std::span<const double>(t).first(v.size()), v, from, out);
+      return UpdateIntegral(std::span<const double>(t).first(v.size()), v, from, out);
     });
   for (int k : {0, 2, 25})
-    compute([&](std::span<const double> v, std::vector<double>& out) { UpdateMovingAverage(v, k, out); });
+    compute([&](std::span<const double> v, std::vector<double>& out) { return UpdateMovingAverage(v, k, out); });
 }
 
 // Rows as the curve table would hold them: each computes its values and says its unit, a

@@ -110,7 +110,7 @@ TEST(Formula, UpdatesOnlyTheNewSamples) {
   std::vector<double> ch1{1, 2, 3, 4, 5};
   std::vector<double> out{-7, -7};
   const std::span<const double> inputs[] = {ch1, {}, {}};
-  f.Update(inputs, 5, out);
+  EXPECT_EQ(f.Update(inputs, 5, out), 2u);
   EXPECT_EQ(out, (std::vector<double>{-7, -7, 6, 8, 10}));
   EXPECT_THROW(f.Update(inputs, 6, out), std::invalid_argument);
 }
