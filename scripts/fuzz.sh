@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang into build-fuzz/ (or $FUZZ_BUILD_DIR) and runs each
 # reader in turn, one job at a time and at the lowest priority.
 #   scripts/fuzz.sh [seconds per target] [target ...]
-# Targets: calibration text_to_float number_format bmp run_file journal open (default: all). The
+# Targets: calibration text_to_float number_format bmp run_file journal open run_records analysis (default: all). The
 # corpora grow in build-fuzz/corpus/<target>, seeded by the program's own writers; crashes land
 # in build-fuzz/crashes/<target>.
 set -euo pipefail
@@ -11,7 +11,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(calibration text_to_float number_format bmp run_file journal open)
+[ ${#targets[@]} -gt 0 ] || targets=(calibration text_to_float number_format bmp run_file journal open run_records analysis)
 
 "$root/scripts/setup.sh"
 

@@ -275,6 +275,30 @@
         <source>%1      File: %2      Board serial number: %3</source>
         <translation>%1      Fichier : %2      Numéro de série de la carte : %3</translation>
     </message>
+    <message>
+        <source>Damped sine</source>
+        <translation>Sinusoïde amortie</translation>
+    </message>
+    <message>
+        <source>too few points for a standard error</source>
+        <translation>trop peu de points pour une erreur type</translation>
+    </message>
+    <message>
+        <source>the values are too large to fit</source>
+        <translation>des valeurs trop grandes pour un ajustement</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>mémoire insuffisante</translation>
+    </message>
+    <message>
+        <source>The data do not determine this fit: the error of %1 exceeds its value</source>
+        <translation>Les données ne déterminent pas cet ajustement : l’erreur de %1 dépasse sa valeur</translation>
+    </message>
+    <message>
+        <source>the data do not determine this fit</source>
+        <translation>les données ne déterminent pas cet ajustement</translation>
+    </message>
 </context>
 <context>
     <name>TCurveRow</name>
