@@ -1,8 +1,8 @@
 // What is done with a run next, over a recording of 250,004 samples (the store's length for
 // 2500 s): a typed formula, derivative, integral and moving average, the automatic
-// measurements; the spectrum of 250,000 points with the peak read. Beside the spectrum, GSL's
-// mixed-radix transform on the same points and on a prime number of points, which is why the
-// spectrum goes through FFTW: a stretch between two markers has any length.
+// measurements; the spectrum of 250,000 points, and of a prime number of points between two
+// markers, with the peak read. Beside the spectrum, GSL's mixed-radix transform on the same
+// points and on a prime number of points, which is why the spectrum goes through FFTW.
 // Medians of interleaved repetitions, as in the analysis benchmark.
 
 #include "analysis/DerivedCurves.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr std::size_t RunSamples = 250004, SpectrumPoints = 250000, PrimePoints = 10007;
+constexpr std::size_t RunSamples = 250004, SpectrumPoints = 250000, PrimePoints = 10007, PrimeStretch = 249989;
 
 // The board's reading of a percent value: the nearest of its 4096 levels.
 double Level(double percent) { return std::clamp(std::round(percent / 100 * 4095), 0.0, 4095.0) / 4095.0 * 100.0; }
@@ -89,8 +89,8 @@ template <class F> void BuiltIn(benchmark::State& state, F update) {
   }
 }
 
-void SpectrumOf(benchmark::State& state, TSpectrumWindow window) {
-  const std::span<const double> y = std::span<const double>(Run().Ch1).first(SpectrumPoints);
+void SpectrumOf(benchmark::State& state, TSpectrumWindow window, std::size_t points) {
+  const std::span<const double> y = std::span<const double>(Run().Ch1).first(points);
   for (auto _ : state) {
     const TSpectrum s = AmplitudeSpectrum(y, 0.01, window);
     benchmark::DoNotOptimize(SpectrumPeak(s).Frequency);
@@ -142,13 +142,14 @@ public:
     std::printf("\n(CPU time, medians)\n");
     const auto line = [&](const char* what, const std::string& name, double budget) {
       const double ms = Get(name) * 1e3;
-      if (ms > 0) std::printf("  %-48s %8.2f ms  (budget <= %.0f ms)\n", what, ms, budget);
+      if (ms > 0) std::printf("  %-56s %8.2f ms  (budget <= %.0f ms)\n", what, ms, budget);
     };
     line("derived curve ch1 - ch2/20, 250,004 samples", "Formula/ch1 - ch2/20", 20);
     line("derived curve (ch1 - ch2) / 1000", "Formula/(ch1 - ch2) / 1000", 20);
     line("derived curve sqrt(ch1) * t", "Formula/sqrt(ch1) * t", 20);
     line("spectrum of 250,000 points, flat-top, peak read", "Spectrum/FlatTop", 50);
     line("spectrum of 250,000 points, Hann, peak read", "Spectrum/Hann", 50);
+    line("spectrum of 249,989 points (prime), flat-top, peak read", "Spectrum/FlatTopPrime", 50);
     if (const double fftw = Get("FftwReal/10007"), gsl = Get("GslReal/10007"); fftw > 0 && gsl > 0)
       std::printf("  %d points (prime): GSL's transform %.1f ms, FFTW's %.2f ms (%.0f times)\n",
                   static_cast<int>(PrimePoints), gsl * 1e3, fftw * 1e3, gsl / fftw);
@@ -186,8 +187,13 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("MovingAverage/25", BuiltIn<void (*)(const TRun&, std::vector<double>&)>,
                                [](const TRun& r, std::vector<double>& out) { UpdateMovingAverage(r.Ch1, 25, out); })
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Spectrum/FlatTop", SpectrumOf, TSpectrumWindow::FlatTop)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Spectrum/Hann", SpectrumOf, TSpectrumWindow::Hann)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Spectrum/FlatTop", SpectrumOf, TSpectrumWindow::FlatTop, SpectrumPoints)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Spectrum/Hann", SpectrumOf, TSpectrumWindow::Hann, SpectrumPoints)
+      ->Unit(benchmark::kMillisecond);
+  // a stretch between markers of a prime number of points
+  benchmark::RegisterBenchmark("Spectrum/FlatTopPrime", SpectrumOf, TSpectrumWindow::FlatTop, PrimeStretch)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Measurements", MeasureRun)->Unit(benchmark::kMillisecond);
   for (long n : {static_cast<long>(SpectrumPoints), static_cast<long>(PrimePoints)}) {
     benchmark::RegisterBenchmark("FftwReal", FftwReal)->Arg(n)->Unit(benchmark::kMillisecond);

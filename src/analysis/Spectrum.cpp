@@ -42,6 +42,17 @@ double Response(const TWindowShape& shape, double d) {
   return std::abs(std::sin(std::numbers::pi * d) / (std::numbers::pi * d) * sum);
 }
 
+// The transform's length: the first at or above n with no prime factor beyond 7, which FFTW
+// takes in a few passes. A prime length runs through Rader's algorithm, several times slower.
+std::size_t SmoothLength(std::size_t n) {
+  for (std::size_t m = n;; ++m) {
+    std::size_t r = m;
+    for (std::size_t p : {2, 3, 5, 7})
+      while (r % p == 0) r /= p;
+    if (r == 1) return m;
+  }
+}
+
 struct TFftwFree {
   void operator()(void* p) const { fftw_free(p); }
 };
@@ -58,8 +69,12 @@ TSpectrum AmplitudeSpectrum(std::span<const double> y, double step, TSpectrumWin
     return s.Reason = QUINDRAL_TEXT("TSignalMeasures", "the stretch has a gap"), s;
 
   const TWindowShape shape = Shape(window);
-  const std::size_t lines = n / 2 + 1;
-  std::unique_ptr<double[], TFftwFree> in(fftw_alloc_real(n));
+  // The windowed points are followed by zeros up to a length the transform is quick on: the
+  // lines come closer together than n's would, each still the sine's amplitude.
+  const std::size_t length = SmoothLength(n), lines = length / 2 + 1;
+  s.Points = n;
+  s.Length = length;
+  std::unique_ptr<double[], TFftwFree> in(fftw_alloc_real(length));
   std::unique_ptr<fftw_complex[], TFftwFree> out(fftw_alloc_complex(lines));
   const double w0 = 2 * std::numbers::pi / static_cast<double>(n);
   double windowSum = 0, weighted = 0;
@@ -81,17 +96,18 @@ TSpectrum AmplitudeSpectrum(std::span<const double> y, double step, TSpectrumWin
   // flat-top window) hides no slow sine; line 0 gives it back.
   const double mean = weighted / windowSum;
   for (std::size_t i = 0; i < n; ++i) in[i] *= y[i] - mean;
+  std::fill(in.get() + n, in.get() + length, 0.0);
   // Planned by estimate: measuring would cost more than the one transform it serves.
-  fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE);
+  fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(length), in.get(), out.get(), FFTW_ESTIMATE);
   fftw_execute(plan);
   fftw_destroy_plan(plan);
 
-  s.FrequencyStep = 1 / (step * static_cast<double>(n));
+  s.FrequencyStep = 1 / (step * static_cast<double>(length));
   s.Frequency.resize(lines);
   s.Amplitude.resize(lines);
   for (std::size_t k = 0; k < lines; ++k) {
     // a sine's energy is split between +f and −f, except at 0 and at half the rate
-    const bool single = k == 0 || 2 * k == n;
+    const bool single = k == 0 || 2 * k == length;
     s.Frequency[k] = static_cast<double>(k) * s.FrequencyStep;
     s.Amplitude[k] = std::hypot(out[k][0], out[k][1]) * (single ? 1 : 2) / windowSum;
   }
@@ -117,20 +133,22 @@ TSpectrumPeak SpectrumPeak(const TSpectrum& spectrum) {
   if (!(*top > 1e-10 * *std::max_element(a.begin(), a.end())))
     return p.Reason = QUINDRAL_TEXT("TSignalMeasures", "the signal is flat"), p;
   const std::size_t k = static_cast<std::size_t>(top - a.begin());
-  // Where the sine lies between line k and its higher neighbour: the offset d at which the
-  // window's response gives the neighbour's ratio to line k, R(1 − d) / R(d), which grows
-  // with d on [0, ½].
+  // Where the sine lies between line k and its higher neighbour, in lines of the stretch's own
+  // spacing (the transform's lines are w = Points / Length of those apart): the offset d at
+  // which the window's response gives the neighbour's ratio to line k, R(w − d) / R(d), which
+  // grows with d on [0, w/2].
+  const double w = static_cast<double>(spectrum.Points) / static_cast<double>(spectrum.Length);
   const double left = k > 1 ? a[k - 1] : 0, right = k + 1 < a.size() ? a[k + 1] : 0;
   const int side = right > left ? 1 : -1;
   const double r = std::max(left, right) / a[k];
-  double lo = 0, hi = 0.5;
+  double lo = 0, hi = w / 2;
   for (int i = 0; i < 60; ++i) {
     const double mid = (lo + hi) / 2;
-    (Response(shape, 1 - mid) / Response(shape, mid) < r ? lo : hi) = mid;
+    (Response(shape, w - mid) / Response(shape, mid) < r ? lo : hi) = mid;
   }
-  double d = (lo + hi) / 2;
+  const double d = (lo + hi) / 2;
   p.Line = k;
-  p.Frequency = (static_cast<double>(k) + side * d) * spectrum.FrequencyStep;
+  p.Frequency = (static_cast<double>(k) + side * d / w) * spectrum.FrequencyStep;
   p.Amplitude = a[k] / Response(shape, d);
   return p;
 }

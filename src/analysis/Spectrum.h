@@ -4,6 +4,7 @@
 // the sampling rate, in the curve's unit (a sine of amplitude A reads A at its frequency) or
 // in decibels.
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -11,14 +12,17 @@ enum class TSpectrumWindow { Rectangular, Hann, FlatTop };
 
 struct TSpectrum {
   const char* Reason = nullptr; // why there is none, English, marked under "TSignalMeasures"
-  double FrequencyStep = 0;     // Hz between two lines: the sampling rate over the points
+  std::size_t Points = 0;       // in the stretch
+  std::size_t Length = 0;       // of the transform: Points and zeros after them
+  double FrequencyStep = 0;     // Hz between two lines: the sampling rate over Length
   TSpectrumWindow Window = TSpectrumWindow::Rectangular;
   std::vector<double> Frequency; // Hz, k · FrequencyStep
   std::vector<double> Amplitude; // the curve's unit; line 0 is the mean
   bool Ok() const { return Reason == nullptr; }
 };
 
-// step: seconds between two samples. Any number of points (two at least), not only powers of two.
+// step: seconds between two samples. Any number of points (two at least), not only powers of two,
+// in about the same time.
 TSpectrum AmplitudeSpectrum(std::span<const double> y, double step, TSpectrumWindow window);
 
 // 20·log10(A / reference): decibels relative to one unit of the curve by default. A line of

@@ -19,26 +19,29 @@ std::vector<double> Sine(std::size_t n, double amplitude, double frequency, doub
 }
 
 // Sines on a line and between two, for every window and lengths that are not powers of two
-// (one of them prime), on a level 20 times their amplitude that hides none of them, not even
+// (two of them prime), on a level 20 times their amplitude that hides none of them, not even
 // three lines from it (six for the flat-top window, whose lobe is that wide: nearer, a sine
-// meets its own image at −f). The peak within a tenth of a line, its amplitude within 1 %, and
-// the flat-top window reading the amplitude at the highest line itself within 1 %.
+// meets its own image at −f). The peak within a tenth of the stretch's line, its amplitude
+// within 1 %, and the flat-top window reading the amplitude at the highest line itself within 1 %.
 TEST(Spectrum, KnownSines) {
   const TSpectrumWindow windows[] = {TSpectrumWindow::Rectangular, TSpectrumWindow::Hann, TSpectrumWindow::FlatTop};
-  for (std::size_t n : {1000u, 997u, 4096u})
+  for (std::size_t n : {1000u, 997u, 1009u, 4096u})
     for (double lines : {3.0, 6.0, 50.0, 123.25, 200.5, 311.7})
       for (TSpectrumWindow w : windows) {
         if (w == TSpectrumWindow::FlatTop && lines < 6) continue;
         const double f = lines / (static_cast<double>(n) * Step), amplitude = 2.5;
         const TSpectrum s = AmplitudeSpectrum(Sine(n, amplitude, f, 50.0), Step, w);
         ASSERT_TRUE(s.Ok());
-        ASSERT_EQ(s.Amplitude.size(), n / 2 + 1);
-        EXPECT_DOUBLE_EQ(s.FrequencyStep, 1 / (static_cast<double>(n) * Step));
-        EXPECT_NEAR(s.Frequency.back(), (n % 2 ? 50.0 - s.FrequencyStep / 2 : 50.0), 1e-9);
+        // a prime number of points is followed by zeros up to a length quick to transform
+        EXPECT_EQ(s.Points, n);
+        EXPECT_EQ(s.Length, n == 997 ? 1000u : n == 1009 ? 1024u : n);
+        ASSERT_EQ(s.Amplitude.size(), s.Length / 2 + 1);
+        EXPECT_DOUBLE_EQ(s.FrequencyStep, 1 / (static_cast<double>(s.Length) * Step));
+        EXPECT_NEAR(s.Frequency.back(), (s.Length % 2 ? 50.0 - s.FrequencyStep / 2 : 50.0), 1e-9);
         const TSpectrumPeak p = SpectrumPeak(s);
         ASSERT_TRUE(p.Ok());
         const auto where = ::testing::Message() << "n " << n << " line " << lines << " window " << static_cast<int>(w);
-        EXPECT_NEAR(p.Frequency, f, 0.1 * s.FrequencyStep) << where;
+        EXPECT_NEAR(p.Frequency, f, 0.1 / (static_cast<double>(n) * Step)) << where;
         EXPECT_NEAR(p.Amplitude, amplitude, 0.01 * amplitude) << where;
         if (w == TSpectrumWindow::FlatTop) {
           EXPECT_NEAR(s.Amplitude[p.Line], amplitude, 0.01 * amplitude) << where;
