@@ -28,6 +28,7 @@
 namespace {
 
 constexpr std::size_t RunSamples = 250004, SpectrumPoints = 250000, PrimePoints = 10007, PrimeStretch = 249989;
+constexpr std::size_t OddSmooth = 250047; // 3⁶·7³, a length the spectrum may pad a stretch to
 
 // The board's reading of a percent value: the nearest of its 4096 levels.
 double Level(double percent) { return std::clamp(std::round(percent / 100 * 4095), 0.0, 4095.0) / 4095.0 * 100.0; }
@@ -150,9 +151,11 @@ public:
     line("spectrum of 250,000 points, flat-top, peak read", "Spectrum/FlatTop", 50);
     line("spectrum of 250,000 points, Hann, peak read", "Spectrum/Hann", 50);
     line("spectrum of 249,989 points (prime), flat-top, peak read", "Spectrum/FlatTopPrime", 50);
-    if (const double fftw = Get("FftwReal/10007"), gsl = Get("GslReal/10007"); fftw > 0 && gsl > 0)
-      std::printf("  %d points (prime): GSL's transform %.1f ms, FFTW's %.2f ms (%.0f times)\n",
-                  static_cast<int>(PrimePoints), gsl * 1e3, fftw * 1e3, gsl / fftw);
+    for (std::size_t n : {SpectrumPoints, OddSmooth, PrimePoints})
+      if (const double fftw = Get("FftwReal/" + std::to_string(n)), gsl = Get("GslReal/" + std::to_string(n));
+          fftw > 0 && gsl > 0)
+        std::printf("  bare transform of %zu points: GSL's %.2f ms, FFTW's %.2f ms (%.1f times)\n", n, gsl * 1e3,
+                    fftw * 1e3, gsl / fftw);
   }
 
 private:
@@ -195,9 +198,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Spectrum/FlatTopPrime", SpectrumOf, TSpectrumWindow::FlatTop, PrimeStretch)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Measurements", MeasureRun)->Unit(benchmark::kMillisecond);
-  for (long n : {static_cast<long>(SpectrumPoints), static_cast<long>(PrimePoints)}) {
-    benchmark::RegisterBenchmark("FftwReal", FftwReal)->Arg(n)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("GslReal", GslReal)->Arg(n)->Unit(benchmark::kMillisecond);
+  for (std::size_t n : {SpectrumPoints, OddSmooth, PrimePoints}) {
+    benchmark::RegisterBenchmark("FftwReal", FftwReal)->Arg(static_cast<long>(n))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GslReal", GslReal)->Arg(static_cast<long>(n))->Unit(benchmark::kMillisecond);
   }
   TBudgetReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
