@@ -132,6 +132,9 @@ std::size_t TFormula::Update(std::span<const std::span<const double>> inputs, st
   std::vector<std::size_t> used;
   for (std::size_t k = 0; k < FUsed.size(); ++k)
     if (FUsed[k]) used.push_back(k);
+  // A sample at a time through the parser's slots rather than its bulk evaluation, which the
+  // Debian build of the library runs on a team of OpenMP threads: several times the processor
+  // time, and threads in a program that has one.
   for (std::size_t i = first; i < count; ++i) {
     for (std::size_t k : used) p.Slots[k] = inputs[k][i];
     const double v = p.Parser.Eval();
