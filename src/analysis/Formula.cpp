@@ -86,13 +86,18 @@ TFormula::TFormula(const std::string& text, const std::vector<std::string>& name
     : FText(text), FParser(std::make_unique<TParser>()), FUsed(names.size(), false) {
   TParser& p = *FParser;
   p.Slots.assign(names.size(), 1.0);
-  try {
-    bool namedPi = false;
-    for (std::size_t k = 0; k < names.size(); ++k) {
+  bool namedPi = false;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    // the caller's names, not the user's text: a bad one is the program's fault
+    try {
       p.Parser.DefineVar(names[k], &p.Slots[k]);
-      namedPi = namedPi || names[k] == "pi";
+    } catch (const mu::Parser::exception_type&) {
+      throw std::invalid_argument("not a name a formula can use: " + names[k]);
     }
-    if (!namedPi) p.Parser.DefineConst("pi", std::numbers::pi);
+    namedPi = namedPi || names[k] == "pi";
+  }
+  if (!namedPi) p.Parser.DefineConst("pi", std::numbers::pi);
+  try {
     p.Parser.SetExpr(text);
     p.Parser.Eval(); // the text is parsed at its first evaluation
     if (const std::size_t at = Assignment(text); at != std::string::npos) {

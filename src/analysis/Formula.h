@@ -25,7 +25,8 @@ inline constexpr const char* FormulaErrorAt = QUINDRAL_TEXT("TFormula", "%1 at c
 
 class TFormula {
 public:
-  // Names may be used in the text besides the functions (sin, sqrt, abs, min, ...) and pi.
+  // Names may be used in the text besides the functions (sin, sqrt, abs, min, ...) and pi;
+  // each is a letter or "_" then letters, digits or "_" (std::invalid_argument otherwise).
   TFormula(const std::string& text, const std::vector<std::string>& names);
   ~TFormula();
   TFormula(TFormula&&) noexcept;

@@ -113,6 +113,8 @@ TEST(Formula, UpdatesOnlyTheNewSamples) {
   EXPECT_EQ(f.Update(inputs, 5, out), 2u);
   EXPECT_EQ(out, (std::vector<double>{-7, -7, 6, 8, 10}));
   EXPECT_THROW(f.Update(inputs, 6, out), std::invalid_argument);
+  // a curve's caption is no name: the caller gives names a formula can hold
+  EXPECT_THROW(TFormula("1", {"Gain x1"}), std::invalid_argument);
 }
 
 TEST(Formula, UnitsCarried) {
