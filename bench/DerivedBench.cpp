@@ -10,7 +10,7 @@
 #include "analysis/Measurements.h"
 #include "analysis/Spectrum.h"
 
-#include "CpuTimeReporter.h"
+#include "MedianReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <numbers>
 #include <random>
 #include <string>
@@ -129,20 +128,12 @@ void GslReal(benchmark::State& state) {
   }
 }
 
-class TBudgetReporter : public TCpuTimeReporter {
+class TBudgetReporter : public TMedianReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median" : r.repetitions <= 1)
-        Medians[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-            r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    TCpuTimeReporter::ReportRuns(runs);
-  }
-
   void PrintBudgets() const {
     std::printf("\n(CPU time, medians)\n");
     const auto line = [&](const char* what, const std::string& name, double budget) {
-      const double ms = Get(name) * 1e3;
+      const double ms = Median(name) * 1e3;
       if (ms > 0) std::printf("  %-56s %8.2f ms  (budget <= %.0f ms)\n", what, ms, budget);
     };
     line("derived curve ch1 - ch2/20, 250,004 samples", "Formula/ch1 - ch2/20", 20);
@@ -152,30 +143,17 @@ public:
     line("spectrum of 250,000 points, Hann, peak read", "Spectrum/Hann", 50);
     line("spectrum of 249,989 points (prime), flat-top, peak read", "Spectrum/FlatTopPrime", 50);
     for (std::size_t n : {SpectrumPoints, OddSmooth, PrimePoints})
-      if (const double fftw = Get("FftwReal/" + std::to_string(n)), gsl = Get("GslReal/" + std::to_string(n));
+      if (const double fftw = Median("FftwReal/" + std::to_string(n)), gsl = Median("GslReal/" + std::to_string(n));
           fftw > 0 && gsl > 0)
         std::printf("  bare transform of %zu points: GSL's %.2f ms, FFTW's %.2f ms (%.1f times)\n", n, gsl * 1e3,
                     fftw * 1e3, gsl / fftw);
   }
-
-private:
-  double Get(const std::string& name) const {
-    const auto it = Medians.find(name);
-    return it == Medians.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> Medians; // seconds
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args{argv[0]};
-  char repetitions[] = "--benchmark_repetitions=5", interleaved[] = "--benchmark_enable_random_interleaving=true",
-       medians[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.end(), {repetitions, interleaved, medians});
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  InitializeRepeated(argc, argv, 5);
   benchmark::DoNotOptimize(Run().T.data());
   for (const char* text : {"ch1 - ch2/20", "(ch1 - ch2) / 1000", "sqrt(ch1) * t"})
     benchmark::RegisterBenchmark((std::string("Formula/") + text).c_str(), FormulaOverRun, text)
