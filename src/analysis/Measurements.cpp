@@ -23,8 +23,9 @@ double TimeAt(std::span<const double> t, std::span<const double> y, std::size_t 
 }
 
 // A level the signal sits at on one side of the mean: the most frequent value there, in a
-// histogram of the stretch; the extremes for a sine, the flats for a square.
-double SettledLevel(const std::vector<double>& values, double lo, double hi) {
+// histogram of the stretch (the flats of a square, the extremes of a sine), where it stands out
+// of the histogram; otherwise, as for a triangle whose values are spread evenly, the extreme.
+double SettledLevel(const std::vector<double>& values, double lo, double hi, double extreme) {
   constexpr int Bins = 100;
   std::vector<int> count(Bins);
   std::vector<double> sum(Bins);
@@ -34,7 +35,8 @@ double SettledLevel(const std::vector<double>& values, double lo, double hi) {
     sum[static_cast<std::size_t>(b)] += v;
   }
   const auto top = static_cast<std::size_t>(std::max_element(count.begin(), count.end()) - count.begin());
-  return sum[top] / count[top];
+  const bool standsOut = count[top] > 3 * static_cast<double>(values.size()) / Bins;
+  return standsOut ? sum[top] / count[top] : extreme;
 }
 
 TMeasure Made(double value, const char* unit) { return {value, unit, nullptr}; }
@@ -130,8 +132,8 @@ TMeasurements Measure(std::span<const double> t, std::span<const double> y, doub
 
   std::vector<double> below, above;
   for (double v : values) (v < mean ? below : above).push_back(v);
-  m.Base = SettledLevel(below, lo, mean);
-  m.Top = SettledLevel(above, mean, hi);
+  m.Base = SettledLevel(below, lo, mean, lo);
+  m.Top = SettledLevel(above, mean, hi, hi);
 
   const double band = hysteresis * (hi - lo) / 2;
   const TCrossings c = Crossings(t, y, mean, band);
