@@ -22,7 +22,7 @@ double TimeAt(std::span<const double> t, std::span<const double> y, std::size_t 
   return dy == 0 ? t[b] : t[a] + (level - y[a]) / dy * (t[b] - t[a]);
 }
 
-// A level the signal sits at on one side of the mean: the most frequent value there, in a
+// A level the signal sits at in one half of its range: the most frequent value there, in a
 // histogram of the stretch (the flats of a square, the extremes of a sine), where it stands out
 // of the histogram; otherwise, as for a triangle whose values are spread evenly, the extreme.
 double SettledLevel(const std::vector<double>& values, double lo, double hi, double extreme) {
@@ -130,10 +130,13 @@ TMeasurements Measure(std::span<const double> t, std::span<const double> y, doub
   for (double v : values) mean += v;
   mean /= static_cast<double>(values.size());
 
+  // The levels from either half of the range, not of the mean: a discharge spends most of its
+  // time low, and its values above the mean crowd just above it.
+  const double middle = (lo + hi) / 2;
   std::vector<double> below, above;
-  for (double v : values) (v < mean ? below : above).push_back(v);
-  m.Base = SettledLevel(below, lo, mean, lo);
-  m.Top = SettledLevel(above, mean, hi, hi);
+  for (double v : values) (v < middle ? below : above).push_back(v);
+  m.Base = SettledLevel(below, lo, middle, lo);
+  m.Top = SettledLevel(above, middle, hi, hi);
 
   const double band = hysteresis * (hi - lo) / 2;
   const TCrossings c = Crossings(t, y, mean, band);

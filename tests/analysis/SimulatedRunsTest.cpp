@@ -1,5 +1,6 @@
 // Runs of the simulated board's waveforms, read as the window would: the spectrum finds the
-// sine, the measurements the periods, duties and edges of the sine, the square and the triangle.
+// sine, the measurements the periods, duties and edges of the sine, the square, the triangle and
+// the discharge.
 
 #include "SimulatedSignal.h"
 #include "analysis/DerivedCurves.h"
@@ -42,22 +43,24 @@ TEST(SimulatedRuns, SpectrumOfTheSine) {
 TEST(SimulatedRuns, Measurements) {
   struct TCase {
     Waveform Shape;
-    double Frequency, Duty, Rise; // Hz, %, s
+    double Frequency, Duty, Rise, Fall; // Hz, %, s, s
   } cases[] = {
-      {Waveform::Sine, 0.5, 50, 2 * std::asin(0.8) / std::numbers::pi},
+      {Waveform::Sine, 0.5, 50, 2 * std::asin(0.8) / std::numbers::pi, 2 * std::asin(0.8) / std::numbers::pi},
       // one sample from 20 % to 80 %: 10 to 90 % of it is 0.8 of a step
-      {Waveform::Square, 0.5, 50, 0.8 * Step},
-      {Waveform::Triangle, 0.25, 50, 1.6},
+      {Waveform::Square, 0.5, 50, 0.8 * Step, 0.8 * Step},
+      {Waveform::Triangle, 0.25, 50, 1.6, 1.6},
+      // a discharge of τ = 0.6 s from 95 % every 5 s: above half for τ·ln 2, from 90 to 10 % in τ·ln 9
+      {Waveform::Decay, 0.2, 100 * 0.6 * std::log(2.0) / 5, 0.8 * Step, 0.6 * std::log(9.0)},
   };
   for (const TCase& c : cases) {
-    const TRun r = Recorded(c.Shape, 1004);
+    const TRun r = Recorded(c.Shape, 2004);
     const TMeasurements m = Measure(r.T, r.Ch1);
     const int shape = static_cast<int>(c.Shape);
     ASSERT_TRUE(m.Frequency.Ok() && m.DutyCycle.Ok() && m.RiseTime.Ok() && m.FallTime.Ok()) << shape;
     EXPECT_NEAR(m.Frequency.Value, c.Frequency, c.Frequency * 0.002) << shape;
     EXPECT_NEAR(m.DutyCycle.Value, c.Duty, 0.5) << shape;
     EXPECT_NEAR(m.RiseTime.Value, c.Rise, c.Rise * 0.02) << shape;
-    EXPECT_NEAR(m.FallTime.Value, c.Rise, c.Rise * 0.02) << shape;
+    EXPECT_NEAR(m.FallTime.Value, c.Fall, c.Fall * 0.02) << shape;
   }
 }
 
