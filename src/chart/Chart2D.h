@@ -221,6 +221,10 @@ public:
   const std::vector<TLegendEntry>& Legend() const { return MyLegend; }
   // The legend's rectangle in the last picture; empty when none was drawn.
   TRect LegendRect() const { return MyLegendRect; }
+  // A left click on a curve's name in the legend goes here, with the curve, and no further.
+  void SetOnLegendClick(std::function<void(int curve)> v) { FOnLegendClick = std::move(v); }
+  // The curve named at that point of the last picture's legend; -1 for none.
+  int LegendCurveAt(int X, int Y) const;
   // Curves on the work area's first or last row are drawn one row inside, where the frame
   // does not hide them.
   bool CurvesOffFrame() const { return MyCurvesOffFrame; }
@@ -233,6 +237,10 @@ public:
   std::vector<TChartOverlay> Overlays;
   TPageNotes PageNotes;
   void DrawOverlays();
+  // The host's box on screen in the last picture (empty for none), and the host's widgets laid
+  // over the work area, which the box's first place keeps clear of. Its title's drag moves it.
+  TRect OverlayBoxRect() const { return MyBoxRect; }
+  std::vector<TRect> Taken;
 
   // Read-only views of private state, for the drawing steps' tests. The tables of hidden
   // curves are built here when they were left for later.
@@ -324,6 +332,9 @@ private:
   void Record(const TViewWindow& before, bool mergeWheel = false);
   bool NavigationPress(const QMouseEvent& e);
   void DrawLegend();
+  // Where it was drawn, empty for nowhere, and the height of its rows.
+  TRect DrawLegendOn(TCanvas& c, int* rowHeight = nullptr) const;
+  bool BoxDragEvent(const QMouseEvent& e, bool press);
   TRect LegendPlace(TCanvas& c, int& row) const;
   void DrawCursorCaption(TCanvas& c, const TUCursor& cur);
   void UpdatePointerShape();
@@ -374,6 +385,15 @@ private:
   TViewWindow PinchStart;
   std::vector<TLegendEntry> MyLegend;
   TRect MyLegendRect;
+  int MyLegendRow = 0;
+  std::function<void(int)> FOnLegendClick;
+  // The host's box: where the user put it (top left), where it was first put, where it was last
+  // drawn on screen with its title's height, and the drag of its title.
+  std::optional<TPoint> MyBoxAt;
+  std::optional<TRect> MyBoxFirst;
+  TRect MyBoxRect;
+  int MyBoxTitle = 0;
+  TBoxDrag MyBoxDrag;
   bool MyCurvesOffFrame = false;
   std::unique_ptr<TPaintedView> Painted; // none: the next refresh draws everything
   std::unique_ptr<TPaintedView> ViewNow; // the view as it is, compared with Painted

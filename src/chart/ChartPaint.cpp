@@ -213,13 +213,19 @@ void TChart2D::DrawGridColumns(int left, int right) {
     if (!log) {
       step = z.Width / g.nXLines;
       NiceStep(step);
+    } else if (std::abs(s.RatioX) < 1) {
+      // decades narrower than a pixel: a line every few decades, at most one a pixel, as the ticks
+      step = std::ceil(1 / std::abs(s.RatioX));
     }
     const double first = std::trunc(z.OffsetX / step) * step;
-    const long long last =
-        log ? LoopBound((a.WorkOrigin.X + a.WorkWidth) / (step * s.RatioX)) + 1 : LoopBound(z.Width / step, true) + 1;
+    const long long last = !std::isfinite(step) ? -1
+                           : log                ? LoopBound((a.WorkOrigin.X + a.WorkWidth) / (step * s.RatioX)) + 1
+                                                : LoopBound(z.Width / step, true) + 1;
+    int drawn = -1; // a line on the pixel of the one before would only repeat it
     for (long long r = 0; r <= last; ++r) {
       const int i = ValueOffset(static_cast<double>(r) * step + first, z.OffsetX, s.RatioX) + (log ? 0 : 1);
-      if (i < 0 || i >= a.WorkWidth || a.WorkOrigin.X + i < left || a.WorkOrigin.X + i >= right) continue;
+      if (i < 0 || i >= a.WorkWidth || a.WorkOrigin.X + i < left || a.WorkOrigin.X + i >= right || i == drawn) continue;
+      drawn = i;
       c.MoveTo(a.WorkOrigin.X + i, a.WorkOrigin.Y);
       c.LineTo(a.WorkOrigin.X + i, a.WorkOrigin.Y + a.WorkHeight);
     }
@@ -231,12 +237,17 @@ void TChart2D::DrawGridColumns(int left, int right) {
     if (MyAxisYMode != LOGARITMIC) {
       step = z.Height / g.nYLines;
       NiceStep(step);
+    } else if (std::abs(s.RatioY) < 1) {
+      step = std::ceil(1 / std::abs(s.RatioY)); // as on X
     }
     const double first = std::trunc(z.OffsetY / step) * step;
-    const long long last = LoopBound((2 * a.WorkOrigin.Y + a.WorkHeight) / (step * s.RatioY)) + 1;
+    const long long last =
+        std::isfinite(step) ? LoopBound((2 * a.WorkOrigin.Y + a.WorkHeight) / (step * s.RatioY)) + 1 : -1;
+    int drawn = -1;
     for (long long r = 0; r <= last; ++r) {
       const int v = ValueOffset(static_cast<double>(r) * step + first, z.OffsetY, s.RatioY);
-      if (v <= 0 || v > a.WorkHeight - 1) continue;
+      if (v <= 0 || v > a.WorkHeight - 1 || v == drawn) continue;
+      drawn = v;
       const int y = a.WorkOrigin.Y + a.WorkHeight - 1 - v;
       c.MoveTo(std::max(a.WorkOrigin.X, left), y);
       c.LineTo(std::min(a.WorkOrigin.X + a.WorkWidth, right), y);

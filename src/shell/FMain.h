@@ -5,11 +5,13 @@
 #include "shell/StatusText.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,9 +178,13 @@ private:
   void PlaceMarkerPair(int first);
   void CreateNavigation();
   void ShowMarkerReadings();
-  // Asks whether to save an unsaved run before it is closed or replaced; true to go on.
-  bool MayReplaceRun();
+  std::optional<QRect> FReadingsCorner; // the readings panel's first place, in the chart's pixels
+  // Asks whether to save an unsaved run before it is closed or replaced; true to go on. A new
+  // run asks its own question, the same answers.
+  bool MayReplaceRun(bool byNewRun = false);
   TOpenActions OpenActions();
+  // File > Export's entries: the export, then what it wrote in the status line.
+  void ExportChart(int kind);
   void RunFileInMemory(const std::string& path, bool saved);
   // The run in memory is saved or given up: its journal would offer it again at the next start.
   // A run still on the stack keeps writing it.
