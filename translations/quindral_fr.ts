@@ -464,6 +464,65 @@
     </message>
 </context>
 <context>
+    <name>TFormula</name>
+    <message>
+        <source>unexpected operator</source>
+        <translation>opérateur inattendu</translation>
+    </message>
+    <message>
+        <source>unknown name</source>
+        <translation>nom inconnu</translation>
+    </message>
+    <message>
+        <source>the formula ends too early</source>
+        <translation>la formule s’arrête trop tôt</translation>
+    </message>
+    <message>
+        <source>unexpected comma</source>
+        <translation>virgule inattendue</translation>
+    </message>
+    <message>
+        <source>an operator is missing</source>
+        <translation>il manque un opérateur</translation>
+    </message>
+    <message>
+        <source>unexpected parenthesis</source>
+        <translation>parenthèse inattendue</translation>
+    </message>
+    <message>
+        <source>a parenthesis is not closed</source>
+        <translation>une parenthèse n’est pas fermée</translation>
+    </message>
+    <message>
+        <source>too many arguments</source>
+        <translation>trop d’arguments</translation>
+    </message>
+    <message>
+        <source>too few arguments</source>
+        <translation>pas assez d’arguments</translation>
+    </message>
+    <message>
+        <source>the formula is empty</source>
+        <translation>la formule est vide</translation>
+    </message>
+    <message>
+        <source>an incomplete condition</source>
+        <translation>une condition incomplète</translation>
+    </message>
+    <message>
+        <source>not a formula</source>
+        <translation>ce n’est pas une formule</translation>
+    </message>
+    <message>
+        <source>%1 at character %2</source>
+        <translation>%1 au caractère %2</translation>
+    </message>
+    <message>
+        <source>a curve cannot be assigned</source>
+        <translation>une courbe ne peut pas recevoir de valeur</translation>
+    </message>
+</context>
+<context>
     <name>TMarkerReadingsPanel</name>
     <message>
         <source>Curve values at the vertical markers</source>
@@ -499,6 +558,49 @@
     <message>
         <source>The computer was suspended for %1: the run ends with the %2 samples taken before.</source>
         <translation>L’ordinateur a été mis en veille pendant %1 : l’enregistrement s’arrête aux %2 échantillons pris avant.</translation>
+    </message>
+</context>
+<context>
+    <name>TSignalMeasures</name>
+    <message>
+        <source>fewer than two crossings of the mean</source>
+        <translation>moins de deux passages par la moyenne</translation>
+    </message>
+    <message>
+        <source>too few points</source>
+        <translation>trop peu de points</translation>
+    </message>
+    <message>
+        <source>the signal is flat</source>
+        <translation>le signal est plat</translation>
+    </message>
+    <message>
+        <source>not one whole period</source>
+        <translation>pas une seule période entière</translation>
+    </message>
+    <message>
+        <source>no whole rising edge</source>
+        <translation>aucun front montant entier</translation>
+    </message>
+    <message>
+        <source>no whole falling edge</source>
+        <translation>aucun front descendant entier</translation>
+    </message>
+    <message>
+        <source>no rising edge</source>
+        <translation>aucun front montant</translation>
+    </message>
+    <message>
+        <source>too few points for a spectrum</source>
+        <translation>trop peu de points pour un spectre</translation>
+    </message>
+    <message>
+        <source>no sampling step</source>
+        <translation>aucun pas d’échantillonnage</translation>
+    </message>
+    <message>
+        <source>the stretch has a gap</source>
+        <translation>la plage contient une lacune</translation>
     </message>
 </context>
 <context>
