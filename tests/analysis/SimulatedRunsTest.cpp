@@ -27,7 +27,7 @@ TRun Recorded(Waveform shape, std::size_t samples) {
   TRun r;
   for (std::size_t i = 0; i < samples; ++i) {
     r.T.push_back(static_cast<double>(i) * Step);
-    r.Ch1.push_back(signal.Next(static_cast<std::int64_t>(i), TSimulatedSignal::kTabledStep).X1 / 4095.0 * 100.0);
+    r.Ch1.push_back(signal.Next(static_cast<std::int64_t>(i), TSimulatedSignal::kProgramStep).X1 / 4095.0 * 100.0);
   }
   return r;
 }

@@ -155,7 +155,9 @@ TEST_F(CommandLine, RefusesWhatTheWindowRefusesWithItsReasons) {
     int Code;
     const char* Said; // on the error output
   } cases[] = {
-      {{"--export", "csv", "--output", out, Path("cut.qndr")}, 1, "cut.qndr: The file is damaged: 40 samples need"},
+      {{"--export", "csv", "--output", out, Path("cut.qndr")},
+       1,
+       "not a run Quindral can read. The file is damaged: 40 samples need"},
       {{"--export", "csv", "--output", out, Path("none.qndr")}, 1, "none.qndr: Cannot open"},
       {{"--export", "csv", "--output", out, Path("old.qndr")}, 1, "old.qndr: Old file format."},
       {{"--export", "csv", "--output", out, Path("run.txt")}, 1, "the file name must end with \".qndr\""},
