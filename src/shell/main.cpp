@@ -30,8 +30,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   ApplyStoredBoardChoice(); // the device the start-up opens
+  // One journal for each running copy, locked as long as this one lives.
+  const TJournalLock journal = ClaimRunJournal(RunJournalFolder());
   TfrmMain frmMain;
-  frmMain.SetJournalPath(RunJournalPath());
+  frmMain.SetJournalPath(journal.Path());
   frmMain.showMaximized();
   // A run named on the command line (as a file manager starts us) opens once the window
   // has started; Qt has taken its own options out of the arguments. Abort at the board's
