@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -272,25 +273,39 @@ protected:
   }
 
   // Quit through its shortcut; the question about an unsaved run is answered Discard.
-  // True once the program has ended. On a loaded machine a key sent while a dialog was still
-  // closing, or before the question had the focus, can be lost: each step is tried again.
+  // True once the program has ended, waited for as long as it takes up to a minute, whatever
+  // the machine's load. On a loaded machine a key sent while a dialog was still closing, or
+  // before the question had the focus, can be lost: each step is tried again. Once the main
+  // window is gone, the time the process still lives is printed (the quit's figure).
   bool QuitDiscarding(const QString& window = {}) {
     const QStringList quit =
         window.isEmpty() ? QStringList{"key", "ctrl+q"} : QStringList{"key", "--window", window, "ctrl+q"};
+    const QString pid = QString::number(Program.processId());
     Xdotool(quit);
     bool answered = false;
-    int sinceTry = 0;
-    for (int k = 0; k < 300; ++k, ++sinceTry) {
-      if (Program.waitForFinished(100)) return true;
+    QElapsedTimer clock, sinceTry;
+    clock.start();
+    sinceTry.start();
+    while (clock.elapsed() < 60000) {
+      if (Program.waitForFinished(50)) return true;
+      if (Xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "Quindral$"}).isEmpty()) {
+        QElapsedTimer ending;
+        ending.start();
+        if (!Program.waitForFinished(60000)) return false;
+        const qint64 ms = ending.elapsed();
+        RecordProperty("quit_ms_after_window", static_cast<int>(ms));
+        std::printf("quit: the process ended %lld ms after its main window closed\n", static_cast<long long>(ms));
+        return true;
+      }
       const QString question = Xdotool({"search", "--onlyvisible", "--name", "^Confirm$"}).section('\n', 0, 0);
-      if (!question.isEmpty() && (!answered || sinceTry >= 30)) {
+      if (!question.isEmpty() && (!answered || sinceTry.elapsed() >= 3000)) {
         QThread::msleep(300);
         DiscardAtQuestion(question);
         answered = true;
-        sinceTry = 0;
-      } else if (question.isEmpty() && sinceTry >= 30) {
+        sinceTry.restart();
+      } else if (question.isEmpty() && sinceTry.elapsed() >= 3000) {
         Xdotool(quit);
-        sinceTry = 0;
+        sinceTry.restart();
       }
     }
     return false;

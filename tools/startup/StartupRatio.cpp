@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
   }
   const double mo = Median(ours), mb = Median(bares);
   std::printf("median: program %.3f s, bare window %.3f s, ratio %.2f\n", mo, mb, mo / mb);
-  std::system((std::string("rm -rf ") + folder).c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   XCloseDisplay(d);
   return 0;
 }
