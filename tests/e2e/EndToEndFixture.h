@@ -266,41 +266,41 @@ protected:
   // with the keyboard, as the standard buttons have no mnemonics.
   void DiscardAtQuestion(const QString& question) {
     Xdotool({"windowactivate", "--sync", question});
-    for (const char* key : {"Tab", "space"}) {
-      Xdotool({"key", key});
-      QThread::msleep(150);
-    }
+    Xdotool({"key", "Tab"});
+    QThread::msleep(150);
+    Xdotool({"key", "space"}); // no wait after it: the quit's figure starts here
   }
 
   // Quit through its shortcut; the question about an unsaved run is answered Discard.
   // True once the program has ended, waited for as long as it takes up to a minute, whatever
   // the machine's load. On a loaded machine a key sent while a dialog was still closing, or
-  // before the question had the focus, can be lost: each step is tried again. Once the main
-  // window is gone, the time the process still lives is printed (the quit's figure).
+  // before the question had the focus, can be lost: each step is tried again. The quit's
+  // figure is printed: how long the process lived at most after its main window was last seen.
   bool QuitDiscarding(const QString& window = {}) {
     const QStringList quit =
         window.isEmpty() ? QStringList{"key", "ctrl+q"} : QStringList{"key", "--window", window, "ctrl+q"};
     const QString pid = QString::number(Program.processId());
     Xdotool(quit);
     bool answered = false;
-    QElapsedTimer clock, sinceTry;
+    QElapsedTimer clock, sinceTry, windowSeen;
     clock.start();
     sinceTry.start();
+    windowSeen.start();
     while (clock.elapsed() < 60000) {
-      if (Program.waitForFinished(50)) return true;
-      if (Xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "Quindral$"}).isEmpty()) {
-        QElapsedTimer ending;
-        ending.start();
-        if (!Program.waitForFinished(60000)) return false;
-        const qint64 ms = ending.elapsed();
+      if (!Xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--name", "Quindral$"}).isEmpty())
+        windowSeen.restart();
+      if (Program.waitForFinished(20)) {
+        const qint64 ms = windowSeen.elapsed();
         RecordProperty("quit_ms_after_window", static_cast<int>(ms));
-        std::printf("quit: the process ended %lld ms after its main window closed\n", static_cast<long long>(ms));
+        std::printf("quit: the process ended at most %lld ms after its main window was last seen\n",
+                    static_cast<long long>(ms));
         return true;
       }
       const QString question = Xdotool({"search", "--onlyvisible", "--name", "^Confirm$"}).section('\n', 0, 0);
       if (!question.isEmpty() && (!answered || sinceTry.elapsed() >= 3000)) {
         QThread::msleep(300);
         DiscardAtQuestion(question);
+        windowSeen.restart(); // the window stays at least until the answer's last key
         answered = true;
         sinceTry.restart();
       } else if (question.isEmpty() && sinceTry.elapsed() >= 3000) {

@@ -97,7 +97,8 @@ protected:
     QString window;
     const QString pid = QString::number(copy.processId());
     WaitFor([&] {
-      return !(window = Xdotool({"search", "--onlyvisible", "--pid", pid, "--name", "Quindral$"}).section('\n', 0, 0))
+      return !(window = Xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--name", "Quindral$"})
+                            .section('\n', 0, 0))
                   .isEmpty();
     });
     return window;
@@ -118,10 +119,7 @@ TEST_F(TwoCopies, BothKilledLeaveTwoRunsToRecover) {
     const QString window = StartCopy(c);
     ASSERT_FALSE(window.isEmpty()) << "copy " << c << ": no window";
     QThread::msleep(1500); // the start-up sequence waits for the board and paints
-    const auto button = FindAcquisitionButton(Screenshot("e2e_two_copies.png"), ClientOrigin(window));
-    ASSERT_TRUE(button.has_value());
-    Xdotool({"windowactivate", "--sync", window});
-    Click(button->x(), button->y());
+    Press(window, {"F5"}); // the acquisition's key, to the copy's own window
     ASSERT_TRUE(WaitFor([&] { return SamplesIn(journals[c]) >= 41; }, 60000)) << "copy " << c << " journaled nothing";
   }
   KillCopies();
@@ -136,6 +134,11 @@ TEST_F(TwoCopies, BothKilledLeaveTwoRunsToRecover) {
     Xdotool({"windowactivate", "--sync", question});
     Xdotool({"key", "Return"}); // Yes has the focus
     ASSERT_TRUE(WaitFor([&] { return VisibleWindow("^Confirm$").isEmpty(); })) << "copy " << c;
+    const QString pid = QString::number(Copies[c].processId());
+    EXPECT_TRUE(WaitFor([&] {
+      return !Xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^Recovered run"}).isEmpty();
+    })) << "copy "
+        << c << " shows no recovered run";
   }
   Screenshot("e2e_two_copies_recovered.png");
   KillCopies();
