@@ -156,6 +156,31 @@ TEST_F(RunRecoveryTest, AJournalThatCannotBeWrittenIsToldAndTheRunIsRecorded) {
   fs::permissions(Folder, fs::perms::owner_all);
 }
 
+// Another program (a clean-up, a sync tool) cuts the journal to nothing during a run: the run
+// goes on to its end with every sample, and the user is told once that it is no longer
+// protected against a crash.
+TEST_F(RunRecoveryTest, AJournalCutShortDuringARunStopsTheProtectionAndTheRunGoesOn) {
+  StartJournaled();
+  FakeBoard::OnSample = [this](std::int64_t i) {
+    if (i == 300) {
+      ASSERT_EQ(::truncate(Path.c_str(), 0), 0);
+    }
+  };
+  Window->Execute(Window->StartRealTime);
+  AwaitRun();
+  FakeBoard::OnSample = nullptr;
+  EXPECT_EQ(Graph().Signal().NbPts(), 1004);
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004);
+  const auto said = Dialogs->Messages();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].Type, TMsgDlgType::Warning);
+  EXPECT_NE(said[0].Text.find("not protected against a crash: another program cut the run journal short"),
+            std::string::npos)
+      << said[0].Text;
+  EXPECT_TRUE(Window->RunUnsaved());
+  EXPECT_EQ(fs::file_size(Path), 0u) << "nothing written after the cut";
+}
+
 TEST_F(RunRecoveryTest, DeclinedRecoveryForgetsTheJournal) {
   LeaveJournal(45, false);
   Dialogs->Answer(TModalResult::No);
