@@ -1,7 +1,5 @@
 #include "platform/Settings.h"
 
-#include "platform/Dialogs.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -9,16 +7,23 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
+
+std::function<void(const QString&)>& Teller() {
+  static std::function<void(const QString&)> tell;
+  return tell;
+}
 
 // Each word told once in the program's life (it names the place the settings were meant for).
 void TellOnce(const QString& text) {
   static QSet<QString> told;
-  if (told.contains(text)) return;
+  if (!Teller() || told.contains(text)) return;
   told.insert(text);
-  MessageDlg(text.toStdString(), TMsgDlgType::Warning, {TMsgDlgBtn::OK});
+  Teller()(text);
 }
 
 QString Organization() {
@@ -31,18 +36,36 @@ TSettings UserSettings() {
                                  QCoreApplication::applicationName()));
 }
 
-// Where the settings live, found without opening them: a QSettings reads its file as it is made,
-// and the open of a pipe waits for a writer for good. A name of the same folder that no one uses
-// is opened instead, and is never written.
-QString SettingsPath() {
-  const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, Organization(), "quindral-path-probe");
-  return QFileInfo(probe.fileName()).path() + "/" + QCoreApplication::applicationName() + ".conf";
+// Where the settings live, found without opening them: a QSettings reads its files as it is
+// made (its own and the organisation's, which it falls back on), and the open of a pipe waits
+// for a writer for good. Names of the same folder that no one uses are opened instead.
+QString ConfigFolder() {
+  const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, "quindral-path-probe", "quindral-path-probe");
+  return QFileInfo(QFileInfo(probe.fileName()).path()).path();
 }
 
-// Settings for this run of the program alone, in a folder that goes with it.
-TSettings SettingsOfThisRun() {
+QString SettingsPath() {
+  return ConfigFolder() + "/" + Organization() + "/" + QCoreApplication::applicationName() + ".conf";
+}
+
+// The organisation's settings, which Qt reads beside the application's.
+QString FallbackPath() { return ConfigFolder() + "/" + Organization() + ".conf"; }
+
+// Settings for this run of the program alone, in a folder that goes with it, since what stands
+// at `at` is no file.
+TSettings OfThisRunOnly(const QString& at) {
+  TellOnce(QCoreApplication::translate("Settings", "The settings are not read from %1, which is not a "
+                                                   "file.\rThe changes last until the program ends.")
+               .arg(at));
   static QTemporaryDir folder;
   return TSettings(new QSettings(folder.filePath("settings.conf"), QSettings::IniFormat));
+}
+
+// Something other than a file stands at `at`, itself or behind a link. A missing name, or a
+// link that leads nowhere, reads as no settings and never waits.
+bool LeadsToNoFile(const QString& at) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(at).constData(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 bool IsRegularFile(const QString& path) {
@@ -51,6 +74,8 @@ bool IsRegularFile(const QString& path) {
 }
 
 } // namespace
+
+void TellSettingsProblemsTo(std::function<void(const QString&)> tell) { Teller() = std::move(tell); }
 
 void TSettingsClose::operator()(QSettings* settings) const {
   settings->sync();
@@ -62,15 +87,11 @@ void TSettingsClose::operator()(QSettings* settings) const {
 }
 
 TSettings ApplicationSettings() {
-  const QString path = SettingsPath();
+  const QString path = SettingsPath(), fallback = FallbackPath();
+  if (LeadsToNoFile(fallback)) return OfThisRunOnly(fallback);
   struct stat st {};
   if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return UserSettings();
-  if (!S_ISLNK(st.st_mode)) {
-    TellOnce(QCoreApplication::translate("Settings", "The settings are not read from %1, which is not a "
-                                                     "file.\rThe changes last until the program ends.")
-                 .arg(path));
-    return SettingsOfThisRun();
-  }
+  if (!S_ISLNK(st.st_mode)) return OfThisRunOnly(path);
   // Qt writes through a link at the settings' path into whatever it points to. The values are
   // read through it once, when it points to a file; the link then gives way to a file of their own.
   QList<std::pair<QString, QVariant>> values;

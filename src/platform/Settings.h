@@ -2,10 +2,11 @@
 
 #include <QSettings>
 
+#include <functional>
 #include <memory>
 
 // Closing the settings stores them; where they cannot be stored (a folder that cannot be
-// written) the user is told, once in the program's life.
+// written) the user is told, once in the program's life, through the teller below.
 struct TSettingsClose {
   void operator()(QSettings* settings) const;
 };
@@ -18,3 +19,7 @@ using TSettings = std::unique_ptr<QSettings, TSettingsClose>;
 // their path (a pipe, a folder, a device) is neither read nor written: the settings then last
 // until the program ends, and the user is told once.
 TSettings ApplicationSettings();
+
+// Whom the settings' problems are told to, each once: nobody until one is given (the program
+// gives a message box).
+void TellSettingsProblemsTo(std::function<void(const QString&)> tell);

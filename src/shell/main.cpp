@@ -2,6 +2,7 @@
 #include "acquisition/RunJournal.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Settings.h"
 #include "shell/BoardDialog.h"
 #include "shell/FMain.h"
 #include "shell/Translations.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   InstallTranslations();
   // The title is the application's name, under which its data and settings live.
   Application.SetTitle("QUINDRAL");
+  TellSettingsProblemsTo(
+      [](const QString& text) { MessageDlg(text.toStdString(), TMsgDlgType::Warning, {TMsgDlgBtn::OK}); });
   // Checked before the board is opened: a library without all eight operations ends here,
   // named, rather than at the first call of the one it lacks.
   const TBoardLibraryFault board = CheckBoardLibrary();

@@ -277,6 +277,9 @@ protected:
   // before the question had the focus, can be lost: each step is tried again. The quit's
   // figure is printed: how long the process lived at most after its main window was last seen.
   bool QuitDiscarding(const QString& window = {}) {
+    // A step seen to have no effect for this long is tried again; sooner, on a loaded machine,
+    // a second Ctrl+Q would reach a question still opening, or a second answer move the focus.
+    constexpr qint64 RetryAfterMs = 8000;
     const QStringList quit =
         window.isEmpty() ? QStringList{"key", "ctrl+q"} : QStringList{"key", "--window", window, "ctrl+q"};
     const QString pid = QString::number(Program.processId());
@@ -297,13 +300,13 @@ protected:
         return true;
       }
       const QString question = Xdotool({"search", "--onlyvisible", "--name", "^Confirm$"}).section('\n', 0, 0);
-      if (!question.isEmpty() && (!answered || sinceTry.elapsed() >= 3000)) {
+      if (!question.isEmpty() && (!answered || sinceTry.elapsed() >= RetryAfterMs)) {
         QThread::msleep(300);
         DiscardAtQuestion(question);
         windowSeen.restart(); // the window stays at least until the answer's last key
         answered = true;
         sinceTry.restart();
-      } else if (question.isEmpty() && sinceTry.elapsed() >= 3000) {
+      } else if (question.isEmpty() && sinceTry.elapsed() >= RetryAfterMs) {
         Xdotool(quit);
         sinceTry.restart();
       }

@@ -294,6 +294,11 @@ TEST_F(DesktopFiles, SettingsNeverWriteThroughALink) {
 // hold the start-up for good, nor written; a folder where they cannot be stored is told once. In
 // both the values last as long as the program.
 TEST_F(DesktopFiles, SettingsThatCannotBeReadOrStoredAreToldOnceAndKeptMeanwhile) {
+  TellSettingsProblemsTo(
+      [](const QString& text) { MessageDlg(text.toStdString(), TMsgDlgType::Warning, {TMsgDlgBtn::OK}); });
+  struct TForget {
+    ~TForget() { TellSettingsProblemsTo(nullptr); }
+  } forget;
   const std::string path = ApplicationSettings()->fileName().toStdString();
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   const QString a = QString::fromStdString(Write("a.qndr", RunFile(3, 1.0)));
@@ -316,7 +321,21 @@ TEST_F(DesktopFiles, SettingsThatCannotBeReadOrStoredAreToldOnceAndKeptMeanwhile
   EXPECT_EQ(said[0].Text, "The settings are not read from " + path +
                               ", which is not a file.\rThe changes last until the program ends.");
 
+  // the organisation's settings, which Qt reads beside them, likewise
   std::filesystem::remove(path);
+  const std::string fallback = folder.string() + ".conf";
+  ASSERT_EQ(::mkfifo(fallback.c_str(), 0600), 0);
+  {
+    TPipeGuard guard(fallback);
+    RecentRuns::Add(a);
+    EXPECT_FALSE(guard.Fired()) << "the settings were read from the pipe";
+  }
+  said = Dialogs->Messages();
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[1].Text, "The settings are not read from " + fallback +
+                              ", which is not a file.\rThe changes last until the program ends.");
+  std::filesystem::remove(fallback);
+
   std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   {
     TUnprivileged user; // so that the mode refuses root as well
@@ -325,8 +344,8 @@ TEST_F(DesktopFiles, SettingsThatCannotBeReadOrStoredAreToldOnceAndKeptMeanwhile
   }
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
   said = Dialogs->Messages();
-  ASSERT_EQ(said.size(), 2u) << "once";
-  EXPECT_EQ(said[1].Text, "The settings cannot be stored in " + path + ".\rThe changes last until the program ends.");
+  ASSERT_EQ(said.size(), 3u) << "once";
+  EXPECT_EQ(said[2].Text, "The settings cannot be stored in " + path + ".\rThe changes last until the program ends.");
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
