@@ -266,6 +266,7 @@ protected:
   // with the keyboard, as the standard buttons have no mnemonics.
   void DiscardAtQuestion(const QString& question) {
     Xdotool({"windowactivate", "--sync", question});
+    QThread::msleep(200); // the box takes the focus inside itself after the window manager's
     Xdotool({"key", "Tab"});
     QThread::msleep(150);
     Xdotool({"key", "space"}); // no wait after it: the quit's figure starts here
@@ -299,6 +300,18 @@ protected:
                     static_cast<long long>(ms));
         return true;
       }
+      // A Tab lost on a loaded machine makes the answer Save: its dialog is cancelled, which
+      // keeps the window, and the quit is asked again.
+      if (const QString save = Xdotool({"search", "--onlyvisible", "--name", "^Save As$"}).section('\n', 0, 0);
+          !save.isEmpty()) {
+        Xdotool({"windowactivate", "--sync", save});
+        Xdotool({"key", "Escape"});
+        answered = false;
+        sinceTry.restart();
+        QThread::msleep(500);
+        Xdotool(quit);
+        continue;
+      }
       const QString question = Xdotool({"search", "--onlyvisible", "--name", "^Confirm$"}).section('\n', 0, 0);
       if (!question.isEmpty() && (!answered || sinceTry.elapsed() >= RetryAfterMs)) {
         QThread::msleep(300);
@@ -311,6 +324,7 @@ protected:
         sinceTry.restart();
       }
     }
+    Screenshot("e2e_quit_failed.png"); // what stood in the way
     return false;
   }
 
