@@ -267,9 +267,10 @@ protected:
   void DiscardAtQuestion(const QString& question) {
     Xdotool({"windowactivate", "--sync", question});
     QThread::msleep(200); // the box takes the focus inside itself after the window manager's
-    Xdotool({"key", "Tab"});
+    // sent to the box itself, so that no key goes to the window it came from
+    Xdotool({"key", "--window", question, "Tab"});
     QThread::msleep(150);
-    Xdotool({"key", "space"}); // no wait after it: the quit's figure starts here
+    Xdotool({"key", "--window", question, "space"}); // no wait after it: the quit's figure starts here
   }
 
   // Quit through its shortcut; the question about an unsaved run is answered Discard.
@@ -304,8 +305,7 @@ protected:
       // keeps the window, and the quit is asked again.
       if (const QString save = Xdotool({"search", "--onlyvisible", "--name", "^Save As$"}).section('\n', 0, 0);
           !save.isEmpty()) {
-        Xdotool({"windowactivate", "--sync", save});
-        Xdotool({"key", "Escape"});
+        Xdotool({"key", "--window", save, "Escape"});
         answered = false;
         sinceTry.restart();
         QThread::msleep(500);
