@@ -314,7 +314,9 @@ protected:
       }
       const QString question = Xdotool({"search", "--onlyvisible", "--name", "^Confirm$"}).section('\n', 0, 0);
       if (!question.isEmpty() && (!answered || sinceTry.elapsed() >= RetryAfterMs)) {
-        QThread::msleep(300);
+        // A box just shown on a loaded machine may not have put the focus on its first button
+        // yet: a Tab before that would make the answer Save.
+        QThread::msleep(800);
         DiscardAtQuestion(question);
         windowSeen.restart(); // the window stays at least until the answer's last key
         answered = true;
