@@ -28,6 +28,9 @@ limit_for() { case $1 in bmp) echo 40 ;; *) echo 16 ;; esac; }
 # Input length: a small picture with a palette, a few thousand calibration values.
 max_len_for() { case $1 in bmp) echo 65536 ;; calibration | run_file | journal | open) echo 16384 ;; *) echo 4096 ;; esac; }
 
+# No input may take a second of the program's time: three under the sanitizers.
+timeout_seconds=3
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp}
@@ -43,7 +46,7 @@ for t in "${targets[@]}"; do
   rc=0
   nice -n 19 "$build/fuzz_$t" "$corpus" "$build/seeds/$t" -max_total_time="$seconds" \
     -malloc_limit_mb="$(limit_for "$t")" -rss_limit_mb=1024 -max_len="$(max_len_for "$t")" \
-    -artifact_prefix="$crashes/" -print_final_stats=1 >"$build/fuzz_$t.log" 2>&1 || rc=$?
+    -timeout="$timeout_seconds" -artifact_prefix="$crashes/" -print_final_stats=1 >"$build/fuzz_$t.log" 2>&1 || rc=$?
   grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)|ERROR|SUMMARY' \
     "$build/fuzz_$t.log" | tail -n 12 || true
   if [ $rc -ne 0 ]; then

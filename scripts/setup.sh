@@ -13,7 +13,7 @@ packages=(
   libopenblas-serial-dev
   clang clang-format libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps x11-utils libx11-dev imagemagick xdotool openbox unzip
-  poppler-utils
+  poppler-utils devscripts
   desktop-file-utils xdg-utils shared-mime-info lintian
   libx11-dev libxtst-dev
 )

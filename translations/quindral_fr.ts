@@ -164,6 +164,28 @@
     </message>
 </context>
 <context>
+    <name>RunJournal</name>
+    <message>
+        <source>another program removed the run journal</source>
+        <translation>un autre programme a supprimé le journal d’acquisition</translation>
+    </message>
+    <message>
+        <source>another program cut the run journal short</source>
+        <translation>un autre programme a tronqué le journal d’acquisition</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>The settings cannot be stored in %1.<byte value="xd"/>The changes last until the program ends.</source>
+        <translation>Les réglages ne peuvent pas être enregistrés dans %1.<byte value="xd"/>Les changements valent jusqu’à la fin du programme.</translation>
+    </message>
+    <message>
+        <source>The settings are not read from %1, which is not a file.<byte value="xd"/>The changes last until the program ends.</source>
+        <translation>Les réglages ne sont pas lus depuis %1, qui n’est pas un fichier.<byte value="xd"/>Les changements valent jusqu’à la fin du programme.</translation>
+    </message>
+</context>
+<context>
     <name>TBoardDialog</name>
     <message>
         <source>&amp;Board…</source>
@@ -934,6 +956,10 @@
     <message>
         <source>no curve shown</source>
         <translation>aucune courbe affichée</translation>
+    </message>
+    <message>
+        <source>The recording started %1 did not end. It holds more samples than the longest run: the first %2 can be recovered.<byte value="xd"/>Recover them?</source>
+        <translation>L’enregistrement commencé le %1 ne s’est pas terminé. Il contient plus d’échantillons que la plus longue acquisition : les %2 premiers peuvent être récupérés.<byte value="xd"/>Les récupérer ?</translation>
     </message>
 </context>
 <context>

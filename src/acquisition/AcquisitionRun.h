@@ -27,9 +27,9 @@ struct TRunActions {
 
 // One run. Without Schedule it returns when the run has ended; with it, once the run has
 // started, and the run goes on from the event loop. The journal, when given, starts afresh with the
-// run with room for the planned samples, takes each sample (handed to the system at once, or
-// before every refresh where the file cannot be mapped) and gets its end
-// record when the run ends; a journal that fails is dropped, JournalLost is told, and the
+// run with room for the planned samples, takes each sample (handed to the system before every
+// refresh) and gets its end record when the run ends; a journal that fails (another program
+// cutting it short included) is dropped, JournalLost is told, and the
 // run goes on. A run asked for while another is still on the stack (pressed again during
 // the last refresh of an ending run) is refused. An ended run holds the samples taken alone.
 void StartRealTime(TSignal& Signal, const TRunActions& actions);

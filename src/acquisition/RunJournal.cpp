@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -10,9 +11,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 static_assert(std::endian::native == std::endian::little, "the journal is written in the host's byte order");
 
@@ -69,13 +71,13 @@ void TRunJournal::Begin(const std::string& path, const TJournalHeader& header, s
   Close();
   // A link planted at the journal's name would have the run overwrite whatever it points to.
   // Without O_NONBLOCK a pipe at that name would hold the run before its first sample; with it
-  // a pipe that nobody reads is refused. Read access is only for the mapping, and a pipe is
-  // opened again for writing alone, so that it is refused as before.
+  // a pipe that nobody reads is refused. A pipe is opened again for writing alone, so that it is
+  // refused as before.
   constexpr int kFlags = O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   FHandle = ::open(path.c_str(), O_RDWR | kFlags, 0666);
   struct stat st {};
-  const bool regular = FHandle >= 0 && ::fstat(FHandle, &st) == 0 && S_ISREG(st.st_mode);
-  if (FHandle >= 0 && !regular) {
+  FRegular = FHandle >= 0 && ::fstat(FHandle, &st) == 0 && S_ISREG(st.st_mode);
+  if (FHandle >= 0 && !FRegular) {
     ::close(FHandle);
     FHandle = ::open(path.c_str(), O_WRONLY | kFlags, 0666);
   }
@@ -84,86 +86,36 @@ void TRunJournal::Begin(const std::string& path, const TJournalHeader& header, s
   if (FHandle < 0) throw SystemError("Cannot create the run journal");
   ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
   FNext = 0;
-  unsigned char head[JournalHeaderSize] = {};
+  FWritten = 0;
+  if (FRegular && planned > 0) {
+    const std::size_t size = JournalHeaderSize + (planned + 1) * JournalRecordSize;
+    if (const int e = ::posix_fallocate(FHandle, 0, static_cast<off_t>(size)); e != 0) {
+      errno = e;
+      const EInOutError error = SystemError("Cannot reserve room for the run journal");
+      Close();
+      throw error;
+    }
+  }
+  FPending.resize(JournalHeaderSize);
+  unsigned char* head = FPending.data();
+  std::memset(head, 0, JournalHeaderSize);
   std::memcpy(head, Magic, 4);
   Put(head + 4, JournalVersion);
   Put(head + 8, header.SerialNumber);
   Put(head + 12, static_cast<std::uint32_t>(JournalRecordSize));
   Put(head + 16, header.Step);
   Put(head + 24, header.StartTimeMs);
-  if (regular && planned > 0 && Map(planned + 1)) {
-    std::memcpy(FMap, head, sizeof head);
-    return;
-  }
-  FPending.assign(head, head + sizeof head);
-  Flush();
-}
-
-// Room for `records` records and the header, the file mapped over it; false when the system
-// maps no such file, and the journal is then written as it goes.
-bool TRunJournal::Map(std::size_t records) {
-  const std::size_t size = JournalHeaderSize + records * JournalRecordSize;
-  if (const int e = ::posix_fallocate(FHandle, 0, static_cast<off_t>(size)); e != 0) {
-    errno = e;
-    const EInOutError error = SystemError("Cannot reserve room for the run journal");
+  try {
+    Flush();
+  } catch (const Exception&) {
     Close();
-    throw error;
+    throw;
   }
-  WriteZeros(size);
-  void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, FHandle, 0);
-  if (map == MAP_FAILED) {
-    if (::ftruncate(FHandle, 0) != 0) {
-      const EInOutError error = SystemError("Cannot write the run journal");
-      Close();
-      throw error;
-    }
-    return false;
-  }
-  FMap = static_cast<unsigned char*>(map);
-  FMapSize = size;
-  return true;
-}
-
-// The room taken, written once with zeros: the pages are then in the system's cache with their
-// blocks, and a record's first write to a page of the map costs a small part of what it costs on
-// room only reserved. The zeros read as no record, as the reserved room did; a failed write leaves
-// the pages to come in as they are written.
-void TRunJournal::WriteZeros(std::size_t size) {
-  static const std::vector<unsigned char> zeros(std::size_t{1} << 16);
-  for (std::size_t at = 0; at < size;) {
-    const ssize_t n = ::pwrite(FHandle, zeros.data(), std::min(zeros.size(), size - at), static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    at += static_cast<std::size_t>(n);
-  }
-}
-
-// A run longer than planned: the room doubles.
-void TRunJournal::Reserve(std::size_t records) {
-  const std::size_t size = JournalHeaderSize + records * JournalRecordSize;
-  if (size <= FMapSize) return;
-  const std::size_t grown = std::max(size, 2 * FMapSize);
-  if (const int e = ::posix_fallocate(FHandle, 0, static_cast<off_t>(grown)); e != 0) {
-    errno = e;
-    throw SystemError("Cannot reserve room for the run journal");
-  }
-  void* map = ::mremap(FMap, FMapSize, grown, MREMAP_MAYMOVE);
-  if (map == MAP_FAILED) throw SystemError("Cannot write the run journal");
-  FMap = static_cast<unsigned char*>(map);
-  FMapSize = grown;
 }
 
 void TRunJournal::PutRecord(std::uint32_t index, double x1, double x20) {
-  unsigned char* record = nullptr;
-  if (FMap) {
-    // the end record's slot is the record after the last sample
-    const std::size_t slot = index == EndIndex ? FNext : index;
-    if (JournalHeaderSize + (slot + 1) * JournalRecordSize > FMapSize) Reserve(slot + 1);
-    record = FMap + JournalHeaderSize + slot * JournalRecordSize;
-  } else {
-    FPending.resize(FPending.size() + JournalRecordSize);
-    record = FPending.data() + FPending.size() - JournalRecordSize;
-  }
+  FPending.resize(FPending.size() + JournalRecordSize);
+  unsigned char* record = FPending.data() + FPending.size() - JournalRecordSize;
   Put(record, index);
   Put(record + 4, CheckOf(index, x1, x20));
   Put(record + 8, x1);
@@ -178,17 +130,31 @@ void TRunJournal::Append(double x1, double x20) {
 
 void TRunJournal::Flush() {
   if (!IsOpen() || FPending.empty()) return;
+  if (FRegular) {
+    // A clean-up or a sync tool may cut the file or remove it under the run: the records
+    // written would then be gone, or would follow a hole where the header was.
+    struct stat st {};
+    if (::fstat(FHandle, &st) != 0) throw SystemError("Cannot write the run journal");
+    if (st.st_nlink == 0)
+      throw EInOutError(
+          ENOENT, QCoreApplication::translate("RunJournal", "another program removed the run journal").toStdString());
+    if (static_cast<std::uint64_t>(st.st_size) < FWritten)
+      throw EInOutError(
+          EIO, QCoreApplication::translate("RunJournal", "another program cut the run journal short").toStdString());
+  }
   WriteAll(FPending.data(), FPending.size());
   FPending.clear();
 }
 
 void TRunJournal::WriteAll(const unsigned char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = ::write(FHandle, data, size);
+    const ssize_t n =
+        FRegular ? ::pwrite(FHandle, data, size, static_cast<off_t>(FWritten)) : ::write(FHandle, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw SystemError("Cannot write the run journal");
     data += n;
     size -= static_cast<std::size_t>(n);
+    FWritten += static_cast<std::uint64_t>(n);
   }
 }
 
@@ -196,23 +162,13 @@ void TRunJournal::Finish() {
   if (!IsOpen()) return;
   PutRecord(EndIndex, static_cast<double>(FNext), 0.0);
   Flush();
-  if (FMap) {
-    Unmap();
-    // the room left over goes, so that the file is the one written record by record
-    if (::ftruncate(FHandle, static_cast<off_t>(JournalHeaderSize + (FNext + std::size_t{1}) * JournalRecordSize)) != 0)
-      throw SystemError("Cannot write the run journal");
-  }
+  // the room reserved and not used goes, so that the file holds its records alone
+  if (FRegular && ::ftruncate(FHandle, static_cast<off_t>(FWritten)) != 0)
+    throw SystemError("Cannot write the run journal");
   Close();
 }
 
-void TRunJournal::Unmap() {
-  if (FMap) ::munmap(FMap, FMapSize);
-  FMap = nullptr;
-  FMapSize = 0;
-}
-
 void TRunJournal::Close() {
-  Unmap();
   if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
   FPending.clear();
@@ -251,6 +207,10 @@ bool ReadRunJournal(const std::string& path, TJournalContent& content) {
     ::close(fd);
     return false;
   }
+  // Room for the records the file can hold, and never for more than a run has.
+  const auto records = static_cast<std::size_t>(st.st_size - static_cast<off_t>(JournalHeaderSize)) / JournalRecordSize;
+  content.LineX1.reserve(std::min(records, MaxJournalRecords));
+  content.LineX20.reserve(std::min(records, MaxJournalRecords));
   content.Header.SerialNumber = Get<std::int32_t>(chunk.data() + 8);
   content.Header.Step = Get<double>(chunk.data() + 16);
   content.Header.StartTimeMs = Get<std::int64_t>(chunk.data() + 24);
@@ -270,7 +230,11 @@ bool ReadRunJournal(const std::string& path, TJournalContent& content) {
       content.Finished = Get<double>(record + 8) == static_cast<double>(content.LineX1.size());
       break;
     }
-    if (index != content.LineX1.size() || content.LineX1.size() >= MaxJournalRecords) break;
+    if (index != content.LineX1.size()) break;
+    if (content.LineX1.size() >= MaxJournalRecords) {
+      content.Cut = true;
+      break;
+    }
     content.LineX1.push_back(Get<double>(record + 8));
     content.LineX20.push_back(Get<double>(record + 16));
     at += JournalRecordSize;
@@ -279,8 +243,78 @@ bool ReadRunJournal(const std::string& path, TJournalContent& content) {
   return true;
 }
 
-std::string RunJournalPath() {
+// unlink never follows a link, and a folder at the name stays
+void ForgetRunJournal(const std::string& path) { ::unlink(path.c_str()); }
+
+TJournalLock::TJournalLock(TJournalLock&& other) noexcept
+    : FHandle(std::exchange(other.FHandle, -1)), FPath(std::move(other.FPath)) {}
+
+TJournalLock& TJournalLock::operator=(TJournalLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    FHandle = std::exchange(other.FHandle, -1);
+    FPath = std::move(other.FPath);
+  }
+  return *this;
+}
+
+TJournalLock::~TJournalLock() { Release(); }
+
+// The lock is taken on a file of its own beside the journal, which stays: the journal itself
+// comes and goes (removed once saved, created again by the next run) without the lock moving.
+bool TJournalLock::TryLock(const std::string& path) {
+  Release();
+  FPath = path;
+  const std::string lock = path + ".lock";
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  FHandle = fd;
+  return true;
+}
+
+void TJournalLock::Release() {
+  if (FHandle >= 0) ::close(FHandle); // the lock goes with its last descriptor
+  FHandle = -1;
+}
+
+namespace {
+
+constexpr int MaxCopies = 64;
+
+std::string JournalName(int copy) {
+  return copy == 1 ? std::string("run.journal") : "run-" + std::to_string(copy) + ".journal";
+}
+
+} // namespace
+
+TJournalLock ClaimRunJournal(const std::string& folder) {
+  for (int copy = 1; copy <= MaxCopies; ++copy) {
+    TJournalLock lock;
+    if (lock.TryLock(folder + "/" + JournalName(copy))) return lock;
+  }
+  // A folder where no lock can be made holds no journal either: the run will say why.
+  TJournalLock none;
+  none.TryLock(folder + "/" + JournalName(1));
+  return none;
+}
+
+std::vector<std::string> OtherRunJournals(const std::string& folder, const std::string& own) {
+  std::vector<std::string> found;
+  for (int copy = 1; copy <= MaxCopies; ++copy) {
+    const std::string path = folder + "/" + JournalName(copy);
+    struct stat st {};
+    if (path != own && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) found.push_back(path);
+  }
+  return found;
+}
+
+std::string RunJournalFolder() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   QDir().mkpath(folder);
-  return (folder + "/run.journal").toStdString();
+  return folder.toStdString();
 }

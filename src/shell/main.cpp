@@ -2,6 +2,7 @@
 #include "acquisition/RunJournal.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Settings.h"
 #include "shell/BoardDialog.h"
 #include "shell/CommandLine.h"
 #include "shell/FMain.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   InstallTranslations();
   // The title is the application's name, under which its data and settings live.
   Application.SetTitle("QUINDRAL");
+  TellSettingsProblemsTo(
+      [](const QString& text) { MessageDlg(text.toStdString(), TMsgDlgType::Warning, {TMsgDlgBtn::OK}); });
   // Checked before the board is opened: a library without all eight operations ends here,
   // named, rather than at the first call of the one it lacks.
   const TBoardLibraryFault board = CheckBoardLibrary();
@@ -33,8 +36,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   ApplyStoredBoardChoice(); // the device the start-up opens
+  // One journal for each running copy, locked as long as this one lives.
+  const TJournalLock journal = ClaimRunJournal(RunJournalFolder());
   TfrmMain frmMain;
-  frmMain.SetJournalPath(RunJournalPath());
+  frmMain.SetJournalPath(journal.Path());
   frmMain.showMaximized();
   // A run named on the command line (as a file manager starts us) opens once the window
   // has started; Qt has taken its own options out of the arguments. Abort at the board's

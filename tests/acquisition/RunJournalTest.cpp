@@ -13,7 +13,9 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -94,12 +96,11 @@ TEST_F(RunJournalTest, SamplesReachTheFileAtEveryFlush) {
   EXPECT_EQ(content.LineX1.size(), 41u); // not yet handed over
 }
 
-// A crash can cut the file anywhere: every cut reads the whole records before it.
-// A run planned ahead maps its journal: each record is in the file as soon as it is appended,
-// a crash (Close) leaves every one readable before the room not yet used, and a finished
-// journal is byte for byte the one written as it goes, whether the run took fewer samples
-// than planned, as many, or more.
-TEST_F(RunJournalTest, APlannedRunIsInTheFileAtEveryAppend) {
+// A run planned ahead has its room reserved: every flush is readable at once, a crash (Close)
+// leaves every record flushed readable before the room not yet used, and a finished journal is
+// byte for byte the one written without room reserved, whether the run took fewer samples than
+// planned, as many, or more.
+TEST_F(RunJournalTest, APlannedRunReadsAsTheOneWrittenAsItGoes) {
   const int taken = 100;
   {
     TRunJournal written;
@@ -112,13 +113,14 @@ TEST_F(RunJournalTest, APlannedRunIsInTheFileAtEveryAppend) {
       fs::remove(Path);
       TRunJournal journal;
       journal.Begin(Path, Header, planned);
-      ASSERT_TRUE(journal.Mapped()) << planned;
+      EXPECT_GE(fs::file_size(Path), JournalHeaderSize + std::min<std::size_t>(planned, 1004) * JournalRecordSize);
       for (int i = 0; i < taken; ++i) {
         journal.Append(X1(i), X20(i));
+        if (i % 20 == 0) journal.Flush();
         if (i == 41) {
           TJournalContent early;
           ASSERT_TRUE(ReadRunJournal(Path, early));
-          ExpectSamples(early, 42); // no flush needed
+          ExpectSamples(early, 41);
         }
       }
       if (finished)
@@ -129,12 +131,132 @@ TEST_F(RunJournalTest, APlannedRunIsInTheFileAtEveryAppend) {
       TJournalContent content;
       ASSERT_TRUE(ReadRunJournal(Path, content)) << planned;
       EXPECT_EQ(content.Finished, finished) << planned;
-      ExpectSamples(content, taken);
+      ExpectSamples(content, finished ? taken : 81);
       if (finished) {
         EXPECT_EQ(Bytes(Path), reference) << planned;
       }
     }
   }
+}
+
+// Another program that cuts the journal short or removes it during a run: the next flush says so,
+// nothing else happens to the process, and the records already written are never followed by
+// new ones after a hole.
+TEST_F(RunJournalTest, AJournalCutShortOrRemovedIsAnErrorAtTheNextFlush) {
+  const struct {
+    const char* what;
+    void (*Damage)(const std::string&);
+    const char* message;
+  } cases[] = {
+      {"cut to nothing", [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 0), 0); },
+       "another program cut the run journal short"},
+      {"cut inside its records",
+       [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), JournalHeaderSize + 5 * JournalRecordSize), 0); },
+       "another program cut the run journal short"},
+      {"removed", [](const std::string& p) { fs::remove(p); }, "another program removed the run journal"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(Path);
+    TRunJournal journal;
+    journal.Begin(Path, Header, 250004);
+    for (int i = 0; i < 30; ++i) journal.Append(X1(i), X20(i));
+    journal.Flush();
+    c.Damage(Path);
+    journal.Append(1.0, 2.0);
+    try {
+      journal.Flush();
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.what;
+    }
+    journal.Close();
+    if (fs::exists(Path)) {
+      EXPECT_LE(fs::file_size(Path), JournalHeaderSize + 5 * JournalRecordSize) << c.what;
+    }
+  }
+}
+
+// What Save writes, Open reads: a journal longer than the longest run gives that run's samples,
+// and says that more followed.
+TEST_F(RunJournalTest, AJournalLongerThanTheLongestRunIsReadUpToIt) {
+  for (const std::size_t written : {MaxJournalRecords, MaxJournalRecords + 5}) {
+    TRunJournal journal;
+    journal.Begin(Path, Header);
+    for (std::size_t i = 0; i < written; ++i) journal.Append(X1(int(i)), X20(int(i)));
+    journal.Finish();
+    TJournalContent content;
+    ASSERT_TRUE(ReadRunJournal(Path, content));
+    EXPECT_EQ(content.Cut, written > MaxJournalRecords) << written;
+    EXPECT_EQ(content.Finished, written == MaxJournalRecords) << written;
+    ExpectSamples(content, MaxJournalRecords);
+    EXPECT_EQ(content.LineX1.capacity(), MaxJournalRecords) << "no room beyond the run's";
+  }
+}
+
+// Two copies of the program, each with a run going, killed: each had a journal of its own,
+// and both are left to recover, unlocked, once the copies are gone.
+TEST_F(RunJournalTest, EachRunningCopyTakesAJournalOfItsOwn) {
+  const std::string folder = Folder.string();
+  pid_t copies[2] = {};
+  struct TKillLeft {
+    pid_t* Copies;
+    ~TKillLeft() {
+      for (int c = 0; c < 2; ++c)
+        if (Copies[c] > 0 && ::kill(Copies[c], SIGKILL) == 0) ::waitpid(Copies[c], nullptr, 0);
+    }
+  } killLeft{copies};
+  std::string claimed[2];
+  for (int c = 0; c < 2; ++c) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    copies[c] = ::fork();
+    ASSERT_GE(copies[c], 0);
+    if (copies[c] == 0) {
+      ::close(ready[0]);
+      const TJournalLock lock = ClaimRunJournal(folder);
+      TRunJournal journal;
+      journal.Begin(lock.Path(), Header, 1004);
+      for (int i = 0; i <= 40 + c; ++i) {
+        journal.Append(X1(i), X20(i));
+        if (i % 20 == 0) journal.Flush();
+      }
+      journal.Flush();
+      const std::string path = lock.Path() + "\n";
+      if (::write(ready[1], path.data(), path.size()) < 0) ::_exit(1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char buffer[512];
+    const ssize_t n = ::read(ready[0], buffer, sizeof buffer);
+    ::close(ready[0]);
+    ASSERT_GT(n, 1);
+    claimed[c].assign(buffer, std::size_t(n) - 1);
+  }
+  EXPECT_EQ(claimed[0], folder + "/run.journal");
+  EXPECT_EQ(claimed[1], folder + "/run-2.journal");
+  {
+    const TJournalLock third = ClaimRunJournal(folder);
+    EXPECT_EQ(third.Path(), folder + "/run-3.journal");
+    EXPECT_EQ(OtherRunJournals(folder, third.Path()), (std::vector<std::string>{claimed[0], claimed[1]}));
+    for (const std::string& path : claimed) {
+      TJournalLock lock;
+      EXPECT_FALSE(lock.TryLock(path)) << path << " is held by its copy";
+    }
+  }
+  for (pid_t& copy : copies) {
+    ::kill(copy, SIGKILL);
+    ::waitpid(copy, nullptr, 0);
+    copy = 0;
+  }
+  for (int c = 0; c < 2; ++c) {
+    TJournalLock lock;
+    EXPECT_TRUE(lock.TryLock(claimed[c])) << claimed[c];
+    TJournalContent content;
+    ASSERT_TRUE(ReadRunJournal(claimed[c], content));
+    EXPECT_FALSE(content.Finished);
+    ExpectSamples(content, std::size_t(41 + c));
+  }
+  EXPECT_EQ(ClaimRunJournal(folder).Path(), folder + "/run.journal");
 }
 
 // No room for the planned run (here a limit on file sizes) is said at the start, with its cause,

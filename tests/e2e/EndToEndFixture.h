@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -265,34 +266,67 @@ protected:
   // with the keyboard, as the standard buttons have no mnemonics.
   void DiscardAtQuestion(const QString& question) {
     Xdotool({"windowactivate", "--sync", question});
-    for (const char* key : {"Tab", "space"}) {
-      Xdotool({"key", key});
-      QThread::msleep(150);
-    }
+    QThread::msleep(200); // the box takes the focus inside itself after the window manager's
+    // sent to the box itself, so that no key goes to the window it came from
+    Xdotool({"key", "--window", question, "Tab"});
+    QThread::msleep(150);
+    Xdotool({"key", "--window", question, "space"}); // no wait after it: the quit's figure starts here
   }
 
   // Quit through its shortcut; the question about an unsaved run is answered Discard.
-  // True once the program has ended. On a loaded machine a key sent while a dialog was still
-  // closing, or before the question had the focus, can be lost: each step is tried again.
+  // True once the program has ended, waited for as long as it takes up to a minute, whatever
+  // the machine's load. On a loaded machine a key sent while a dialog was still closing, or
+  // before the question had the focus, can be lost: each step is tried again. The quit's
+  // figure is printed: how long the process lived at most after its main window was last seen.
   bool QuitDiscarding(const QString& window = {}) {
+    // A step seen to have no effect for this long is tried again; sooner, on a loaded machine,
+    // a second Ctrl+Q would reach a question still opening, or a second answer move the focus.
+    constexpr qint64 RetryAfterMs = 8000;
     const QStringList quit =
         window.isEmpty() ? QStringList{"key", "ctrl+q"} : QStringList{"key", "--window", window, "ctrl+q"};
+    const QString pid = QString::number(Program.processId());
     Xdotool(quit);
     bool answered = false;
-    int sinceTry = 0;
-    for (int k = 0; k < 300; ++k, ++sinceTry) {
-      if (Program.waitForFinished(100)) return true;
-      const QString question = Xdotool({"search", "--onlyvisible", "--name", "^Confirm$"}).section('\n', 0, 0);
-      if (!question.isEmpty() && (!answered || sinceTry >= 30)) {
-        QThread::msleep(300);
-        DiscardAtQuestion(question);
-        answered = true;
-        sinceTry = 0;
-      } else if (question.isEmpty() && sinceTry >= 30) {
+    QElapsedTimer clock, sinceTry, windowSeen;
+    clock.start();
+    sinceTry.start();
+    windowSeen.start();
+    while (clock.elapsed() < 60000) {
+      if (!Xdotool({"search", "--all", "--onlyvisible", "--pid", pid, "--name", "Quindral$"}).isEmpty())
+        windowSeen.restart();
+      if (Program.waitForFinished(20)) {
+        const qint64 ms = windowSeen.elapsed();
+        RecordProperty("quit_ms_after_window", static_cast<int>(ms));
+        std::printf("quit: the process ended at most %lld ms after its main window was last seen\n",
+                    static_cast<long long>(ms));
+        return true;
+      }
+      // A Tab lost on a loaded machine makes the answer Save: its dialog is cancelled, which
+      // keeps the window, and the quit is asked again.
+      if (const QString save = Xdotool({"search", "--onlyvisible", "--name", "^Save As$"}).section('\n', 0, 0);
+          !save.isEmpty()) {
+        Xdotool({"key", "--window", save, "Escape"});
+        answered = false;
+        sinceTry.restart();
+        QThread::msleep(500);
         Xdotool(quit);
-        sinceTry = 0;
+        continue;
+      }
+      const QString question = Xdotool({"search", "--onlyvisible", "--name", "^Confirm$"}).section('\n', 0, 0);
+      if (!question.isEmpty() && (!answered || sinceTry.elapsed() >= RetryAfterMs)) {
+        // A box just shown on a loaded machine may not have put the focus on its first button
+        // yet: a Tab before that would make the answer Save.
+        QThread::msleep(800);
+        DiscardAtQuestion(question);
+        windowSeen.restart(); // the window stays at least until the answer's last key
+        answered = true;
+        sinceTry.restart();
+      } else if (question.isEmpty() && sinceTry.elapsed() >= RetryAfterMs) {
+        Xdotool(quit);
+        sinceTry.restart();
       }
     }
+    Screenshot("e2e_quit_failed.png"); // what stood in the way
     return false;
   }
 

@@ -290,6 +290,65 @@ TEST_F(DesktopFiles, SettingsNeverWriteThroughALink) {
   EXPECT_EQ(RecentRuns::List(), QStringList{QString::fromStdString(run)});
 }
 
+// The settings come from a regular file alone: a pipe at their path is neither read, which would
+// hold the start-up for good, nor written; a folder where they cannot be stored is told once. In
+// both the values last as long as the program.
+TEST_F(DesktopFiles, SettingsThatCannotBeReadOrStoredAreToldOnceAndKeptMeanwhile) {
+  TellSettingsProblemsTo(
+      [](const QString& text) { MessageDlg(text.toStdString(), TMsgDlgType::Warning, {TMsgDlgBtn::OK}); });
+  struct TForget {
+    ~TForget() { TellSettingsProblemsTo(nullptr); }
+  } forget;
+  const std::string path = ApplicationSettings()->fileName().toStdString();
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const QString a = QString::fromStdString(Write("a.qndr", RunFile(3, 1.0)));
+  const QString b = QString::fromStdString(Write("b.qndr", RunFile(3, 1.0)));
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  {
+    TPipeGuard guard(path);
+    RecentRuns::Add(a);
+    RecentRuns::Add(b);
+    EXPECT_EQ(RecentRuns::List(), (QStringList{b, a}));
+    EXPECT_FALSE(guard.Fired()) << "the settings were read from the pipe";
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  auto said = Dialogs->Messages();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].Type, TMsgDlgType::Warning);
+  EXPECT_EQ(said[0].Text, "The settings are not read from " + path +
+                              ", which is not a file.\rThe changes last until the program ends.");
+
+  // the organisation's settings, which Qt reads beside them, likewise
+  std::filesystem::remove(path);
+  const std::string fallback = folder.string() + ".conf";
+  ASSERT_EQ(::mkfifo(fallback.c_str(), 0600), 0);
+  {
+    TPipeGuard guard(fallback);
+    RecentRuns::Add(a);
+    EXPECT_FALSE(guard.Fired()) << "the settings were read from the pipe";
+  }
+  said = Dialogs->Messages();
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[1].Text, "The settings are not read from " + fallback +
+                              ", which is not a file.\rThe changes last until the program ends.");
+  std::filesystem::remove(fallback);
+
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  {
+    TUnprivileged user; // so that the mode refuses root as well
+    RecentRuns::Add(a);
+    RecentRuns::Add(b);
+  }
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  said = Dialogs->Messages();
+  ASSERT_EQ(said.size(), 3u) << "once";
+  EXPECT_EQ(said[2].Text, "The settings cannot be stored in " + path + ".\rThe changes last until the program ends.");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_F(DesktopFiles, FileDialogsOpenInTheFolderLastUsedForTheirKind) {
   const std::string runs = Path("runs"), tables = Path("tables");
   std::filesystem::create_directories(runs);

@@ -39,9 +39,10 @@ protected:
   }
 
   // What a crash leaves: the samples handed over, no end record.
-  void LeaveJournal(int samples, bool finished, double step = 0.02) {
+  void LeaveJournal(int samples, bool finished, double step = 0.02) { LeaveJournalAt(Path, samples, finished, step); }
+  static void LeaveJournalAt(const std::string& path, int samples, bool finished, double step = 0.02) {
     TRunJournal journal;
-    journal.Begin(Path, TJournalHeader{step, 777, 1765843200000});
+    journal.Begin(path, TJournalHeader{step, 777, 1765843200000});
     for (int i = 0; i < samples; ++i) journal.Append(i * 0.5, 100.0 - i);
     journal.Flush();
     if (finished) journal.Finish();
@@ -163,6 +164,31 @@ TEST_F(RunRecoveryTest, AJournalThatCannotBeWrittenIsToldAndTheRunIsRecorded) {
   fs::permissions(Folder, fs::perms::owner_all);
 }
 
+// Another program (a clean-up, a sync tool) cuts the journal to nothing during a run: the run
+// goes on to its end with every sample, and the user is told once that it is no longer
+// protected against a crash.
+TEST_F(RunRecoveryTest, AJournalCutShortDuringARunStopsTheProtectionAndTheRunGoesOn) {
+  StartJournaled();
+  FakeBoard::OnSample = [this](std::int64_t i) {
+    if (i == 300) {
+      ASSERT_EQ(::truncate(Path.c_str(), 0), 0);
+    }
+  };
+  Window->Execute(Window->StartRealTime);
+  AwaitRun();
+  FakeBoard::OnSample = nullptr;
+  EXPECT_EQ(Graph().Signal().NbPts(), 1004);
+  EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004);
+  const auto said = Dialogs->Messages();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].Type, TMsgDlgType::Warning);
+  EXPECT_NE(said[0].Text.find("not protected against a crash: another program cut the run journal short"),
+            std::string::npos)
+      << said[0].Text;
+  EXPECT_TRUE(Window->RunUnsaved());
+  EXPECT_EQ(fs::file_size(Path), 0u) << "nothing written after the cut";
+}
+
 TEST_F(RunRecoveryTest, DeclinedRecoveryForgetsTheJournal) {
   LeaveJournal(45, false);
   Dialogs->Answer(TModalResult::No);
@@ -189,6 +215,57 @@ TEST_F(RunRecoveryTest, NothingIsOfferedForAStepThatIsNotAPositiveNormalNumber) 
     EXPECT_TRUE(Dialogs->Messages().empty()) << step;
     EXPECT_EQ(Graph().Signal().NbPts(), 2048) << step;
   }
+}
+
+// Runs left by other copies of the program are offered, each in turn, while the journal of a copy
+// still running (its lock held) is left alone; the run taken is this copy's own from then on.
+TEST_F(RunRecoveryTest, RunsLeftByOtherCopiesAreOfferedAndTheOneTakenBecomesThisCopys) {
+  const std::string second = (Folder / "run-2.journal").string(), third = (Folder / "run-3.journal").string(),
+                    live = (Folder / "run-4.journal").string();
+  LeaveJournalAt(second, 30, false);
+  LeaveJournalAt(third, 45, false);
+  LeaveJournalAt(live, 60, false);
+  TJournalLock running;
+  ASSERT_TRUE(running.TryLock(live));
+  Dialogs->Answer(TModalResult::No);
+  Dialogs->Answer(TModalResult::Yes);
+  StartJournaled();
+  const auto asked = Dialogs->Messages();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[0].Text.find("(30 samples were kept)"), std::string::npos) << asked[0].Text;
+  EXPECT_NE(asked[1].Text.find("(45 samples were kept)"), std::string::npos) << asked[1].Text;
+  EXPECT_EQ(Graph().Signal().NbPts(), 45);
+  EXPECT_TRUE(Window->RunUnsaved());
+  EXPECT_FALSE(fs::exists(second)) << "declined, forgotten";
+  EXPECT_FALSE(fs::exists(third)) << "taken over";
+  TJournalContent own, left;
+  ASSERT_TRUE(ReadRunJournal(Path, own));
+  EXPECT_FALSE(own.Finished);
+  EXPECT_EQ(own.LineX1.size(), 45u);
+  EXPECT_EQ(own.Header.StartTimeMs, 1765843200000);
+  ASSERT_TRUE(ReadRunJournal(live, left));
+  EXPECT_EQ(left.LineX1.size(), 60u);
+}
+
+// A journal longer than any run gives the longest run, and says so: saved, it opens again.
+TEST_F(RunRecoveryTest, AJournalLongerThanTheLongestRunIsRecoveredUpToItAndOpensOnceSaved) {
+  LeaveJournal(MaxRunPoints + 3, false, 0.01);
+  Dialogs->Answer(TModalResult::Yes);
+  StartJournaled();
+  ASSERT_EQ(Dialogs->Messages().size(), 1u);
+  EXPECT_NE(Dialogs->Messages()[0].Text.find("more samples than the longest run: the first 250005 can be recovered"),
+            std::string::npos)
+      << Dialogs->Messages()[0].Text;
+  ASSERT_EQ(Graph().Signal().NbPts(), MaxRunPoints);
+  const std::string saved = (Folder / "longest.qndr").string();
+  Dialogs->AnswerFile(saved);
+  Window->Execute(Window->SaveCCDLine);
+  ASSERT_FALSE(Window->RunUnsaved());
+  Dialogs->AnswerFile(saved);
+  Window->Execute(Window->OpenCCDLine);
+  EXPECT_EQ(Dialogs->Messages().size(), 1u) << Dialogs->Messages().back().Text;
+  EXPECT_EQ(Graph().Signal().NbPts(), MaxRunPoints);
+  EXPECT_EQ(LineX1Data[MaxRunPoints - 1], (MaxRunPoints - 1) * 0.5);
 }
 
 TEST_F(RunRecoveryTest, TheWindowsRunIsJournaled) {

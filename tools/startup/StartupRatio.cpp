@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -186,7 +187,8 @@ int main(int argc, char** argv) {
   // the window first, then the start-up's 200 ms wait for the board, then the chart
   Budget("first painted window", mo, 1.2 * mb);
   Budget("chart drawn", mc, 1.1 * (1.2 * mb + 0.2));
-  std::system((std::string("rm -rf ") + folder).c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   XCloseDisplay(d);
   return 0;
 }
