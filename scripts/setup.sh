@@ -10,7 +10,6 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libqcustomplot-dev libxlsxwriter-dev libgsl-dev libsigrok-dev
   libmuparser-dev libfftw3-dev
-  libopenblas-serial-dev
   clang clang-format libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps x11-utils libx11-dev imagemagick xdotool openbox unzip
   poppler-utils devscripts
