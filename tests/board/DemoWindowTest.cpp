@@ -5,6 +5,7 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "acquisition/BoardDevices.h"
+#include "board/DeviceChoice.h"
 #include "chart/Chart2D.h"
 #include "fakes/ScriptedDialogs.h"
 #include "global/Global.h"
@@ -83,7 +84,7 @@ protected:
 };
 
 TEST_F(DemoWindowTest, AnEarlyStopIsSavedAndOpensAgainAsRecorded) {
-  Start({"demo:analog_channels=2:logic_channels=0", "A0", "A1", -10.0, 10.0, -10.0, 10.0});
+  Start(DemoChoice());
   EXPECT_TRUE(Dialogs->Messages().empty());
   // The status line and the About box name the device.
   EXPECT_EQ(Window->lblDevice->text(), "Demo device (demo): A0, A1");
@@ -115,7 +116,7 @@ TEST_F(DemoWindowTest, ADeviceThatCannotBeOpenedIsNotFoundAndIgnoreRecordsZeros)
   // Retry asks the device again, Ignore goes on without it.
   Dialogs->Answer(TModalResult::Retry);
   Dialogs->Answer(TModalResult::Ignore);
-  Start({"fluke-dmm:conn=/dev/ttyQUINDRAL-none", "P1", "", 0.0, 5.0, 0.0, 5.0});
+  Start(DeviceChoice("fluke-dmm", {{"conn", "/dev/ttyQUINDRAL-none"}}, "P1", "", 0.0, 5.0));
   const auto asked = Dialogs->Messages();
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].Text, "QUINDRAL not found.\rCheck power supply and cables.");
