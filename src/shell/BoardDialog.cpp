@@ -158,34 +158,43 @@ TBoardDialog::TBoardDialog(QWidget* parent) : QDialog(parent) {
   ebxFilter->setClearButtonEnabled(true);
   cbxDriver = new QComboBox(this);
   cbxDriver->setMinimumContentsLength(30);
+  auto* filterLabel = new QLabel(tr("&Filter"), this);
+  filterLabel->setBuddy(ebxFilter);
   driverRow->addWidget(cbxDriver, 3);
+  driverRow->addWidget(filterLabel);
   driverRow->addWidget(ebxFilter, 1);
-  probe->addRow(tr("Driver"), driverRow);
+  auto* driverLabel = new QLabel(tr("&Driver"), this);
+  driverLabel->setBuddy(cbxDriver);
+  probe->addRow(driverLabel, driverRow);
   cbxConnection = new QComboBox(this);
   cbxConnection->addItem(tr("None"), kNone);
   cbxConnection->addItem(tr("Serial port"), kSerial);
   cbxConnection->addItem(tr("Network (TCP)"), kTcp);
   cbxConnection->addItem(tr("Network (VXI-11)"), kVxi);
-  probe->addRow(tr("Connection"), cbxConnection);
+  probe->addRow(tr("&Connection"), cbxConnection);
   cbxPort = new QComboBox(this);
   cbxPort->setEditable(true); // a pseudo-terminal is in no list
   for (const auto& [path, description] : BoardSerialPorts())
     cbxPort->addItem(description.empty() ? Q(path) : Q(path + "  " + description), Q(path));
   cbxPort->setCurrentText({});
-  probe->addRow(tr("Port"), cbxPort);
+  probe->addRow(tr("&Port"), cbxPort);
   ebxSerial = new QLineEdit(this);
   ebxSerial->setPlaceholderText(tr("the driver's own, or as 9600/8n1"));
-  probe->addRow(tr("Baud rate/frame"), ebxSerial);
+  probe->addRow(tr("&Baud rate/frame"), ebxSerial);
   auto* hostRow = new QHBoxLayout;
   ebxHost = new QLineEdit(this);
   ebxHost->setPlaceholderText(QStringLiteral("127.0.0.1"));
   ebxHostPort = new QSpinBox(this);
   ebxHostPort->setRange(1, 65535);
   ebxHostPort->setValue(5025);
+  auto* hostPortLabel = new QLabel(tr("TCP p&ort"), this);
+  hostPortLabel->setBuddy(ebxHostPort);
   hostRow->addWidget(ebxHost, 3);
-  hostRow->addWidget(new QLabel(tr("Port"), this));
+  hostRow->addWidget(hostPortLabel);
   hostRow->addWidget(ebxHostPort, 1);
-  probe->addRow(tr("Host"), hostRow);
+  auto* hostLabel = new QLabel(tr("&Host"), this);
+  hostLabel->setBuddy(ebxHost);
+  probe->addRow(hostLabel, hostRow);
   btnScan = new QPushButton(tr("&Scan"), this);
   btnScan->setAutoDefault(false);
   lblScan = new QLabel(this);
@@ -216,18 +225,23 @@ TBoardDialog::TBoardDialog(QWidget* parent) : QDialog(parent) {
   ebxHigh2 = VoltsBox(this, FStored.Number(BoardKey::High2, 5.0));
   ebxSettings = new QLineEdit(this);
   ebxSettings->setPlaceholderText(QStringLiteral("amplitude=2 offset=1"));
-  form->addRow(tr("Channel 1 (gain x1)"), cbxChannel1);
+  form->addRow(tr("Channel &1 (gain x1)"), cbxChannel1);
   form->addRow(tr("Value at level 0"), ebxLow1);
   form->addRow(tr("Value at level 4095"), ebxHigh1);
-  form->addRow(tr("Channel 2 (gain x20)"), cbxChannel2);
+  form->addRow(tr("Channel &2 (gain x20)"), cbxChannel2);
   form->addRow(tr("Value at level 0"), ebxLow2);
   form->addRow(tr("Value at level 4095"), ebxHigh2);
-  form->addRow(tr("Device settings"), ebxSettings);
+  form->addRow(tr("Device se&ttings"), ebxSettings);
   layout->addLayout(form);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
+  // The keys go through the dialog from top to bottom, each range after its channel.
+  QWidget* order[] = {cbxDriver,   ebxFilter, cbxConnection, cbxPort,     ebxSerial, ebxHost,
+                      ebxHostPort, btnScan,   lstDevices,    cbxChannel1, ebxLow1,   ebxHigh1,
+                      cbxChannel2, ebxLow2,   ebxHigh2,      ebxSettings, buttons};
+  for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 
   // The settings that reached the library: the device in use, the way it was reached.
   for (const TBoardOption& o : FStored.Options) {
@@ -361,9 +375,10 @@ void TBoardDialog::Scan() {
     lblScan->setText(status.Reason.empty() ? tr("Nothing found by %1.").arg(Q(status.Device))
                                            : tr("Nothing found by %1: %2").arg(Q(status.Device), Q(status.Reason)));
   } else {
-    lblScan->setText(tr("%n device(s) found.", nullptr, static_cast<int>(found.size())));
+    lblScan->setText(found.size() == 1 ? tr("One device found.") : tr("%1 devices found.").arg(found.size()));
   }
   FillDevices(found.empty() ? std::max(0, lstDevices->currentRow()) : first);
+  if (!found.empty()) lstDevices->setFocus(); // the arrow keys choose among them
 }
 
 void TBoardDialog::FillDevices(int select) {

@@ -17,7 +17,7 @@ protected:
   }
   void Type(const QString& text) {
     Key("ctrl+a");
-    Xdotool({"type", "--delay", "40", text});
+    Xdotool({"type", "--delay", "40", "--", text}); // a text may begin with "-"
     QThread::msleep(250);
   }
 };
@@ -30,8 +30,10 @@ TEST_F(BoardEndToEnd, TheDemoIsChosenInTheBoardDialogWithTheKeyboard) {
   const QString dialog = WaitForWindow("^Board$");
   ASSERT_FALSE(dialog.isEmpty()) << "no Board dialog";
   QThread::msleep(500);
-  Press(dialog, {"Down"}); // the first device found, after the simulated board
-  Key("Tab");              // channel 1: A0
+  Press(dialog, {"alt+f"});
+  Type("demo");
+  Key("alt+s"); // the demo found, its row chosen
+  Key("Tab");   // channel 1: A0
   Key("Tab");
   Type("-10");
   Key("Tab");
@@ -45,11 +47,15 @@ TEST_F(BoardEndToEnd, TheDemoIsChosenInTheBoardDialogWithTheKeyboard) {
   Screenshot("e2e_board_dialog.png");
   Press(dialog, {"Return"});
   ASSERT_TRUE(WaitFor([&] { return Xdotool({"search", "--onlyvisible", "--name", "^Board$"}).isEmpty(); }, 5000));
+  // Chosen with no run going: in use at once.
+  QThread::msleep(500);
+  Screenshot("e2e_board_demo_in_use.png");
   EXPECT_TRUE(QuitDiscarding(window));
   QSettings stored(ConfigHome.path() + "/QUINDRAL/QUINDRAL.conf", QSettings::IniFormat);
-  EXPECT_EQ(stored.value("Board/Device").toString(), "demo");
-  EXPECT_EQ(stored.value("Board/Channel1").toString(), "A0");
-  EXPECT_EQ(stored.value("Board/Channel2").toString(), "A1");
+  EXPECT_EQ(stored.value("Board/Driver").toString(), "demo");
+  const QStringList options = stored.value("Board/Options").toStringList();
+  for (const char* option : {"channel1=A0", "channel2=A1", "low1=-10", "high1=10", "low2=-10", "high2=10"})
+    EXPECT_TRUE(options.contains(option)) << option << " in " << options.join(' ').toStdString();
 }
 
 // The program started on the demo as the dialog keeps it, over -10…10 V.
