@@ -234,6 +234,11 @@ GVariant* OptionValue(const sr_key_info& info, const std::string& value) {
     if (value.empty() || *end || !std::isfinite(v)) return nullptr;
     return g_variant_ref_sink(g_variant_new_double(v));
   }
+  case SR_T_MQ: {
+    const sr_key_info* mq = sr_key_info_name_get(SR_KEY_MQ, value.c_str());
+    if (!mq) return nullptr;
+    return g_variant_ref_sink(g_variant_new("(ut)", mq->key, static_cast<guint64>(0)));
+  }
   default:
     return nullptr;
   }
@@ -599,6 +604,10 @@ struct TSigrok {
   std::int64_t NextSample = 0;
   std::array<std::uint16_t, 2> Held{0, 0};
 
+  // The last run's fault, kept once it is stopped until the next starts.
+  int RunFault = QUINDRAL_DEVICE_OK;
+  double RunSince = 0.0;
+  std::string RunMeasured, RunExpected;
   // The last InitBoard's failure, or the last probe's reason; the status texts handed out.
   int OpenFault = QUINDRAL_DEVICE_OK;
   std::string OpenName, OpenReason;
@@ -634,6 +643,13 @@ void TSigrok::StopRun() {
   if (!Run) return;
   TRunThread run = std::move(*Run);
   Run.reset();
+  {
+    std::lock_guard<std::mutex> lock(run.Feed->Lock);
+    RunFault = run.Feed->Fault;
+    RunSince = run.Feed->Since;
+    RunMeasured = run.Feed->Measured;
+    RunExpected = run.Feed->ExpectedName;
+  }
   if (!run.Session) return; // never started
   {
     std::lock_guard<std::mutex> lock(run.Feed->Lock);
@@ -672,7 +688,7 @@ std::int32_t InitBoard(std::int32_t* board) {
   s.StopRun();
   s.CloseDevice();
   if (board) *board = kNoBoard;
-  s.OpenFault = QUINDRAL_DEVICE_OK;
+  s.OpenFault = s.RunFault = QUINDRAL_DEVICE_OK;
   s.OpenReason.clear();
   if (!s.Chosen) return 1;
   const TChoice choice = *s.Chosen;
@@ -749,6 +765,7 @@ std::int32_t StartAcquisition(std::int32_t* /*board*/) {
   s.StopRun();
   s.NextSample = 0;
   s.Held = {0, 0};
+  s.RunFault = QUINDRAL_DEVICE_OK;
   if (!s.Device) return 1;
   auto feed = std::make_shared<TFeed>();
   feed->First = s.First;
@@ -973,6 +990,12 @@ void Status(QUINDRAL_DeviceStatus* status) {
       texts[2] = feed.Measured;
       texts[3] = feed.ExpectedName;
     }
+  } else if (s.RunFault != QUINDRAL_DEVICE_OK) {
+    out.Fault = s.RunFault;
+    out.Since = s.RunSince;
+    texts[0] = s.Name;
+    texts[2] = s.RunMeasured;
+    texts[3] = s.RunExpected;
   }
   out.Device = texts[0].c_str();
   out.Reason = texts[1].c_str();

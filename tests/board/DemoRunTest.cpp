@@ -135,3 +135,23 @@ TEST_F(DemoRunTest, OptionsTheDriverDoesNotTakeAreRefusedBeforeTheyReachIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A channel set up for volts that reads another quantity stops the run at its first such
+// reading, and nothing of that quantity is recorded.
+TEST_F(DemoRunTest, AReadingOfAnotherQuantityThanTheChannelsIsRefused) {
+  TBoardDeviceChoice choice = DemoChoice({{"measured_quantity", "current"}});
+  choice.Set(BoardKey::Quantity1, "voltage");
+  OpenDemo(choice);
+  RequestedTotalTime = 1.0;
+  TpsReelClick(true, Actions);
+  const TBoardDeviceStatus status = BoardDeviceStatus();
+  EXPECT_EQ(status.Fault, QUINDRAL_DEVICE_QUANTITY);
+  EXPECT_EQ(status.Device, "demo");
+  EXPECT_EQ(status.Measured, "current");
+  EXPECT_EQ(status.Expected, "voltage");
+  EXPECT_TRUE(std::all_of(LineX1Data.begin(), LineX1Data.end(), [](double v) { return v == 0.0; }));
+}
+
+} // namespace
