@@ -254,4 +254,25 @@ TEST_F(DemoWindowTest, ASettingOfNoRangeIsRefusedWhenReadAndTheBoxSaysWhy) {
   EXPECT_TRUE(Window->lblNoBoard->isHidden());
 }
 
+// A device that fails in a run stops it at once, and the window says what happened, in the
+// status line and in a box once the run has stopped.
+TEST_F(DemoWindowTest, ADeviceFailingInARunStopsItAndTheWindowSaysSo) {
+  TBoardDeviceChoice choice = DemoChoice({{"measured_quantity", "resistance"}});
+  choice.Set(BoardKey::Quantity1, "voltage");
+  Start(choice);
+  QElapsedTimer clock;
+  clock.start();
+  Record("10");
+  EXPECT_LT(clock.elapsed(), 3000) << "the run went on";
+  const QString said =
+      "demo measures resistance at 0.00 s where the channel was set up for voltage: the run stopped there.";
+  EXPECT_EQ(Window->LastNote(), said);
+  QElapsedTimer shown;
+  shown.start();
+  while (Dialogs->Messages().empty() && shown.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(Dialogs->Messages().size(), 1u);
+  EXPECT_EQ(Dialogs->Messages()[0].Text, said.toStdString());
+  EXPECT_LT(LineX1Data.size(), 30u);
+}
+
 } // namespace
