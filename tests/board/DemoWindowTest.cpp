@@ -275,4 +275,25 @@ TEST_F(DemoWindowTest, ADeviceFailingInARunStopsItAndTheWindowSaysSo) {
   EXPECT_LT(LineX1Data.size(), 30u);
 }
 
+// Connecting during a run asks first: No leaves the run alone, Yes stops it and connects.
+TEST_F(DemoWindowTest, ConnectingDuringARunAsksFirst) {
+  StoreBoardChoice(DemoChoice()); // what connecting opens
+  Start(DemoChoice());
+  Dialogs->Answer(TModalResult::No);
+  Dialogs->Answer(TModalResult::Yes);
+  QTimer::singleShot(500, Window.get(), [this] { Window->ConnectBoard1->trigger(); });
+  QTimer::singleShot(800, Window.get(), [this] {
+    EXPECT_TRUE(RunInProgress()) << "No stopped the run";
+    Window->ConnectBoard1->trigger();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  Record("10");
+  EXPECT_LT(clock.elapsed(), 3000);
+  ASSERT_EQ(Dialogs->Messages().size(), 2u);
+  EXPECT_EQ(Dialogs->Messages()[1].Text, "A run is in progress. Stop it and connect the board now?");
+  EXPECT_EQ(BoardDeviceInUse(), "Demo device (demo): A0, A1");
+  EXPECT_TRUE(Window->lblNoBoard->isHidden());
+}
+
 } // namespace
