@@ -585,6 +585,7 @@ void Probe(const TChoice& choice, bool open, TProbe& probe) {
   }
   g_slist_free(found); // the devices stay the driver's
   if (probe.Found.empty() && probe.Reason.empty()) probe.Reason = TakeLog();
+  if (probe.Found.empty() && probe.Reason.empty()) probe.Reason = "no device answered the driver";
 }
 
 struct TSigrok {

@@ -56,10 +56,8 @@ struct TFault {
 
 const TFault kFaults[] = {
     {"close", QUINDRAL_DEVICE_SILENT}, // or ENDED: a driver that sees the line go ends its stream
-    {"hang", QUINDRAL_DEVICE_SILENT},
-    {"garbage", QUINDRAL_DEVICE_SILENT},
-    {"overload", QUINDRAL_DEVICE_OK},
-    {"slow", QUINDRAL_DEVICE_OK},
+    {"hang", QUINDRAL_DEVICE_SILENT},  {"garbage", QUINDRAL_DEVICE_SILENT},
+    {"overload", QUINDRAL_DEVICE_OK},  {"slow", QUINDRAL_DEVICE_OK},
 };
 
 double CpuSeconds() {
@@ -78,6 +76,8 @@ protected:
     Actions.SetAcqNbPoints = [] { PlanAcquisition(); };
     // As the window's watch does between refreshes: a fault stops the run.
     Actions.RefreshMainDisplay = [this] {
+      // The run's first refresh follows its first sample, which the device's first reading starts.
+      if (!RunStart) RunStart = Clock::now();
       CopyChannelsToSignal(Signal);
       if (Told) return;
       const TBoardDeviceStatus status = BoardDeviceStatus();
@@ -96,8 +96,10 @@ protected:
 
   std::vector<std::string> Args(const TDriver& d, const std::vector<std::string>& more) const {
     std::vector<std::string> args;
-    if (d.Serial) args = {"--protocol", d.Protocol};
-    else args = {"--kind", d.Protocol};
+    if (d.Serial)
+      args = {"--protocol", d.Protocol};
+    else
+      args = {"--kind", d.Protocol};
     for (const char* a : {"--wave", "ramp", "--low", "-4.5", "--high", "5", "--cycle", "9", "--quiet"})
       args.push_back(a);
     args.insert(args.end(), more.begin(), more.end());
@@ -112,7 +114,7 @@ protected:
   TZoom View;
   TSignal Signal{&View};
   TRunActions Actions;
-  std::optional<Clock::time_point> Told;
+  std::optional<Clock::time_point> Told, RunStart;
   TBoardDeviceStatus Status;
 };
 
@@ -125,6 +127,7 @@ TEST_P(InstrumentFaultTest, EachFaultStopsTheRunThereOrIsRecordedAsMeasured) {
   for (const TFault& f : kFaults) {
     SCOPED_TRACE(std::string(d.Name) + ", " + f.Kind);
     Told.reset();
+    RunStart.reset();
     TEmulator meter(Script(d), Args(d, {"--fault", f.Kind, "--fault-after", "1"}));
     ASSERT_TRUE(meter.Ready()) << meter.Failed();
     ASSERT_TRUE(ChooseBoardDevice(Choice(d, meter)));
@@ -173,7 +176,8 @@ TEST_P(InstrumentFaultTest, EachFaultStopsTheRunThereOrIsRecordedAsMeasured) {
       std::vector<int> levels;
       for (std::size_t i = 0; i < kept && static_cast<double>(i) * kStep < Status.Since; ++i)
         levels.push_back(Level(LineX1Data[i]));
-      const instruments::TMatch m = instruments::MatchRecording(levels, start, kStep, served, -10, 10);
+      const instruments::TMatch m =
+          instruments::MatchRecording(levels, RunStart.value_or(start), kStep, served, -10, 10);
       EXPECT_EQ(m.FirstWrong, -1) << m.Explain();
     }
     BoardClose();
@@ -193,6 +197,7 @@ TEST_P(InstrumentFaultTest, AnInstrumentSilentAtIdentificationIsNotFoundInTime) 
   const TBoardDeviceStatus status = BoardDeviceStatus();
   EXPECT_EQ(status.Fault, QUINDRAL_DEVICE_NOT_FOUND);
   EXPECT_NE(status.Device.find(d.Name), std::string::npos) << status.Device;
+  EXPECT_FALSE(status.Reason.empty());
   std::printf("| mute | %s | not found after %.2f s: %s |\n", d.Name, seconds, status.Reason.c_str());
 }
 
