@@ -8,6 +8,7 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "acquisition/BoardDevices.h"
+#include "acquisition/QuindralUSB.h"
 #include "global/Global.h"
 #include "store/Signal.h"
 #include "store/Zoom.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
@@ -199,6 +201,48 @@ TEST_P(InstrumentFaultTest, AnInstrumentSilentAtIdentificationIsNotFoundInTime) 
   EXPECT_NE(status.Device.find(d.Name), std::string::npos) << status.Device;
   EXPECT_FALSE(status.Reason.empty());
   std::printf("| mute | %s | not found after %.2f s: %s |\n", d.Name, seconds, status.Reason.c_str());
+}
+
+// A serial meter: its identity does not follow its port, and a second run starts at a
+// reading of its own, not one left in the port since the first.
+class SerialMeterTest : public InstrumentFaultTest {};
+
+TEST_F(SerialMeterTest, KeepsItsSerialNumberOnAnotherPortAndStartsARunAtAFreshReading) {
+  const TDriver& d = kDrivers[0];
+  std::int32_t first = 0;
+  {
+    TEmulator meter(Script(d), Args(d, {}));
+    ASSERT_TRUE(meter.Ready()) << meter.Failed();
+    ASSERT_TRUE(ChooseBoardDevice(Choice(d, meter)));
+    ASSERT_EQ(BoardInit(), 0);
+    QUINDRAL_GetSerialNumber(&BoardHandle, &first);
+    BoardClose();
+  }
+  TEmulator meter(Script(d), Args(d, {"--cycle", "200"}));
+  ASSERT_TRUE(meter.Ready()) << meter.Failed();
+  ASSERT_TRUE(ChooseBoardDevice(Choice(d, meter)));
+  ASSERT_EQ(BoardInit(), 0);
+  std::int32_t second = 0;
+  QUINDRAL_GetSerialNumber(&BoardHandle, &second);
+  EXPECT_EQ(first, second) << "another port, another meter";
+  BoardSetTimeStep(6250);
+  RequestedTotalTime = 0.5;
+  TpsReelClick(true, Actions);
+  std::this_thread::sleep_for(std::chrono::seconds(3)); // readings pile up in the port
+  RunStart.reset();
+  const Clock::time_point pressed = Clock::now();
+  TpsReelClick(true, Actions);
+  ASSERT_TRUE(RunStart);
+  ASSERT_FALSE(LineX1Data.empty());
+  const int level = Level(LineX1Data[0]);
+  const std::vector<instruments::TReading> served = meter.Served();
+  const auto shown = std::find_if(served.rbegin(), served.rend(), [&](const instruments::TReading& r) {
+    return std::abs(static_cast<int>(std::lround((r.Value + 10.0) / 20.0 * 4095.0)) - level) <= 1;
+  });
+  ASSERT_NE(shown, served.rend()) << level;
+  // Served at most a frame's time (14 characters at 600 baud) before the run was asked for.
+  EXPECT_GT(shown->Time, pressed - std::chrono::milliseconds(400))
+      << std::chrono::duration<double>(pressed - shown->Time).count() << " s before the run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, InstrumentFaultTest, ::testing::ValuesIn(kDrivers),
