@@ -542,6 +542,14 @@ struct TProbe {
   struct TFound {
     sr_dev_inst* Device = nullptr;
     std::string Model, Connection, Channels, Quantities;
+    std::vector<std::uint32_t> Measures; // each analog channel's quantity, 0 when unknown
+
+    void Measure(const sr_dev_inst* sdi, const std::vector<sr_channel*>& analog) {
+      for (const sr_channel* ch : analog) {
+        Measures.push_back(QuantityOf(sdi, ch));
+        Quantities += QuantityName(Measures.back()) + "\n";
+      }
+    }
   };
   std::vector<TFound> Found;
   std::string Reason;
@@ -563,25 +571,29 @@ void Probe(const TChoice& choice, bool open, TProbe& probe) {
     auto* sdi = static_cast<sr_dev_inst*>(l->data);
     const std::vector<sr_channel*> analog = AnalogChannels(sdi);
     if (analog.empty()) continue; // a logic analyser has nothing to record here
-    TProbe::TFound f{sdi, Model(sdi), Text(sr_dev_inst_connid_get(sdi)), {}, {}};
+    TProbe::TFound f{sdi, Model(sdi), Text(sr_dev_inst_connid_get(sdi)), {}, {}, {}};
     for (sr_channel* ch : analog) f.Channels += std::string(ch->name) + "\n";
+    if (!open) {
+      // A probe opens nothing: an instrument of one connection at a time would stay taken by
+      // a device opened and closed here (a SCPI meter's socket outlives the close). What a
+      // device with no connection to open measures is asked now; the others', once opened.
+      if (!Has(Keys(sr_driver_scan_options_list(driver)), SR_CONF_CONN)) f.Measure(sdi, analog);
+      probe.Found.push_back(std::move(f));
+      continue;
+    }
     const int opened = sr_dev_open(sdi);
     if (opened != SR_OK) {
       probe.Reason = sr_strerror(opened);
       continue;
     }
-    for (sr_channel* ch : analog) f.Quantities += QuantityName(QuantityOf(sdi, ch)) + "\n";
-    if (open) {
-      if (std::string refused = SetDeviceOptions(sdi, choice.DeviceOptions); !refused.empty()) {
-        sr_dev_close(sdi);
-        probe.Reason = refused;
-        break;
-      }
-      probe.Found.push_back(std::move(f));
+    if (std::string refused = SetDeviceOptions(sdi, choice.DeviceOptions); !refused.empty()) {
+      sr_dev_close(sdi);
+      probe.Reason = refused;
       break;
     }
-    sr_dev_close(sdi);
+    f.Measure(sdi, analog);
     probe.Found.push_back(std::move(f));
+    break;
   }
   g_slist_free(found); // the devices stay the driver's
   if (probe.Found.empty() && probe.Reason.empty()) probe.Reason = TakeLog();
@@ -726,6 +738,14 @@ std::int32_t InitBoard(std::int32_t* board) {
   if (!s.Second && analog.size() > 1 && !choice.Channel2.empty()) s.Second = analog[s.First == analog[0] ? 1 : 0];
   s.Serial = SerialOf(sdi, choice.Driver);
   s.Name = s.OpenName;
+  // A channel set up for no quantity takes the one the device measures now, when it says.
+  const std::vector<std::uint32_t>& said = probe->Found[0].Measures;
+  const auto now = [&](const sr_channel* ch) -> std::uint32_t {
+    const auto at = static_cast<std::size_t>(std::find(analog.begin(), analog.end(), ch) - analog.begin());
+    return at < said.size() ? said[at] : 0;
+  };
+  if (!s.Open.Quantity1) s.Open.Quantity1 = now(s.First);
+  if (!s.Open.Quantity2 && s.Second) s.Open.Quantity2 = now(s.Second);
   const std::string connection = Text(sr_dev_inst_connid_get(sdi));
   s.InUse = Model(sdi) + " (" + choice.Driver + (connection.empty() ? "" : ", " + connection) + "): " + s.First->name +
             ", " + (s.Second ? std::string(s.Second->name) : std::string(s.First->name) + " x20");
