@@ -50,6 +50,8 @@ constexpr std::int32_t kNoBoard = -1;
 constexpr auto kProbeBound = 3s;
 // Starting, stopping and closing a device.
 constexpr auto kCallBound = 2s;
+// Stopping a device that has already failed.
+constexpr auto kFaultStopBound = 250ms;
 // A device that sends nothing for this long in a run has stopped.
 constexpr auto kSilence = 2s;
 // A channel count asked of a driver beyond this is a typing error, not a device.
@@ -656,8 +658,11 @@ void TSigrok::StopRun() {
   if (!Run) return;
   TRunThread run = std::move(*Run);
   Run.reset();
+  Clock::duration bound = kCallBound;
   {
     std::lock_guard<std::mutex> lock(run.Feed->Lock);
+    // A device that failed is hardly waited for: one stuck in a read will not stop.
+    if (run.Feed->Fault != QUINDRAL_DEVICE_OK) bound = kFaultStopBound;
     RunFault = run.Feed->Fault;
     RunSince = run.Feed->Since;
     RunMeasured = run.Feed->Measured;
@@ -672,7 +677,7 @@ void TSigrok::StopRun() {
   bool ended = false;
   {
     std::unique_lock<std::mutex> lock(run.Feed->Lock);
-    ended = run.Feed->Arrived.wait_for(lock, kCallBound, [&] { return run.Feed->Ended; });
+    ended = run.Feed->Arrived.wait_for(lock, bound, [&] { return run.Feed->Ended; });
   }
   if (!ended) {
     // Stuck inside its driver: the thread, its session and the device are its own from now on.
@@ -865,13 +870,14 @@ std::int32_t StartAcquisition(std::int32_t* /*board*/) {
   s.Run = std::move(run);
   // The run starts at the device's first reading: no value is made up before it.
   std::unique_lock<std::mutex> lock(feed->Lock);
-  const bool first = feed->Arrived.wait_for(lock, kProbeBound, [&] { return feed->FirstReading || feed->Ended; });
+  const bool first = feed->Arrived.wait_for(
+      lock, kProbeBound, [&] { return feed->FirstReading || feed->Ended || feed->Fault != QUINDRAL_DEVICE_OK; });
   s.RunStart = feed->FirstReading.value_or(Clock::now());
   if (feed->FirstReading) return 0;
-  feed->Fault = feed->Ended && feed->Started && feed->StartResult != SR_OK ? QUINDRAL_DEVICE_ENDED
-                : first                                                    ? QUINDRAL_DEVICE_ENDED
-                                                                           : QUINDRAL_DEVICE_SILENT;
-  feed->Since = 0.0;
+  if (feed->Fault == QUINDRAL_DEVICE_OK) {
+    feed->Fault = first ? QUINDRAL_DEVICE_ENDED : QUINDRAL_DEVICE_SILENT;
+    feed->Since = 0.0;
+  }
   return 1;
 }
 

@@ -14,12 +14,14 @@
 #include "platform/Rounding.h"
 #include "platform/Translate.h"
 #include "shell/BoardDialog.h"
+#include "store/Signal.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 bool TfrmMain::OpenBoard(bool atStart) {
@@ -62,12 +64,27 @@ void TfrmMain::ConnectBoard() {
 
 void TfrmMain::WatchBoard() {
   if (!RunInProgress() || !bAcquiring) return;
-  const QString text = BoardFaultText(BoardDeviceStatus());
+  const TBoardDeviceStatus status = BoardDeviceStatus();
+  const QString text = BoardFaultText(status);
   if (text.isEmpty()) return;
-  // The run keeps what it recorded; the device's held value goes no further.
   TellUser(text);
   TpsReelClick(false, RunActions());
-  AfterRun([this, text] {
+  AfterRun([this, text, since = status.Since, refused = status.Fault == QUINDRAL_DEVICE_QUANTITY] {
+    // The run keeps what was measured: the steps after the device's last reading only held
+    // it, and a reading refused is not one.
+    TSignal& signal = MainGraph->Signal();
+    const double steps = since / TimeStep;
+    const int measured =
+        refused ? static_cast<int>(std::ceil(steps - 1e-9)) : static_cast<int>(std::floor(steps + 1e-9)) + 1;
+    if (measured < signal.NbPts()) {
+      signal.SetNbPts(measured);
+      LineX1Data.resize(static_cast<std::size_t>(signal.NbPts()));
+      LineX20Data.resize(static_cast<std::size_t>(signal.NbPts()));
+      TotalTime = (signal.NbPts() - 1) * TimeStep;
+      if (TotalTime > 0) signal.SetWidth(TotalTime);
+      Execute(RefreshMainDisplay);
+      ShowRunState();
+    }
     QTimer::singleShot(
         0, this, [text] { Guarded([&] { MessageDlg(text.toStdString(), TMsgDlgType::Warning, {TMsgDlgBtn::OK}); }); });
   });

@@ -9,6 +9,7 @@
 #include "chart/Chart2D.h"
 #include "fakes/ScriptedDialogs.h"
 #include "global/Global.h"
+#include "instruments/Emulator.h"
 #include "platform/Application.h"
 #include "platform/Format.h"
 #include "platform/Settings.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "support/SavePng.h"
@@ -272,7 +274,8 @@ TEST_F(DemoWindowTest, ADeviceFailingInARunStopsItAndTheWindowSaysSo) {
   while (Dialogs->Messages().empty() && shown.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_EQ(Dialogs->Messages().size(), 1u);
   EXPECT_EQ(Dialogs->Messages()[0].Text, said.toStdString());
-  EXPECT_LT(LineX1Data.size(), 30u);
+  EXPECT_EQ(LineX1Data.size(), 0u) << "a reading refused is no sample";
+  EXPECT_EQ(Window->MainGraph->Signal().NbPts(), 0);
 }
 
 // Connecting during a run asks first: No leaves the run alone, Yes stops it and connects.
@@ -294,6 +297,38 @@ TEST_F(DemoWindowTest, ConnectingDuringARunAsksFirst) {
   EXPECT_EQ(Dialogs->Messages()[1].Text, "A run is in progress. Stop it and connect the board now?");
   EXPECT_EQ(BoardDeviceInUse(), "Demo device (demo): A0, A1");
   EXPECT_TRUE(Window->lblNoBoard->isHidden());
+}
+
+// A SCPI meter that stops answering: the run ends at its last reading, nothing held after
+// it, and the window names the meter and the time.
+TEST_F(DemoWindowTest, AMeterThatStopsAnsweringEndsTheRunAtItsLastReading) {
+  instruments::TEmulator meter(instruments::ScpiScript(),
+                               {"--kind", "dmm", "--wave", "ramp", "--cycle", "37", "--fault", "hang", "--quiet"});
+  ASSERT_TRUE(meter.Ready()) << meter.Failed();
+  Start(DeviceChoice("scpi-dmm", {{"conn", instruments::TcpConnection(meter)}}, "P1", "", -10.0, 10.0));
+  QElapsedTimer clock;
+  clock.start();
+  Record("10");
+  EXPECT_LT(clock.elapsed(), 5000) << "the run went on";
+  const QString note = Window->LastNote();
+  const QString start =
+      QString::fromStdString("No reading from scpi-dmm at 127.0.0.1:" + meter.Connection() + " since ");
+  ASSERT_TRUE(note.startsWith(start)) << note.toStdString();
+  const double since = note.mid(start.size()).section(' ', 0, 0).toDouble();
+  EXPECT_NEAR(since, 1.0, 0.3);
+  // The note rounds the time to 0.01 s: one sample either side.
+  EXPECT_NEAR(static_cast<double>(LineX1Data.size()), std::floor(since / 0.01) + 1, 1.0);
+  EXPECT_EQ(Window->MainGraph->Signal().NbPts(), static_cast<int>(LineX1Data.size()));
+  // The last sample kept is one of the meter's last readings, not a value held long after.
+  const std::vector<instruments::TReading> served = meter.Served();
+  ASSERT_GT(served.size(), 3u);
+  double lowest = 100, highest = 0;
+  for (std::size_t k = served.size() - 3; k < served.size(); ++k) {
+    lowest = std::min(lowest, (served[k].Value + 10.0) / 20.0 * 100.0);
+    highest = std::max(highest, (served[k].Value + 10.0) / 20.0 * 100.0);
+  }
+  EXPECT_GE(LineX1Data.back(), lowest - 0.05);
+  EXPECT_LE(LineX1Data.back(), highest + 0.05);
 }
 
 } // namespace
