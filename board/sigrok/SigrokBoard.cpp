@@ -17,6 +17,7 @@
 #include <glib.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -503,6 +504,7 @@ struct TRunThread {
   sr_session* Session = nullptr;
   std::shared_ptr<TFeed> Feed;
   std::thread Worker;
+  int Port = -1; // the serial port, watched for a hang-up
 };
 
 // The device's rate that gives a whole number of samples per step, the fewest; 0 when
@@ -658,6 +660,7 @@ void TSigrok::StopRun() {
   if (!Run) return;
   TRunThread run = std::move(*Run);
   Run.reset();
+  if (run.Port >= 0) ::close(run.Port);
   Clock::duration bound = kCallBound;
   {
     std::lock_guard<std::mutex> lock(run.Feed->Lock);
@@ -692,13 +695,19 @@ void TSigrok::StopRun() {
   sr_session_destroy(run.Session);
 }
 
-// Readings left in a serial port from before the run are not the run's.
-void FlushPort(const std::string& conn) {
-  if (!IsSerialPath(conn)) return;
+// Readings left in a serial port from before the run are not the run's. The port stays open
+// to us for the run: a line that hangs up tells at once, where its driver would spin on it.
+int FlushPort(const std::string& conn) {
+  if (!IsSerialPath(conn)) return -1;
   const int fd = ::open(conn.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
-  ::tcflush(fd, TCIFLUSH);
-  ::close(fd);
+  if (fd >= 0) ::tcflush(fd, TCIFLUSH);
+  return fd;
+}
+
+bool HungUp(int fd) {
+  if (fd < 0) return false;
+  pollfd p{fd, 0, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 std::int32_t InitBoard(std::int32_t* board) {
@@ -803,6 +812,7 @@ std::int32_t StartAcquisition(std::int32_t* /*board*/) {
   struct TSetUp {
     int PerStep = 0;
     sr_session* Session = nullptr;
+    int Port = -1;
   };
   auto setUp = std::make_shared<TSetUp>();
   sr_dev_inst* device = s.Device;
@@ -821,7 +831,7 @@ std::int32_t StartAcquisition(std::int32_t* /*board*/) {
       g_variant_unref(value);
     }
     setUp->PerStep = perStep;
-    FlushPort(conn);
+    setUp->Port = FlushPort(conn);
     sr_session* session = nullptr;
     if (sr_session_new(Context(), &session) != SR_OK) return;
     sr_session_dev_add(session, device);
@@ -842,12 +852,12 @@ std::int32_t StartAcquisition(std::int32_t* /*board*/) {
       s.InUse.clear();
     }
     fault(QUINDRAL_DEVICE_SILENT, "the device could not be started");
-    s.Run = TRunThread{nullptr, feed, {}};
+    s.Run = TRunThread{nullptr, feed, {}, ready ? setUp->Port : -1};
     s.RunStart = Clock::now();
     return 1;
   }
   feed->Sampler.Reset(setUp->PerStep);
-  TRunThread run{setUp->Session, feed, {}};
+  TRunThread run{setUp->Session, feed, {}, setUp->Port};
   run.Worker = std::thread([session = setUp->Session, feed] {
     // A context of the thread's own: without it libsigrok would take the default one,
     // which the window's event loop runs.
@@ -907,7 +917,7 @@ std::int32_t MakeAcquisition(std::int32_t* /*board*/, std::int32_t* /*count*/, s
     if (feed.Fault == QUINDRAL_DEVICE_OK) {
       if (feed.Sampler.PerStep() == 0) step = feed.Sampler.TakeSinceLast();
       const Clock::time_point now = Clock::now();
-      if (feed.Ended && !feed.Stopping) {
+      if ((feed.Ended && !feed.Stopping) || HungUp(s.Run->Port)) {
         feed.Fault = QUINDRAL_DEVICE_ENDED;
         feed.Since = feed.SecondsAt(feed.LastReading.value_or(now));
       } else if (now >= silentSince()) {
