@@ -389,23 +389,15 @@ std::string SetDeviceOptions(sr_dev_inst* sdi, const std::vector<std::pair<std::
   const sr_dev_driver* driver = sr_dev_inst_driver_get(sdi);
   for (const auto& [key, value] : options) {
     const sr_key_info* info = sr_key_info_name_get(SR_KEY_CONFIG, key.c_str());
+    const auto settable = [&](sr_channel_group* cg) {
+      return Has(Keys(sr_dev_options(driver, sdi, cg)), info->key) &&
+             (sr_dev_config_capabilities_list(sdi, cg, info->key) & SR_CONF_SET);
+    };
+    // on the device, or else on every channel group that has it
     std::vector<sr_channel_group*> where;
-    if (Has(Keys(sr_dev_options(driver, sdi, nullptr)), info->key) &&
-        (sr_dev_config_capabilities_list(sdi, nullptr, info->key) & SR_CONF_SET))
-      where.push_back(nullptr);
-    for (GSList* g = sr_dev_inst_channel_groups_get(sdi); g && where.empty(); g = g->next) {
-      auto* cg = static_cast<sr_channel_group*>(g->data);
-      if (Has(Keys(sr_dev_options(driver, sdi, cg)), info->key) &&
-          (sr_dev_config_capabilities_list(sdi, cg, info->key) & SR_CONF_SET))
-        where.push_back(cg);
-    }
-    // a setting of every group: the groups of one channel each
-    for (GSList* g = sr_dev_inst_channel_groups_get(sdi); g && !where.empty() && where[0]; g = g->next) {
-      auto* cg = static_cast<sr_channel_group*>(g->data);
-      if (cg != where[0] && Has(Keys(sr_dev_options(driver, sdi, cg)), info->key) &&
-          (sr_dev_config_capabilities_list(sdi, cg, info->key) & SR_CONF_SET))
-        where.push_back(cg);
-    }
+    if (settable(nullptr)) where.push_back(nullptr);
+    for (GSList* g = sr_dev_inst_channel_groups_get(sdi); g && (where.empty() || where[0]); g = g->next)
+      if (settable(static_cast<sr_channel_group*>(g->data))) where.push_back(static_cast<sr_channel_group*>(g->data));
     if (where.empty()) return Refusal(key, value, "the device has no such setting");
     for (sr_channel_group* cg : where) {
       GVariant* data = OptionValue(*info, value);

@@ -74,8 +74,8 @@ void TfrmMain::WatchBoard() {
     // it, and a reading refused is not one.
     TSignal& signal = MainGraph->Signal();
     const double steps = since / TimeStep;
-    const int measured =
-        refused ? static_cast<int>(std::ceil(steps - 1e-9)) : static_cast<int>(std::floor(steps + 1e-9)) + 1;
+    // the steps before the one the refused reading came in; up to the last reading's
+    const int measured = static_cast<int>(std::floor(steps + 1e-9)) + (refused ? 0 : 1);
     if (measured < signal.NbPts()) {
       signal.SetNbPts(measured);
       LineX1Data.resize(static_cast<std::size_t>(signal.NbPts()));

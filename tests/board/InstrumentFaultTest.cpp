@@ -120,6 +120,8 @@ protected:
   TBoardDeviceStatus Status;
 };
 
+void PrintTo(const TDriver& d, std::ostream* os) { *os << d.Name; }
+
 std::string Script(const TDriver& d) { return d.Serial ? instruments::SerialDmmScript() : instruments::ScpiScript(); }
 
 int Level(double percent) { return static_cast<int>(std::lround(percent / 100.0 * 4095.0)); }

@@ -17,6 +17,25 @@ protected:
     Xdotool({"key", key});
     QThread::msleep(250);
   }
+  // Saves the run in memory as path (without its ending) through File > Save with the keys.
+  bool SaveRun(const QString& window, const QString& run) {
+    Press(window, {"ctrl+s"});
+    const QString save = WaitForWindow("^Save As$");
+    if (save.isEmpty()) return false;
+    QThread::msleep(500);
+    Press(save, {"ctrl+a"});
+    Xdotool({"type", "--delay", "15", run.left(run.lastIndexOf('.'))});
+    for (int k = 0; k < 3 && !QFileInfo(run).exists(); ++k) {
+      Press(save, {"Return"});
+      const QString ask = WaitForWindow("^Confirm$");
+      if (!ask.isEmpty()) {
+        QThread::msleep(300);
+        Press(ask, {"Return"});
+      }
+      WaitFor([&] { return QFileInfo(run).size() > 28; }, 3000);
+    }
+    return WaitFor([&] { return QFileInfo(run).size() > 28; });
+  }
   void Type(const QString& text) {
     Key("ctrl+a");
     Xdotool({"type", "--delay", "40", "--", text}); // a text may begin with "-"
@@ -90,22 +109,7 @@ TEST_F(BoardEndToEnd, AStartOnTheDemoRecordsThreeSecondsAndSavesThem) {
   EXPECT_GT(CountRed(shot, 90), 100) << "no recorded curve shown";
 
   const QString run = folder.filePath("demo.qndr");
-  Press(window, {"ctrl+s"});
-  const QString save = WaitForWindow("^Save As$");
-  ASSERT_FALSE(save.isEmpty()) << "no save dialog";
-  QThread::msleep(500);
-  Press(save, {"ctrl+a"});
-  Xdotool({"type", "--delay", "15", folder.filePath("demo")});
-  for (int k = 0; k < 3 && !QFileInfo(run).exists(); ++k) {
-    Press(save, {"Return"});
-    const QString ask = WaitForWindow("^Confirm$");
-    if (!ask.isEmpty()) {
-      QThread::msleep(300);
-      Press(ask, {"Return"});
-    }
-    WaitFor([&] { return QFileInfo(run).size() > 28; }, 3000);
-  }
-  ASSERT_TRUE(WaitFor([&] { return QFileInfo(run).size() > 28; })) << "the run was not saved";
+  ASSERT_TRUE(SaveRun(window, run)) << "the run was not saved";
   EXPECT_EQ(QFileInfo(run).size(), 28 + 16 * 304) << "the 3 s run's 304 samples";
   EXPECT_TRUE(QuitDiscarding(window));
 }
@@ -177,22 +181,7 @@ void InstrumentEndToEnd::ConnectRecordAndSave(const TCase& c) {
     EXPECT_GT(CountRed(shot, 90), 100) << "no recorded curve shown";
 
     const QString run = folder.filePath(QStringLiteral("%1.qndr").arg(c.Name));
-    Press(window, {"ctrl+s"});
-    const QString save = WaitForWindow("^Save As$");
-    ASSERT_FALSE(save.isEmpty()) << "no save dialog";
-    QThread::msleep(500);
-    Press(save, {"ctrl+a"});
-    Xdotool({"type", "--delay", "15", folder.filePath(c.Name)});
-    for (int k = 0; k < 3 && !QFileInfo(run).exists(); ++k) {
-      Press(save, {"Return"});
-      const QString ask = WaitForWindow("^Confirm$");
-      if (!ask.isEmpty()) {
-        QThread::msleep(300);
-        Press(ask, {"Return"});
-      }
-      WaitFor([&] { return QFileInfo(run).size() > 28; }, 3000);
-    }
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(run).size() > 28; })) << "the run was not saved";
+    ASSERT_TRUE(SaveRun(window, run)) << "the run was not saved";
     EXPECT_EQ(QFileInfo(run).size(), 28 + 16 * 1004) << "the 10 s run's 1004 samples";
     EXPECT_TRUE(QuitDiscarding(window));
     Program.waitForFinished(5000);
