@@ -73,26 +73,33 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // ---- libsigrok's own words, kept as the reason of the last probe that found nothing
 
-std::mutex LogLock;
-std::string LastLog; // under LogLock
+// Never destroyed: a thread left inside a driver may still log while the program ends.
+std::mutex& LogLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+std::string& LastLog() { // under LogLock
+  static auto* text = new std::string;
+  return *text;
+}
 
 int KeepLog(void* /*data*/, int level, const char* format, va_list args) {
   if (level > SR_LOG_WARN) return SR_OK;
   char text[512];
   std::vsnprintf(text, sizeof text, format, args);
-  std::lock_guard<std::mutex> lock(LogLock);
-  LastLog = text;
+  std::lock_guard<std::mutex> lock(LogLock());
+  LastLog() = text;
   return SR_OK;
 }
 
 void ForgetLog() {
-  std::lock_guard<std::mutex> lock(LogLock);
-  LastLog.clear();
+  std::lock_guard<std::mutex> lock(LogLock());
+  LastLog().clear();
 }
 
 std::string TakeLog() {
-  std::lock_guard<std::mutex> lock(LogLock);
-  return LastLog;
+  std::lock_guard<std::mutex> lock(LogLock());
+  return LastLog();
 }
 
 // ---- calls with a bound

@@ -39,6 +39,10 @@
 
 #include "support/SavePng.h"
 
+// libsigrok's own allocations, a SCPI driver's among them, are told apart by their stacks:
+// the fast unwinder ends those in the C library, where the suppressions cannot see them.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 namespace {
 
 class DemoWindowTest : public ::testing::Test {
