@@ -183,7 +183,8 @@ TEST_P(InstrumentFaultTest, EachFaultStopsTheRunThereOrIsRecordedAsMeasured) {
       const instruments::TMatch m =
           instruments::MatchRecording(levels, RunStart.value_or(start), kStep, served, -10, 10);
       // (a step that took more readings than the match allows, on a loaded machine, aside)
-      EXPECT_GE(m.Matched, static_cast<int>(levels.size()) * 95 / 100) << m.Explain();
+      // the leading steps hold the run's first reading, served before the match's start
+      EXPECT_GE(m.Leading + m.Matched, static_cast<int>(levels.size()) * 95 / 100) << m.Explain();
       EXPECT_GT(m.Shown, 0) << m.Explain();
     }
     BoardClose();
