@@ -79,6 +79,12 @@ void Ports(QUINDRAL_PortCallback found, void* context) {
   if (const TSigrokModule* module = Module(lock)) module->Devices.Ports(found, context);
 }
 
+int HasVxi() {
+  std::lock_guard<std::mutex> lock(Loading);
+  const TSigrokModule* module = Module(lock);
+  return module ? module->Devices.HasVxi() : 0;
+}
+
 void Status(QUINDRAL_DeviceStatus* status) {
   if (const TSigrokModule* module = Loaded.load()) return module->Devices.Status(status);
   if (!status || status->Size < sizeof(std::uint32_t) + sizeof(int)) return;
@@ -115,6 +121,6 @@ bool SigrokDeviceChosen() {
 }
 
 extern "C" const QUINDRAL_DeviceTable* QUINDRAL_Devices() {
-  static const QUINDRAL_DeviceTable table{2, Scan, Choose, InUse, Drivers, Ports, Status};
+  static const QUINDRAL_DeviceTable table{2, Scan, Choose, InUse, Drivers, Ports, Status, HasVxi};
   return &table;
 }

@@ -1005,6 +1005,13 @@ void Ports(QUINDRAL_PortCallback found, void* context) {
   sp_free_port_list(ports);
 }
 
+int HasVxi() {
+  char* backends = sr_buildinfo_scpi_backends_get();
+  const bool vxi = backends && std::strstr(backends, "VXI");
+  g_free(backends);
+  return vxi ? 1 : 0;
+}
+
 void Status(QUINDRAL_DeviceStatus* status) {
   if (!status || status->Size < sizeof(std::uint32_t) + sizeof(int)) return;
   TSigrok& s = Sigrok();
@@ -1046,7 +1053,7 @@ extern "C" const TSigrokModule* QUINDRAL_SigrokModule() {
   static const TSigrokModule module{2,
                                     {InitBoard, CloseBoard, GetSerialNumber, SetTimeStep, SetAcqNbPts, StartAcquisition,
                                      MakeAcquisition, StopAcquisition},
-                                    {2, Scan, Choose, InUse, Drivers, Ports, Status},
+                                    {2, Scan, Choose, InUse, Drivers, Ports, Status, HasVxi},
                                     [] { return Sigrok().Chosen.has_value(); }};
   return &module;
 }

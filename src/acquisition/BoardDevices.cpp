@@ -140,6 +140,11 @@ std::string BoardDeviceInUse() {
   return table ? Text(table->InUse()) : "";
 }
 
+bool BoardHasVxi() {
+  const QUINDRAL_DeviceTable* table = BoardDeviceTable();
+  return table && table->HasVxi() != 0;
+}
+
 TBoardDeviceStatus BoardDeviceStatus() {
   TBoardDeviceStatus status;
   const QUINDRAL_DeviceTable* table = BoardDeviceTable();

@@ -80,6 +80,8 @@ struct QUINDRAL_DeviceTable {
   void (*Ports)(QUINDRAL_PortCallback found, void* context);
   // Fills status up to its Size; the texts live until the next call into the library.
   void (*Status)(QUINDRAL_DeviceStatus* status);
+  // 1 when the library reaches network instruments over VXI-11 as well as raw TCP.
+  int (*HasVxi)();
 };
 
 QUINDRAL_EXPORT const QUINDRAL_DeviceTable* QUINDRAL_Devices();
@@ -149,6 +151,8 @@ std::vector<TBoardDevice> ScanBoardDevices(const std::string& driver, const std:
 bool ChooseBoardDevice(const TBoardDeviceChoice& choice);
 // The device in use, for the status line and the About box; empty for a plain board.
 std::string BoardDeviceInUse();
+// True when a network instrument can be reached over VXI-11 (libsigrok built with it).
+bool BoardHasVxi();
 // What the device in use is doing; OK for a plain board.
 TBoardDeviceStatus BoardDeviceStatus();
 // A range gives levels only when its ends are numbers and differ.

@@ -170,7 +170,7 @@ TBoardDialog::TBoardDialog(QWidget* parent) : QDialog(parent) {
   cbxConnection->addItem(tr("None"), kNone);
   cbxConnection->addItem(tr("Serial port"), kSerial);
   cbxConnection->addItem(tr("Network (TCP)"), kTcp);
-  cbxConnection->addItem(tr("Network (VXI-11)"), kVxi);
+  if (BoardHasVxi()) cbxConnection->addItem(tr("Network (VXI-11)"), kVxi);
   probe->addRow(tr("&Connection"), cbxConnection);
   cbxPort = new QComboBox(this);
   cbxPort->setEditable(true); // a pseudo-terminal is in no list
@@ -249,7 +249,7 @@ TBoardDialog::TBoardDialog(QWidget* parent) : QDialog(parent) {
       const QString conn = Q(o.Value);
       if (conn.startsWith("tcp-raw/") || conn.startsWith("vxi/")) {
         const QStringList parts = conn.split('/');
-        cbxConnection->setCurrentIndex(cbxConnection->findData(conn.startsWith("vxi/") ? kVxi : kTcp));
+        cbxConnection->setCurrentIndex(std::max(0, cbxConnection->findData(conn.startsWith("vxi/") ? kVxi : kTcp)));
         if (parts.size() > 1) ebxHost->setText(parts[1]);
         if (parts.size() > 2) ebxHostPort->setValue(parts[2].toInt());
       } else {

@@ -162,6 +162,8 @@ TEST_F(DemoWindowTest, TheBoardDialogProbesTheDriverChosenAndOkKeepsWhatIsInUse)
   ASSERT_EQ(dialog.cbxDriver->count(), 1);
   EXPECT_EQ(dialog.cbxDriver->currentData().toString(), "demo");
   EXPECT_FALSE(dialog.cbxConnection->isEnabled()); // the demo takes no connection
+  // VXI-11 offered only where libsigrok has it
+  EXPECT_EQ(dialog.cbxConnection->findText("Network (VXI-11)") >= 0, BoardHasVxi());
   dialog.Scan();
   ASSERT_EQ(devices.rowCount(), 2);
   EXPECT_EQ(devices.item(1, 0)->text(), "demo");
