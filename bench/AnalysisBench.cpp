@@ -1,9 +1,7 @@
-// Statistics and each fit over 250,000 points of a noisy discharge (the approach: of a
-// charge, the sine: of an oscillation), beside the least a pass over the points costs: one loop summing the values.
-// The points are what a recording holds: percent of full scale in steps of one 12-bit level.
-// Each benchmark is repeated, the repetitions of all of them interleaved, and the ratios are
-// taken between medians, so that a burst of load elsewhere or a change of clock lands on
-// the reference as often as on what is measured against it.
+// Statistics and a fit of every model's row over 250,000 points, against the budgets a user
+// meets after the button is released: a fit ≤ 100 ms, the statistics ≤ 20 ms, CPU time.
+// The points are what a recording holds: a lab curve of each model, with noise, in percent of
+// full scale in steps of one 12-bit level.
 
 #include "analysis/Analysis.h"
 #include "analysis/FitModels.h"
@@ -23,6 +21,8 @@
 namespace {
 
 constexpr int Points = 250000;
+constexpr double kFitBudgetMs = 100, kStatisticsBudgetMs = 20;
+constexpr const char* kBoardSine = "Fit/Sine of a run, 1250 periods";
 
 // The board's reading of a percent value: the nearest of its 4096 levels.
 double Level(double percent) {
@@ -30,67 +30,67 @@ double Level(double percent) {
   return level / 4095.0 * 100.0;
 }
 
-struct TPoints {
-  TPoints() {
-    std::mt19937 generator(7);
-    std::normal_distribution<double> noise(0, 0.3);
-    for (int i = 0; i < Points; ++i) {
-      const double t = i * 1e-5;
-      X.push_back(t);
-      Y.push_back(Level(95 * std::exp(-t / 0.6) + 2 + noise(generator)));
-      Charge.push_back(Level(95 * -std::expm1(-t / 0.6) + noise(generator)));
-      Oscillation.push_back(Level(40 * std::sin(2 * 3.141592653589793 * t / 0.5 + 0.3) + 50 + noise(generator)));
-    }
-  }
-  std::vector<double> X, Y, Charge, Oscillation;
+// Each model's curve as a lab records it over 2.5 s: a charge, a discharge, an oscillation...
+const std::map<TFitModel, std::vector<double>> kLabCurves = {
+    {TFitModel::Proportional, {38}},
+    {TFitModel::Affine, {-30, 90}},
+    {TFitModel::Quadratic, {-15, 20, 60}},
+    {TFitModel::ExpApproach, {95, 0.6}},
+    {TFitModel::ExpDecay, {95, 0.6, 2}},
+    {TFitModel::Sine, {40, 0.5, 0.3, 50}},
+    {TFitModel::DampedSine, {45, 1.2, 0.5, 0.3, 50}},
 };
 
-const TPoints& Data() {
-  static const TPoints data;
-  return data;
-}
+struct TPoints {
+  std::vector<double> X, Y;
+};
 
-void SumPass(benchmark::State& state) {
-  const std::vector<double>& y = Data().Y;
-  for (auto _ : state) {
-    double s = 0;
-    for (double v : y) s += v;
-    benchmark::DoNotOptimize(s);
-  }
-}
-
-// The same sum in four independent chains, which the processor runs side by side: the
-// fastest single pass plain C++ gives, shown beside the goals' reference.
-void SumPassFourChains(benchmark::State& state) {
-  const std::vector<double>& y = Data().Y;
-  const std::size_t n = y.size();
-  for (auto _ : state) {
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-      s0 += y[i];
-      s1 += y[i + 1];
-      s2 += y[i + 2];
-      s3 += y[i + 3];
+const TPoints& Curve(TFitModel model) {
+  static std::map<TFitModel, TPoints> made;
+  TPoints& p = made[model];
+  if (p.X.empty()) {
+    std::mt19937 generator(7);
+    std::normal_distribution<double> noise(0, 0.3);
+    const std::vector<double>& params = kLabCurves.at(model);
+    for (int i = 0; i < Points; ++i) {
+      const double t = i * 1e-5;
+      p.X.push_back(t);
+      p.Y.push_back(Level(FitValue(model, params, t) + noise(generator)));
     }
-    for (; i < n; ++i) s0 += y[i];
-    benchmark::DoNotOptimize((s0 + s1) + (s2 + s3));
   }
+  return p;
+}
+
+// The simulated board's sine over a whole run: a period of 2 s every 10 ms, 1,250 periods, more
+// than an even sample of the points can resolve.
+const TPoints& BoardSine() {
+  static const TPoints points = [] {
+    TPoints p;
+    std::mt19937 generator(3);
+    std::uniform_real_distribution<double> noise(-0.2, 0.2);
+    for (int i = 0; i < Points; ++i) {
+      p.X.push_back(0.01 * i);
+      p.Y.push_back(Level(40 * std::sin(3.141592653589793 * p.X.back()) + 50 + noise(generator)));
+    }
+    return p;
+  }();
+  return points;
 }
 
 void StatisticsPass(benchmark::State& state) {
-  const TPoints& d = Data();
+  const TPoints& d = Curve(TFitModel::ExpDecay);
   for (auto _ : state) benchmark::DoNotOptimize(Statistics(d.X, d.Y));
 }
 
-void FitModel(benchmark::State& state, TFitModel model) {
-  const TPoints& d = Data();
+void FitModel(benchmark::State& state, TFitModel model, bool board) {
+  if (!board && !kLabCurves.contains(model)) {
+    state.SkipWithError("no lab curve for this model in kLabCurves");
+    return;
+  }
+  const TPoints& d = board ? BoardSine() : Curve(model);
   int iterations = 0;
   for (auto _ : state) {
-    const std::vector<double>& y = model == TFitModel::Sine          ? d.Oscillation
-                                   : model == TFitModel::ExpApproach ? d.Charge
-                                                                     : d.Y;
-    const TFitResult r = Fit(model, d.X, y);
+    const TFitResult r = Fit(model, d.X, d.Y);
     if (!r.Ok) state.SkipWithError(r.Error.c_str());
     iterations = r.Iterations;
     benchmark::DoNotOptimize(r.Params.data());
@@ -99,7 +99,7 @@ void FitModel(benchmark::State& state, TFitModel model) {
 }
 
 // Keeps the median of each benchmark's repetitions (its one run when not repeated).
-class TRatioReporter : public TCpuTimeReporter {
+class TBudgetReporter : public TCpuTimeReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
@@ -108,21 +108,20 @@ public:
     TCpuTimeReporter::ReportRuns(runs);
   }
 
-  void PrintRatios() const {
-    const double sum = Get("SumPass");
-    if (sum <= 0) return;
-    std::printf("\n(CPU time, medians) statistics / sum pass %.2f (goal <= 2), affine fit / sum pass %.2f (goal <= 3), "
-                "exponential decay fit %.1f ms (goal < 50)\n",
-                Get("Statistics") / sum, Get("Fit/Affine") / sum, Get("Fit/ExpDecay") / 1000);
-    if (const double chains = Get("SumPassFourChains"); chains > 0)
-      std::printf("(CPU time, medians) against the sum in four chains: statistics %.2f, affine fit %.2f\n",
-                  Get("Statistics") / chains, Get("Fit/Affine") / chains);
+  void PrintBudgets() const {
+    std::printf("\n(CPU time, medians, %d points)\n", Points);
+    Print("Statistics", kStatisticsBudgetMs);
+    for (const TFitModelRow& row : FitModels()) Print(std::string("Fit/") + row.Name, kFitBudgetMs);
+    Print(kBoardSine, kFitBudgetMs);
   }
 
 private:
-  double Get(const std::string& name) const {
+  void Print(const std::string& name, double budgetMs) const {
     const auto it = Medians.find(name);
-    return it == Medians.end() ? 0 : it->second;
+    if (it == Medians.end()) return;
+    const double ms = it->second; // in the benchmarks' unit, ms
+    std::printf("%-32s %8.2f ms  (budget <= %.0f ms)%s\n", name.c_str(), ms, budgetMs,
+                ms <= budgetMs ? "" : "  OVER BUDGET");
   }
   std::map<std::string, double> Medians;
 };
@@ -132,26 +131,24 @@ private:
 int main(int argc, char** argv) {
   // defaults that the command line can still override
   std::vector<char*> args{argv[0]};
-  char repetitions[] = "--benchmark_repetitions=7", interleaved[] = "--benchmark_enable_random_interleaving=true",
+  char repetitions[] = "--benchmark_repetitions=5", interleaved[] = "--benchmark_enable_random_interleaving=true",
        medians[] = "--benchmark_report_aggregates_only=true";
   args.insert(args.end(), {repetitions, interleaved, medians});
   args.insert(args.end(), argv + 1, argv + argc);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   // the points are made and touched before anything is timed
-  benchmark::DoNotOptimize(Data().Y.data());
-  benchmark::RegisterBenchmark("SumPass", SumPass)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("SumPassFourChains", SumPassFourChains)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Statistics", StatisticsPass)->Unit(benchmark::kMicrosecond);
-  const std::pair<const char*, TFitModel> models[] = {
-      {"Fit/Proportional", TFitModel::Proportional}, {"Fit/Affine", TFitModel::Affine},
-      {"Fit/Quadratic", TFitModel::Quadratic},       {"Fit/ExpApproach", TFitModel::ExpApproach},
-      {"Fit/ExpDecay", TFitModel::ExpDecay},         {"Fit/Sine", TFitModel::Sine}};
-  for (const auto& [name, model] : models)
-    benchmark::RegisterBenchmark(name, FitModel, model)->Unit(benchmark::kMicrosecond);
-  TRatioReporter reporter;
+  for (const TFitModelRow& row : FitModels())
+    if (kLabCurves.contains(row.Model)) benchmark::DoNotOptimize(Curve(row.Model).Y.data());
+  benchmark::DoNotOptimize(BoardSine().Y.data());
+  benchmark::RegisterBenchmark("Statistics", StatisticsPass)->Unit(benchmark::kMillisecond);
+  for (const TFitModelRow& row : FitModels())
+    benchmark::RegisterBenchmark((std::string("Fit/") + row.Name).c_str(), FitModel, row.Model, false)
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(kBoardSine, FitModel, TFitModel::Sine, true)->Unit(benchmark::kMillisecond);
+  TBudgetReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  reporter.PrintBudgets();
   benchmark::Shutdown();
   return 0;
 }

@@ -1,17 +1,14 @@
 // One curve's worth of drawing as the chart does it per redraw: a column stroke, a link
 // and a pixel for each of 730 columns, plus the grid. Compare the picture's direct path
 // with the painter path that the printer and widgets take. And the axes' texts of one
-// redraw, measured and written through the canvas on screen, against Qt's bare drawText
-// with one ready font of the same settings.
+// redraw, measured and written through the canvas on screen. For information: the budgets
+// are those of the whole repaint (paint_bench).
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPixmap>
 
 #include <cmath>
@@ -84,34 +81,6 @@ void BM_AxisTextsThroughCanvas(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AxisTextsThroughCanvas);
-
-void BM_AxisTextsBareQt(benchmark::State& state) {
-  QImage image(800, 300, QImage::Format_RGB32);
-  QFont regular("DejaVu Sans");
-  regular.setPixelSize(8);
-  regular.setHintingPreference(QFont::PreferFullHinting);
-  regular.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
-  QFont bold = regular;
-  bold.setBold(true);
-  const QFontMetrics regularMetrics(regular), boldMetrics(bold);
-  std::vector<QString> texts;
-  for (const std::string& t : AxisTexts()) texts.push_back(QString::fromStdString(t));
-  QPainter p(&image);
-  p.setPen(Qt::black);
-  for (auto _ : state) {
-    int x = 0;
-    for (const QString& t : texts) {
-      const bool isBold = t == QStringLiteral("X (s)");
-      const QFontMetrics& m = isBold ? boldMetrics : regularMetrics;
-      p.setFont(isBold ? bold : regular);
-      const int w = m.horizontalAdvance(t);
-      p.drawText(QPoint(x - w / 2 + 20, 250 + m.height() + m.ascent()), t);
-      x += 50;
-    }
-    benchmark::DoNotOptimize(image.constBits());
-  }
-}
-BENCHMARK(BM_AxisTextsBareQt);
 
 } // namespace
 

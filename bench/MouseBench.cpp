@@ -1,12 +1,9 @@
-// What one pointer move costs while a marker or a zoom rectangle is dragged over a
-// 785 x 453 chart of two dense curves of 250005 points: against the least a recomposition
-// must do (the static picture copied into the overlay; the copy onto the screen is Qt's
-// paint event, outside both) and against the full redraw a drag would cost without the
-// split between the static picture and the overlay. A wheel step and a pan move redraw the
-// picture for their new view, so they are held against that full redraw.
+// What one pointer move costs while a marker or a zoom rectangle is dragged over a 785 x 453
+// chart of two dense curves of 250005 points (a recomposition), and a wheel step and a pan
+// move (a repaint for a new view): each within one frame of a 60 Hz screen.
 #include "chart/Chart2D.h"
 
-#include "CpuTimeReporter.h"
+#include "BenchBudget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +12,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -70,9 +65,8 @@ void ZoomRectangle(benchmark::State& state) {
   }
 }
 
-// A full redraw for a view other than the last one drawn, as every wheel step and pan move
-// needs: the column tables are built again from all the points. (An unchanged view only
-// redoes the points written since, which FullRedraw measures.)
+// A repaint for a view other than the last one drawn, as every wheel step and pan move needs:
+// the column tables are built again from all the points.
 void NewViewRedraw(benchmark::State& state) {
   auto chart = MakeChart();
   TZoom& z = chart->Zoom();
@@ -110,41 +104,6 @@ void Pan(benchmark::State& state) {
   chart->EndPan();
 }
 
-// The floor of any recomposition: the static picture copied into the overlay.
-void OneCopy(benchmark::State& state) {
-  auto chart = MakeChart();
-  const QImage& picture = chart->MyBitmap->Image();
-  QImage overlay = picture.copy();
-  for (auto _ : state) {
-    std::memcpy(overlay.bits(), picture.constBits(), static_cast<std::size_t>(picture.sizeInBytes()));
-    benchmark::DoNotOptimize(overlay.constBits());
-  }
-}
-
-void FullRedraw(benchmark::State& state) {
-  auto chart = MakeChart();
-  for (auto _ : state) {
-    chart->Paint2D();
-    benchmark::DoNotOptimize(chart->MyAuxBitmap->Image().constBits());
-  }
-}
-
-class TRatioReporter : public TCpuTimeReporter {
-public:
-  void PrintRatios() const {
-    const double marker = Get("MarkerDrag"), zoom = Get("ZoomRectangle"), copies = Get("OneCopy"),
-                 full = Get("FullRedraw");
-    if (copies > 0 && marker > 0 && zoom > 0)
-      std::printf(
-          "\n(CPU time) marker move / one copy %.2f, zoom move / one copy %.2f, full redraw / marker move %.1f\n",
-          marker / copies, zoom / copies, full / marker);
-    const double wheel = Get("WheelZoom"), pan = Get("Pan"), fresh = Get("NewViewRedraw");
-    if (fresh > 0 && wheel > 0 && pan > 0)
-      std::printf("(CPU time) wheel step / full redraw of a new view %.2f, pan move / full redraw of a new view %.2f\n",
-                  wheel / fresh, pan / fresh);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -155,11 +114,11 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("NewViewRedraw", NewViewRedraw)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("WheelZoom", WheelZoom)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Pan", Pan)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("OneCopy", OneCopy)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("FullRedraw", FullRedraw)->Unit(benchmark::kMicrosecond);
-  TRatioReporter reporter;
+  TBudgetReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  std::printf("\nBudgets (CPU time per pointer move or wheel step, 2 x 250,005 points):\n");
+  for (const char* name : {"MarkerDrag", "ZoomRectangle", "WheelZoom", "Pan", "NewViewRedraw"})
+    reporter.Budget(name, 16000, "us");
   benchmark::Shutdown();
   return 0;
 }

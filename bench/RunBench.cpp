@@ -4,9 +4,11 @@
 // Each run goes in a child process of its own, so that its peak resident memory is its own too.
 // The second argument journals the run as the window does; the journal alone is measured
 // per sample beside it.
-// The floor beside each run: ten arrays written once per sample and, every 20 samples, the new
-// samples reduced into the work area's pixel columns and only the columns they touched drawn again
-// on a kept picture. Its last picture is compared with the chart's.
+// For information, the floor beside each run: ten arrays written once per sample and, every 20
+// samples, the new samples reduced into the work area's pixel columns and only the columns they
+// touched drawn again on a kept picture. Its last picture is compared with the chart's. The
+// budgets follow the table: a refresh in the window at the end of the longest run, and the
+// resident memory the longest run holds beyond the shortest.
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
@@ -15,6 +17,8 @@
 #include "global/Global.h"
 #include "platform/Rounding.h"
 #include "shell/FMain.h"
+
+#include "BenchBudget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +37,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -229,6 +234,8 @@ TRunResult WholeRun(int samples, bool journaled) {
   r.TotalMs = std::chrono::duration<double, std::milli>(end - start - copyWall).count();
   r.LastThousandUs = std::chrono::duration<double, std::micro>(end - markStart).count() / (samples - markAt);
   r.LastThousandCpuUs = (CpuMs() - markCpu) * 1e3 / (samples - markAt);
+  // the run's own memory: the floor's arrays below are this benchmark's
+  r.PeakRssMiB = PeakRssMiB();
   {
     const auto n = static_cast<std::ptrdiff_t>(signal.NbPts());
     const std::vector<double> x(signal.XData[0].begin(), signal.XData[0].begin() + n);
@@ -241,7 +248,6 @@ TRunResult WholeRun(int samples, bool journaled) {
   }
   BoardClose();
   std::remove(BenchJournalPath().c_str());
-  r.PeakRssMiB = PeakRssMiB();
   return r;
 }
 
@@ -329,6 +335,11 @@ std::map<int, double>& RefreshCpuUs() {
   static std::map<int, double> times;
   return times;
 }
+// The same over the run's last tenth, where the store is largest.
+std::map<int, double>& LateRefreshCpuUs() {
+  static std::map<int, double> times;
+  return times;
+}
 
 double ThreadCpuUs() {
   timespec t{};
@@ -349,9 +360,9 @@ void BM_Refresh(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
   const bool window = mode != 0;
   constexpr int kSamples = 250004;
-  double spent = 0;
-  std::int64_t refreshes = 0;
+  std::vector<double> each;
   for (auto _ : state) {
+    each.clear();
     ResetGlobals();
     ResetAcquisition();
     QMainWindow frame;
@@ -384,17 +395,21 @@ void BM_Refresh(benchmark::State& state) {
         CopyChannelsToSignal(signal);
         chart->Paint2D();
       }
-      spent += ThreadCpuUs() - start;
-      ++refreshes;
+      each.push_back(ThreadCpuUs() - start);
     };
     actions.StartRealTime = [&] { StartRealTime(signal, actions); };
     actions.SetTpsReelDown = [](bool) {};
     TpsReelClick(true, actions);
     BoardClose();
   }
-  RefreshCpuUs()[mode] = spent / static_cast<double>(std::max<std::int64_t>(refreshes, 1));
+  const auto mean = [](auto from, auto to) {
+    return from == to ? 0.0 : std::accumulate(from, to, 0.0) / static_cast<double>(to - from);
+  };
+  RefreshCpuUs()[mode] = mean(each.begin(), each.end());
+  LateRefreshCpuUs()[mode] = mean(each.end() - static_cast<std::ptrdiff_t>(each.size() / 10), each.end());
   state.counters["cpu_us_per_refresh"] = RefreshCpuUs()[mode];
-  state.counters["refreshes"] = static_cast<double>(refreshes);
+  state.counters["cpu_us_per_refresh_last_tenth"] = LateRefreshCpuUs()[mode];
+  state.counters["refreshes"] = static_cast<double>(each.size());
 }
 
 double Median(std::vector<double> v) {
@@ -441,6 +456,19 @@ void PrintSummary() {
   if (windowChart != RefreshCpuUs().end() && inWindow != RefreshCpuUs().end() && windowChart->second > 0)
     std::printf("refresh cpu_us: the window's chart alone %.1f, window - its chart %.1f, window/its chart %.2f\n",
                 windowChart->second, inWindow->second - windowChart->second, inWindow->second / windowChart->second);
+
+  std::printf("\nBudgets (CPU time; memory as resident):\n");
+  if (const auto late = LateRefreshCpuUs().find(1); late != LateRefreshCpuUs().end())
+    TBudgetReporter::Print("refresh at 250,004 samples, window and status line", late->second / 1e3, 2.0, "ms");
+  // a sample's two channels and its time, in doubles
+  constexpr double kRunBytes = (250004.0 - 1004.0) * 3 * sizeof(double);
+  for (bool journaled : {false, true}) {
+    const auto small = m.find({1004, journaled}), big = m.find({250004, journaled});
+    if (small == m.end() || big == m.end()) continue;
+    TBudgetReporter::Print(journaled ? "peak RSS 250,004 - 1,004 samples, journaled"
+                                     : "peak RSS 250,004 - 1,004 samples",
+                           big->second.PeakRssMiB - small->second.PeakRssMiB, 2 * kRunBytes / (1024.0 * 1024.0), "MiB");
+  }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // under the folder given.
 #include "acquisition/Acquisition.h"
 #include "acquisition/RunJournal.h"
+#include "analysis/FitModels.h"
 #include "chart/Chart2D.h"
 #include "files/OpenSaveExport.h"
 #include "global/Global.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+void RunRecordSeeds(const std::filesystem::path& dir); // RunRecordSeeds.cpp
 
 namespace {
 
@@ -191,6 +196,26 @@ void DamagedRunSeeds(const fs::path& dir) {
 
 } // namespace
 
+// Each model's row on a few recorded shapes, as 12-bit levels every 10 ms.
+void AnalysisSeeds(const fs::path& dir) {
+  const std::pair<const char*, double (*)(double)> shapes[] = {
+      {"decay", [](double t) { return 95 * std::exp(-t / 0.6) + 2; }},
+      {"sine", [](double t) { return 40 * std::sin(3.141592653589793 * t) + 50; }},
+      {"damped", [](double t) { return 45 * std::exp(-t / 1.2) * std::sin(12.566370614359172 * t + 0.3) + 50; }},
+      {"ramp", [](double t) { return 10 + 30 * t; }},
+  };
+  for (const TFitModelRow& row : FitModels())
+    for (const auto& [name, shape] : shapes) {
+      std::string bytes{static_cast<char>(row.Model), 1, 9};
+      for (int i = 0; i < 250; ++i) {
+        const auto level =
+            static_cast<std::uint16_t>(std::lround(std::clamp(shape(i * 0.01), 0.0, 100.0) / 100 * 4095));
+        bytes.append(reinterpret_cast<const char*>(&level), 2);
+      }
+      WriteBytes(dir / (std::string(row.Name) + " " + name), bytes);
+    }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s corpus-folder\n", argv[0]);
@@ -208,5 +233,7 @@ int main(int argc, char** argv) {
   RunFileSeeds(Folder(root, "open"));
   DamagedRunSeeds(Folder(root, "open"));
   JournalSeeds(Folder(root, "journal"));
+  RunRecordSeeds(Folder(root, "run_records"));
+  AnalysisSeeds(Folder(root, "analysis"));
   return 0;
 }

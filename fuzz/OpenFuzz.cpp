@@ -1,6 +1,6 @@
-// The whole Open path on one input: the file read, the chart set up as the main window sets
-// it up after an Open, a full repaint, and the CSV export of what it shows. The chart is
-// small and the input short, so that each input costs little whatever its extents.
+// The whole Open path on one input: the named Open of the window and the command line, into
+// the chart set up as the window sets it up, its refresh, then the CSV export of what it
+// shows. The chart is small and the input short, so that each input costs little.
 #include "FirstButtonDialogs.h"
 #include "FuzzFile.h"
 #include "Structured.h"
@@ -13,52 +13,29 @@
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "shell/MainChart.h"
 
 #include <QApplication>
 
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 TChart2D* Chart = nullptr;
 std::string CsvPath;
+// The named Open takes .qndr names only: a link of that name to the input's file.
+std::string RunPath;
 
-void RemoveCsv() { std::remove(CsvPath.c_str()); }
-
-// The main window's chart set-up at start: both channels, their colours, units and digits.
-void SetUpChart(TChart2D& chart) {
-  chart.resize(200, 120);
-  TSignal& signal = chart.Signal();
-  signal.SetNbCrv(2);
-  signal.SetOffsetX(0.0);
-  signal.SetOffsetY(0.0);
-  signal.SetHeight(100.0);
-  signal.SetCurveState(0, true);
-  signal.Color[0] = 200;
-  signal.SetCurveState(1, true);
-  signal.Color[1] = 51200;
-  chart.Rules().SetHUnitText("s");
-  chart.Rules().SetVUnitText("%");
-  chart.Rules().SetDigitsX(2);
-  chart.Rules().SetDigitsY(2);
+TFuzzFile& InputFile() {
+  static TFuzzFile file;
+  return file;
 }
 
-// What the main window runs after a file was read: ChangeXValues, the total time from the
-// count, the width, then DisplayMainConfig's refresh.
-void ShowAsTheWindowDoes(TChart2D& chart) {
-  TSignal& signal = chart.Signal();
-  std::vector<double> x(static_cast<std::size_t>(std::max(signal.NbPts(), 0)));
-  for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<int>(i) * TimeStep;
-  signal.WriteX(0, 0, x);
-  signal.WriteX(1, 0, x);
-  TotalTime = (signal.NbPts() - 1) * TimeStep;
-  signal.SetWidth(TotalTime);
-  RequestedTotalTime = TotalTime;
-  CopyChannelsToSignal(signal);
-  chart.Paint2D();
+void RemoveFiles() {
+  std::remove(CsvPath.c_str());
+  std::remove(RunPath.c_str());
 }
 
 } // namespace
@@ -68,12 +45,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QApplication app(*argc, *argv);
   static TFirstButton dialogs;
   SetDialogs(&dialogs);
+  // small, so that each input costs little whatever its extents
   static TChart2D chart;
-  SetUpChart(chart);
+  StartMainChart(chart, 200, 120);
   Chart = &chart;
   const char* dir = std::getenv("TMPDIR");
-  CsvPath = std::string(dir && *dir ? dir : "/tmp") + "/quindral_fuzz_open_" + std::to_string(getpid()) + ".csv";
-  std::atexit(RemoveCsv);
+  const std::string base = std::string(dir && *dir ? dir : "/tmp") + "/quindral_fuzz_open_" + std::to_string(getpid());
+  CsvPath = base + ".csv";
+  RunPath = base + ".qndr";
+  std::remove(RunPath.c_str());
+  if (symlink(InputFile().Holding(nullptr, 0).c_str(), RunPath.c_str()) != 0) std::abort();
+  std::atexit(RemoveFiles);
   return 0;
 }
 
@@ -85,24 +67,18 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static TFuzzFile file;
+  InputFile().Holding(data, size);
   const double step = TimeStep;
   const int points = Chart->Signal().NbPts();
   bool read = false;
-  try {
-    TBinaryFile F;
-    F.Reset(file.Holding(data, size));
-    read = ReadWriteAcquisition(F, *Chart, false);
-    F.Close();
-  } catch (const Exception&) {
+  OpenNamedAcquisitionFile(RunPath, *Chart, MainChartOpenActions(*Chart, [&](const std::string&) { read = true; }));
+  if (!read) {
     // a refused file changes nothing
     if (std::memcmp(&step, &TimeStep, sizeof step) != 0 || Chart->Signal().NbPts() != points) std::abort();
     return 0;
   }
-  if (!read) return 0;
   if (Chart->Signal().NbPts() > MaxRunPoints || !IsUsableTimeStep(TimeStep)) std::abort();
   try {
-    ShowAsTheWindowDoes(*Chart);
     WriteCsvFile(CsvPath, Chart->Signal());
   } catch (const Exception&) {
     // what the user would be told, a file that cannot be written say, is no fault

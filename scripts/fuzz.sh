@@ -2,8 +2,8 @@
 # Builds the fuzz targets with clang into build-fuzz/ (or $FUZZ_BUILD_DIR) and runs each
 # reader in turn, one job at a time and at the lowest priority.
 #   scripts/fuzz.sh [seconds per target] [target ...]
-# Targets: calibration text_to_float number_format bmp run_file journal open (default: all). The
-# corpora grow in build-fuzz/corpus/<target>, seeded by the program's own writers; crashes land
+# Targets: calibration text_to_float number_format bmp run_file journal open run_records analysis formula (default: all).
+# The corpora grow in build-fuzz/corpus/<target>, seeded by the program's own writers; crashes land
 # in build-fuzz/crashes/<target>.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +11,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(calibration text_to_float number_format bmp run_file journal open)
+[ ${#targets[@]} -gt 0 ] || targets=(calibration text_to_float number_format bmp run_file journal open run_records analysis formula)
 
 "$root/scripts/setup.sh"
 
@@ -38,7 +38,7 @@ status=0
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   crashes="$build/crashes/$t"
-  mkdir -p "$corpus" "$crashes"
+  mkdir -p "$corpus" "$crashes" "$build/seeds/$t"
   echo "== fuzz_$t for ${seconds}s"
   rc=0
   nice -n 19 "$build/fuzz_$t" "$corpus" "$build/seeds/$t" -max_total_time="$seconds" \

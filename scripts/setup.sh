@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libqt6printsupport6 qt6-svg-dev libgl-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libqcustomplot-dev libxlsxwriter-dev libgsl-dev libsigrok-dev
+  libmuparser-dev libfftw3-dev
   libopenblas-serial-dev
   clang clang-format libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2 xvfb xauth x11-apps x11-utils libx11-dev imagemagick xdotool openbox unzip

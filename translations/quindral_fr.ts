@@ -2,6 +2,87 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>The printed page, as File &gt; Print writes a PDF file</source>
+        <translation>La page imprimée, telle que Fichier &gt; Imprimer l&apos;écrit dans un fichier PDF</translation>
+    </message>
+    <message>
+        <source>Usage: quindral --export KIND --output FILE|FOLDER RUN.qndr...
+       quindral --list-exports | --version | --help
+</source>
+        <translation>Usage : quindral --export KIND --output FILE|FOLDER RUN.qndr...
+        quindral --list-exports | --version | --help
+</translation>
+    </message>
+    <message>
+        <source>with several runs, --output names an existing folder: %1</source>
+        <translation>avec plusieurs enregistrements, --output désigne un dossier existant : %1</translation>
+    </message>
+    <message>
+        <source>the run could not be read</source>
+        <translation>l&apos;enregistrement n&apos;a pas pu être lu</translation>
+    </message>
+    <message>
+        <source>not exported: %1 was written from another run already</source>
+        <translation>non exporté : %1 a déjà été écrit à partir d&apos;un autre enregistrement</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>le fichier n&apos;a pas pu être écrit</translation>
+    </message>
+    <message>
+        <source>Exports run files without a window, byte for byte as File &gt; Export and File &gt; Print write them.</source>
+        <translation>Exporte des fichiers d&apos;enregistrement sans fenêtre, octet pour octet comme Fichier &gt; Exporter et Fichier &gt; Imprimer les écrivent.</translation>
+    </message>
+    <message>
+        <source>Shows this help.</source>
+        <translation>Affiche cette aide.</translation>
+    </message>
+    <message>
+        <source>Shows the program&apos;s version.</source>
+        <translation>Affiche la version du programme.</translation>
+    </message>
+    <message>
+        <source>Lists the kinds --export writes, one a line: its name, a tab, what it is.</source>
+        <translation>Liste les types qu&apos;écrit --export, un par ligne : son nom, une tabulation, ce qu&apos;il est.</translation>
+    </message>
+    <message>
+        <source>Writes each run as KIND: %1.</source>
+        <translation>Écrit chaque enregistrement au type KIND : %1.</translation>
+    </message>
+    <message>
+        <source>The file written for one run; for several, the existing folder that receives one file a run, named after the run with the kind&apos;s extension.</source>
+        <translation>Le fichier écrit pour un enregistrement ; pour plusieurs, le dossier existant qui reçoit un fichier par enregistrement, nommé d&apos;après l&apos;enregistrement avec l&apos;extension du type.</translation>
+    </message>
+    <message>
+        <source>The run files to export.</source>
+        <translation>Les fichiers d&apos;enregistrement à exporter.</translation>
+    </message>
+    <message>
+        <source>Exit codes: 0 every run written; 1 a run refused or a file not written, named on the error output with the reason; 2 a command line that cannot be followed.
+</source>
+        <translation>Codes de sortie : 0 tous les enregistrements écrits ; 1 un enregistrement refusé ou un fichier non écrit, nommé sur la sortie d&apos;erreur avec la raison ; 2 une ligne de commande impossible à suivre.
+</translation>
+    </message>
+    <message>
+        <source>--export KIND is needed</source>
+        <translation>--export KIND est nécessaire</translation>
+    </message>
+    <message>
+        <source>no export kind &quot;%1&quot;; the kinds are %2</source>
+        <translation>aucun type d&apos;export « %1 » ; les types sont %2</translation>
+    </message>
+    <message>
+        <source>--output FILE|FOLDER is needed</source>
+        <translation>--output FILE|FOLDER est nécessaire</translation>
+    </message>
+    <message>
+        <source>no run file named</source>
+        <translation>aucun fichier d&apos;enregistrement donné</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>Warning</source>
@@ -41,6 +122,34 @@
     <message>
         <source><byte value="xd"/>This file already exists.<byte value="xd"/>Replace it?</source>
         <translation><byte value="xd"/>Ce fichier existe déjà.<byte value="xd"/>Le remplacer ?</translation>
+    </message>
+    <message>
+        <source>The file is damaged: </source>
+        <translation>Le fichier est endommagé : </translation>
+    </message>
+    <message>
+        <source>it holds %1 bytes, fewer than its header of %2</source>
+        <translation>il contient %1 octets, moins que son en-tête de %2</translation>
+    </message>
+    <message>
+        <source>it announces %1 samples</source>
+        <translation>il annonce %1 échantillons</translation>
+    </message>
+    <message>
+        <source>it announces %1 samples, more than the %2 of the longest run</source>
+        <translation>il annonce %1 échantillons, plus que les %2 de la mesure la plus longue</translation>
+    </message>
+    <message>
+        <source>%1 samples need %2 bytes, it holds %3</source>
+        <translation>%1 échantillons demandent %2 octets, il en contient %3</translation>
+    </message>
+    <message>
+        <source>its time step is %1 s</source>
+        <translation>son pas de temps est de %1 s</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a run Quindral can read. The file is damaged: %2</source>
+        <translation>« %1 » n’est pas une mesure que Quindral sait lire. Le fichier est endommagé : %2</translation>
     </message>
 </context>
 <context>
@@ -387,6 +496,30 @@
         <source>%1      File: %2      Board serial number: %3</source>
         <translation>%1      Fichier : %2      Numéro de série de la carte : %3</translation>
     </message>
+    <message>
+        <source>Damped sine</source>
+        <translation>Sinusoïde amortie</translation>
+    </message>
+    <message>
+        <source>too few points for a standard error</source>
+        <translation>trop peu de points pour une erreur type</translation>
+    </message>
+    <message>
+        <source>the values are too large to fit</source>
+        <translation>des valeurs trop grandes pour un ajustement</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>mémoire insuffisante</translation>
+    </message>
+    <message>
+        <source>The data do not determine this fit: the error of %1 exceeds its value</source>
+        <translation>Les données ne déterminent pas cet ajustement : l’erreur de %1 dépasse sa valeur</translation>
+    </message>
+    <message>
+        <source>the data do not determine this fit</source>
+        <translation>les données ne déterminent pas cet ajustement</translation>
+    </message>
 </context>
 <context>
     <name>TCurveRow</name>
@@ -443,6 +576,65 @@
     </message>
 </context>
 <context>
+    <name>TFormula</name>
+    <message>
+        <source>unexpected operator</source>
+        <translation>opérateur inattendu</translation>
+    </message>
+    <message>
+        <source>unknown name</source>
+        <translation>nom inconnu</translation>
+    </message>
+    <message>
+        <source>the formula ends too early</source>
+        <translation>la formule s’arrête trop tôt</translation>
+    </message>
+    <message>
+        <source>unexpected comma</source>
+        <translation>virgule inattendue</translation>
+    </message>
+    <message>
+        <source>an operator is missing</source>
+        <translation>il manque un opérateur</translation>
+    </message>
+    <message>
+        <source>unexpected parenthesis</source>
+        <translation>parenthèse inattendue</translation>
+    </message>
+    <message>
+        <source>a parenthesis is not closed</source>
+        <translation>une parenthèse n’est pas fermée</translation>
+    </message>
+    <message>
+        <source>too many arguments</source>
+        <translation>trop d’arguments</translation>
+    </message>
+    <message>
+        <source>too few arguments</source>
+        <translation>pas assez d’arguments</translation>
+    </message>
+    <message>
+        <source>the formula is empty</source>
+        <translation>la formule est vide</translation>
+    </message>
+    <message>
+        <source>an incomplete condition</source>
+        <translation>une condition incomplète</translation>
+    </message>
+    <message>
+        <source>not a formula</source>
+        <translation>ce n’est pas une formule</translation>
+    </message>
+    <message>
+        <source>%1 at character %2</source>
+        <translation>%1 au caractère %2</translation>
+    </message>
+    <message>
+        <source>a curve cannot be assigned</source>
+        <translation>une courbe ne peut pas recevoir de valeur</translation>
+    </message>
+</context>
+<context>
     <name>TMarkerReadingsPanel</name>
     <message>
         <source>Curve values at the vertical markers</source>
@@ -455,6 +647,106 @@
     <message>
         <source>Curve %1</source>
         <translation>Courbe %1</translation>
+    </message>
+</context>
+<context>
+    <name>TSampleTiming</name>
+    <message>
+        <source>1 late sample</source>
+        <translation>1 échantillon en retard</translation>
+    </message>
+    <message>
+        <source>%1 late samples</source>
+        <translation>%1 échantillons en retard</translation>
+    </message>
+    <message>
+        <source>1 missed sample</source>
+        <translation>1 échantillon manqué</translation>
+    </message>
+    <message>
+        <source>%1 missed samples</source>
+        <translation>%1 échantillons manqués</translation>
+    </message>
+    <message>
+        <source>The computer was suspended for %1: the run ends with the %2 samples taken before.</source>
+        <translation>L’ordinateur a été mis en veille pendant %1 : l’enregistrement s’arrête aux %2 échantillons pris avant.</translation>
+    </message>
+</context>
+<context>
+    <name>TSignalMeasures</name>
+    <message>
+        <source>fewer than two crossings of the mean</source>
+        <translation>moins de deux passages par la moyenne</translation>
+    </message>
+    <message>
+        <source>too few points</source>
+        <translation>trop peu de points</translation>
+    </message>
+    <message>
+        <source>the signal is flat</source>
+        <translation>le signal est plat</translation>
+    </message>
+    <message>
+        <source>not one whole period</source>
+        <translation>pas une seule période entière</translation>
+    </message>
+    <message>
+        <source>no whole rising edge</source>
+        <translation>aucun front montant entier</translation>
+    </message>
+    <message>
+        <source>no whole falling edge</source>
+        <translation>aucun front descendant entier</translation>
+    </message>
+    <message>
+        <source>no rising edge</source>
+        <translation>aucun front montant</translation>
+    </message>
+    <message>
+        <source>too few points for a spectrum</source>
+        <translation>trop peu de points pour un spectre</translation>
+    </message>
+    <message>
+        <source>no sampling step</source>
+        <translation>aucun pas d’échantillonnage</translation>
+    </message>
+    <message>
+        <source>the stretch has a gap</source>
+        <translation>la plage contient une lacune</translation>
+    </message>
+</context>
+<context>
+    <name>TStepChoice</name>
+    <message>
+        <source>d</source>
+        <translation>j</translation>
+    </message>
+    <message>
+        <source>From %1 s to %2 s (%3) at a step of %4</source>
+        <translation>De %1 s à %2 s (%3) au pas de %4</translation>
+    </message>
+    <message>
+        <source>%1 s is outside the total times of a run. %2 s was taken.<byte value="xd"/>%3.</source>
+        <translation>%1 s est hors des durées possibles d’un enregistrement. %2 s a été retenu.<byte value="xd"/>%3.</translation>
+    </message>
+</context>
+<context>
+    <name>TTrigger</name>
+    <message>
+        <source>%1 falling through %2</source>
+        <translation>%1 descendant sous %2</translation>
+    </message>
+    <message>
+        <source>%1 rising through %2</source>
+        <translation>%1 montant au-dessus de %2</translation>
+    </message>
+    <message>
+        <source>Starting in %1 s, then waiting: %2</source>
+        <translation>Départ dans %1 s, puis attente : %2</translation>
+    </message>
+    <message>
+        <source>Waiting: %1</source>
+        <translation>Attente : %1</translation>
     </message>
 </context>
 <context>
@@ -710,6 +1002,50 @@
     <message>
         <source>A&amp;nalysis</source>
         <translation>A&amp;nalyse</translation>
+    </message>
+    <message>
+        <source>Length of the next run, from %1 to %2 s: type it and press Enter</source>
+        <translation>Durée de la prochaine mesure, de %1 à %2 s : tapez-la puis Entrée</translation>
+    </message>
+    <message>
+        <source>from %1 to %2 s</source>
+        <translation>de %1 à %2 s</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number of seconds: the next run takes %2 s (%3).</source>
+        <translation>« %1 » n’est pas un nombre de secondes : la prochaine mesure durera %2 s (%3).</translation>
+    </message>
+    <message>
+        <source>%1 s is shorter than the shortest run: the next run takes %2 s (%3).</source>
+        <translation>%1 s est en deçà de la mesure la plus courte : la prochaine mesure durera %2 s (%3).</translation>
+    </message>
+    <message>
+        <source>%1 s is longer than the longest run: the next run takes %2 s (%3).</source>
+        <translation>%1 s dépasse la mesure la plus longue : la prochaine mesure durera %2 s (%3).</translation>
+    </message>
+    <message>
+        <source>Save the recorded run before a new run replaces it?</source>
+        <translation>Enregistrer l’acquisition avant qu’une nouvelle mesure la remplace ?</translation>
+    </message>
+    <message>
+        <source>curve %1</source>
+        <translation>courbe %1</translation>
+    </message>
+    <message>
+        <source>%1 written: %2 of %3 points, %4, %5.</source>
+        <translation>%1 écrit : %2 points sur %3, %4, %5.</translation>
+    </message>
+    <message>
+        <source>the zoomed window</source>
+        <translation>la fenêtre zoomée</translation>
+    </message>
+    <message>
+        <source>the whole run</source>
+        <translation>toute la mesure</translation>
+    </message>
+    <message>
+        <source>no curve shown</source>
+        <translation>aucune courbe affichée</translation>
     </message>
     <message>
         <source>A run is in progress. Stop it and connect the board now?</source>

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 TDataArray LineX1Data;
 TDataArray LineX20Data;
@@ -21,7 +22,19 @@ void BoardClose() { QUINDRAL_CloseBoard(&BoardHandle); }
 
 void BoardReadSerial() { QUINDRAL_GetSerialNumber(&BoardHandle, &SerialNumber); }
 
-void BoardSetTimeStep(std::int32_t step) { QUINDRAL_SetTimeStep(&BoardHandle, step); }
+namespace {
+
+constexpr double BoardTicksPerSecond = 625000.0;
+std::int32_t StepGiven = 0;
+
+} // namespace
+
+void BoardSetTimeStep(std::int32_t step) {
+  QUINDRAL_SetTimeStep(&BoardHandle, step);
+  StepGiven = step;
+}
+
+double BoardTimeStep() { return StepGiven > 0 ? StepGiven / BoardTicksPerSecond : 0.01; }
 
 void BoardSetNbPts(std::int32_t quarterCount) { QUINDRAL_SetAcqNbPts(&BoardHandle, quarterCount); }
 
@@ -44,13 +57,16 @@ void PlanAcquisition() {
   BoardSetNbPts(AcqNbPoints / 4);
 }
 
-bool IsUsableTimeStep(double step) { return std::isnormal(step) && step > 0.0; }
+bool IsUsableTimeStep(double step) {
+  return std::isnormal(step) && step > 0.0 && step <= std::numeric_limits<std::int32_t>::max() / BoardTicksPerSecond;
+}
 
 void ResetAcquisition() {
   LineX1Data.clear();
   LineX20Data.clear();
   AcqNbPoints = 1;
   BoardHandle = 0;
+  StepGiven = 0;
   RawValues[0] = RawValues[1] = 0;
   PercentValues[0] = PercentValues[1] = 0.0;
 }

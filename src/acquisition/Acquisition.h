@@ -13,8 +13,9 @@ extern std::int32_t AcqNbPoints; // planned number of samples of the next run
 // store holds one element more.
 inline constexpr std::int32_t MaxRunPoints = (2500 * 100 / 4 + 1) * 4 + 1;
 
-// A step a run can have been recorded with: finite, above zero and not denormal. Files and
-// journals with any other are damaged.
+// A step a run can have been recorded with: finite, above zero, not denormal and no longer than
+// a board can be given (a 32-bit count of 1/625000 s, about 57 min). Files and journals with any
+// other are damaged.
 bool IsUsableTimeStep(double step);
 extern std::int32_t BoardHandle; // 0 before the first call; the library's afterwards
 
@@ -23,6 +24,9 @@ std::int32_t BoardInit(); // the board variable after the call: 0 when the board
 void BoardClose();
 void BoardReadSerial(); // into SerialNumber
 void BoardSetTimeStep(std::int32_t step);
+// The step the board samples at, in seconds: the one it was last given (10 ms before that). A
+// new run takes it, whatever step the run in memory came with.
+double BoardTimeStep();
 void BoardSetNbPts(std::int32_t quarterCount);
 void BoardStart();
 void BoardReadSample(); // into RawValues and PercentValues

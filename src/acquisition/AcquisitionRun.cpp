@@ -6,7 +6,6 @@
 #include "global/Curves.h"
 #include "global/Global.h"
 #include "platform/Exceptions.h"
-#include "store/RowLength.h"
 #include "store/Signal.h"
 
 #include <algorithm>
@@ -45,8 +44,8 @@ struct TRunGuard {
 // During a run the store and both arrays hold one element more than the samples taken.
 void SizeRun(TSignal& Signal, int nbPts) {
   Signal.SetNbPts(nbPts);
-  SetLength(LineX1Data, static_cast<std::size_t>(Signal.NbPts()));
-  SetLength(LineX20Data, static_cast<std::size_t>(Signal.NbPts()));
+  LineX1Data.resize(static_cast<std::size_t>(Signal.NbPts()), 0.0);
+  LineX20Data.resize(static_cast<std::size_t>(Signal.NbPts()), 0.0);
 }
 
 // The journal only guards the run: when it cannot be written the run goes on without it,
@@ -336,39 +335,15 @@ void TpsReelClick(bool bDown, const TRunActions& actions) {
 // the points since the last refresh are new, in the arrays and in the store alike.
 void CopyChannelsToSignal(TSignal& Signal) {
   const auto at = [](const TDataArray& a, int i) { return static_cast<std::size_t>(i) < a.size() ? a[i] : 0.0; };
-  const int from = std::min(ChannelsUnchangedBelow, Signal.ChangedFrom(srChannels));
+  const int from = std::min(ChannelsUnchangedBelow, Signal.ChangedFrom());
   ChannelsUnchangedBelow = 0;
   const std::span<const TCurveRow> curves = Curves();
-  const int n = Signal.NbPts();
-  if (curves.size() <= static_cast<std::size_t>(Signal.NbCrv())) {
-    // every store below holds, so a curve's points go in a block at a time
-    constexpr int kBlock = 256;
-    double line1[kBlock], line2[kBlock], values[kBlock];
-    const auto inBoth = static_cast<int>(std::min(LineX1Data.size(), LineX20Data.size()));
-    for (int begin = from; begin < n; begin += kBlock) {
-      const int count = std::min(kBlock, n - begin);
-      // the channels read once for every curve, and tested against their lengths only near them
-      if (begin + count <= inBoth) {
-        std::copy_n(LineX1Data.begin() + begin, count, line1);
-        std::copy_n(LineX20Data.begin() + begin, count, line2);
-      } else {
-        for (int k = 0; k < count; ++k) {
-          line1[k] = at(LineX1Data, begin + k);
-          line2[k] = at(LineX20Data, begin + k);
-        }
-      }
-      for (std::size_t c = 0; c < curves.size(); ++c) {
-        const TCurveSource source = curves[c].Source;
-        for (int k = 0; k < count; ++k) values[k] = source(line1[k], line2[k]);
-        Signal.WriteY(static_cast<int>(c), begin, std::span<const double>(values, static_cast<std::size_t>(count)));
-      }
+  std::vector<double> values(static_cast<std::size_t>(std::max(Signal.NbPts() - from, 0)));
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const int i = from + static_cast<int>(k);
+      values[k] = curves[c].Source(at(LineX1Data, i), at(LineX20Data, i));
     }
-  } else {
-    for (int i = from; i < n; ++i) {
-      const double line1 = at(LineX1Data, i), line2 = at(LineX20Data, i);
-      for (std::size_t c = 0; c < curves.size(); ++c)
-        Signal.SetYData(static_cast<int>(c), i, curves[c].Source(line1, line2));
-    }
+    Signal.WriteY(static_cast<int>(c), from, values);
   }
-  Signal.CaughtUp(srChannels);
 }

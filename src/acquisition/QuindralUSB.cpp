@@ -1,34 +1,13 @@
 #include "acquisition/QuindralUSB.h"
 
-#include <array>
-#include <cstddef>
-
 #include <dlfcn.h>
 #include <link.h>
 
 std::uint16_t RawValues[2] = {0, 0};
 double PercentValues[2] = {0.0, 0.0};
 
-namespace {
-
-double Percent(std::uint16_t raw) { return static_cast<double>(raw) / 4095.0 * 100.0; }
-
-// Every level of the board's 12 bits, divided once rather than twice a sample.
-const std::array<double, 4096>& PercentOfLevel() {
-  static const std::array<double, 4096> table = [] {
-    std::array<double, 4096> t{};
-    for (std::size_t raw = 0; raw < t.size(); ++raw) t[raw] = Percent(static_cast<std::uint16_t>(raw));
-    return t;
-  }();
-  return table;
-}
-
-} // namespace
-
 void ConvertToPercent() {
-  const std::array<double, 4096>& table = PercentOfLevel();
-  for (int k = 0; k < 2; ++k)
-    PercentValues[k] = RawValues[k] < table.size() ? table[RawValues[k]] : Percent(RawValues[k]);
+  for (int k = 0; k < 2; ++k) PercentValues[k] = static_cast<double>(RawValues[k]) / 4095.0 * 100.0;
 }
 
 std::string MissingBoardOperation(void* handle) {

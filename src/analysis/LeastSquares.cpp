@@ -79,8 +79,7 @@ TFitResult Failed(std::string error) {
 void FillErrors(TFitResult& r, std::size_t n, const std::vector<double>& unscaled) {
   const std::size_t p = r.Params.size();
   r.Rmse = std::sqrt(r.Rss / static_cast<double>(n));
-  // with as many points as parameters the curve goes through them all and says nothing of the spread
-  const double variance = n > p ? r.Rss / static_cast<double>(n - p) : std::numeric_limits<double>::quiet_NaN();
+  const double variance = r.Rss / static_cast<double>(n - p);
   r.StdErrors.assign(p, 0);
   for (std::size_t i = 0; i < p; ++i) r.StdErrors[i] = std::sqrt(variance * unscaled[i * p + i]);
 }

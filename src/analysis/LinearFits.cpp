@@ -2,13 +2,14 @@
 
 #include "analysis/FitDetail.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace analysis_detail {
 
 TFitResult FitProportional(std::span<const double> x, std::span<const double> y) {
   TLeastSquares ls = SolveByQR({std::vector<double>(x.begin(), x.end())}, y);
-  if (!ls.Ok) return Failed("every x is zero");
+  if (!ls.Ok) return Failed(QUINDRAL_TEXT("TChartAnalysis", "every x is zero"));
   TFitResult r{};
   r.Ok = true;
   r.Params = ls.Coef;
@@ -17,58 +18,50 @@ TFitResult FitProportional(std::span<const double> x, std::span<const double> y)
   return r;
 }
 
-// The QR of the columns [1, x] worked out by hand: reflecting the column of ones away
-// centres x and y, so one pass of centred sums gives R, and the residuals' sum follows from
-// them as Syy − a·Sxy. That difference cancels the digits of a close fit: when the residuals
-// are small against the spread of y, a second pass takes them from the points.
+// About the means, pass by pass: the slope from the centred sums, the residuals from the points.
 TFitResult FitAffine(std::span<const double> x, std::span<const double> y) {
   const std::size_t n = y.size();
   const double dn = static_cast<double>(n);
-  const TCentred c = CentredSums(x, y);
-  // a value that is not a number leaves its mark on the sums; the sums alone can also overflow
-  if (!std::isfinite(c.Xx + c.Xy + c.Yy) && !AllFinite(x, y)) return Failed(kNotANumber);
-  const double sxx = c.Xx - c.Dx * c.Dx / dn;
-  const double sxy = c.Xy - c.Dx * c.Dy / dn;
-  const double syy = c.Yy - c.Dy * c.Dy / dn;
-  const double cx = c.Cx + c.Dx / dn, cy = c.Cy + c.Dy / dn;
-  if (!(sxx > 0)) return Failed("one x value only");
+  double mx = 0, my = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    mx += x[i] / dn;
+    my += y[i] / dn;
+  }
+  double sxx = 0, sxy = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    sxx += (x[i] - mx) * (x[i] - mx);
+    sxy += (x[i] - mx) * (y[i] - my);
+  }
+  if (!(sxx > 0)) return Failed(QUINDRAL_TEXT("TChartAnalysis", "one x value only"));
   const double a = sxy / sxx;
-  double rss = syy - a * sxy;
-  // at most two of the sums' digits lost to the difference
-  if (!(rss >= kShortcutShare * syy)) {
-    rss = 0;
-#pragma omp simd reduction(+ : rss)
-    for (std::size_t i = 0; i < n; ++i) {
-      const double e = y[i] - cy - a * (x[i] - cx);
-      rss += e * e;
-    }
+  double rss = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double e = y[i] - my - a * (x[i] - mx);
+    rss += e * e;
   }
   TFitResult r{};
   r.Ok = true;
-  r.Params = {a, cy - a * cx};
+  r.Params = {a, my - a * mx};
   r.Rss = rss;
   // b = ȳ − a·x̄ with ȳ and a uncorrelated
-  FillErrors(r, n, {1 / sxx, -cx / sxx, -cx / sxx, 1 / dn + cx * cx / sxx});
+  FillErrors(r, n, {1 / sxx, -mx / sxx, -mx / sxx, 1 / dn + mx * mx / sxx});
   return r;
 }
 
 // Fitted in t = (x − c) / s, which keeps the columns 1, t and t² apart, then taken back to x.
 TFitResult FitQuadratic(std::span<const double> x, std::span<const double> y) {
   const std::size_t n = y.size();
-  double lo = x[0], hi = x[0], sum = 0;
-  for (double v : x) {
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
-    sum += v;
-  }
-  const double c = sum / static_cast<double>(n), s = (hi - lo) / 2;
+  const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+  double c = 0;
+  for (double v : x) c += v / static_cast<double>(n);
+  const double s = (*hi - *lo) / 2;
   std::vector<double> t2(n), t1(n), one(n, 1.0);
   for (std::size_t i = 0; i < n; ++i) {
     t1[i] = (x[i] - c) / s;
     t2[i] = t1[i] * t1[i];
   }
   TLeastSquares ls = SolveByQR({std::move(t2), std::move(t1), std::move(one)}, y);
-  if (!ls.Ok) return Failed("two x values only");
+  if (!ls.Ok) return Failed(QUINDRAL_TEXT("TChartAnalysis", "two x values only"));
   const double al = ls.Coef[0], be = ls.Coef[1], ga = ls.Coef[2];
   // params = M·θ
   const double m[3][3] = {{1 / (s * s), 0, 0}, {-2 * c / (s * s), 1 / s, 0}, {c * c / (s * s), -c / s, 1}};

@@ -1,6 +1,5 @@
 #include "chart/Chart2D.h"
 
-#include "chart/PaintedView.h"
 #include "platform/Printer.h"
 
 #include <QPaintEvent>

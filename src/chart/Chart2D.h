@@ -25,8 +25,6 @@
 #include <vector>
 
 class TChart2D;
-class TColumnStrokes;
-struct TPaintedView;
 
 enum CHART2D_TDrawMode : std::uint8_t { CHART2D_NORMAL, CHART2D_SPECTRAL, CHART2D_VISUAL };
 enum CHART2D_TAxisMode : std::uint8_t { LINEAR, LOGARITMIC };
@@ -151,9 +149,6 @@ public:
 
   // Paint pipeline.
   void Paint2D();
-  // The next Paint2D draws the whole picture, as after a change of view, even when only a few
-  // columns changed or none did.
-  void RedrawWhole();
   void Paint();
   void fClear(TColor Color);
   void FillBackground();
@@ -221,6 +216,10 @@ public:
   const std::vector<TLegendEntry>& Legend() const { return MyLegend; }
   // The legend's rectangle in the last picture; empty when none was drawn.
   TRect LegendRect() const { return MyLegendRect; }
+  // A left click on a curve's name in the legend goes here, with the curve, and no further.
+  void SetOnLegendClick(std::function<void(int curve)> v) { FOnLegendClick = std::move(v); }
+  // The curve named at that point of the last picture's legend; -1 for none.
+  int LegendCurveAt(int X, int Y) const;
   // Curves on the work area's first or last row are drawn one row inside, where the frame
   // does not hide them.
   bool CurvesOffFrame() const { return MyCurvesOffFrame; }
@@ -233,6 +232,10 @@ public:
   std::vector<TChartOverlay> Overlays;
   TPageNotes PageNotes;
   void DrawOverlays();
+  // The host's box on screen in the last picture (empty for none), and the host's widgets laid
+  // over the work area, which the box's first place keeps clear of. Its title's drag moves it.
+  TRect OverlayBoxRect() const { return MyBoxRect; }
+  std::vector<TRect> Taken;
 
   // Read-only views of private state, for the drawing steps' tests. The tables of hidden
   // curves are built here when they were left for later.
@@ -293,23 +296,9 @@ private:
   bool FillsCoverThePicture() const;
   // Paint lays nothing over the static picture: no marker, legend or zoom rectangle.
   bool NothingOverThePicture() const;
-  // A refresh with the view of the last picture draws again only the columns whose curve changed.
-  bool ColumnRedrawFits() const;
-  void TakeView(TPaintedView& v) const; // into v's own storage, which a refresh reuses
-  void TakeShownDrawing(TPaintedView& v) const;
-  void RememberPaintedView();
-  void RememberShownDrawing();
-  bool RedrawChangedColumns();
-  void ComposeColumns(int left, int right);
-  void DrawGridColumns(int left, int right);
   // A curve's columns clipped at the view's first or last row moved a step inside, where they
-  // do not read as the frame; the columns from `from` on.
-  static void MoveOffFrame(std::vector<CHART2D_TColumn>& t, int first, int last, int step, std::size_t from = 0);
-  // With strokes, the curve's column strokes join those of the curves drawn before it.
-  void DrawCurve(int nCurve, TColumnStrokes* strokes);
-  // The columns first ... last of a table as the screen's picture gets it, drawn again cut to the band.
-  void DrawColumnRange(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, std::size_t first, std::size_t last,
-                       bool linked, const TRect& band);
+  // do not read as the frame.
+  static void MoveOffFrame(std::vector<CHART2D_TColumn>& t, int first, int last, int step);
   void FillWorkAreaOnly();
   bool LineMode(const std::vector<CHART2D_TColumn>& table) const;
   void DrawStrips(const std::vector<CHART2D_TColumn>& table, const std::function<TColor(std::size_t)>& colour,
@@ -324,6 +313,9 @@ private:
   void Record(const TViewWindow& before, bool mergeWheel = false);
   bool NavigationPress(const QMouseEvent& e);
   void DrawLegend();
+  // Where it was drawn, empty for nowhere, and the height of its rows.
+  TRect DrawLegendOn(TCanvas& c, int* rowHeight = nullptr) const;
+  bool BoxDragEvent(const QMouseEvent& e, bool press);
   TRect LegendPlace(TCanvas& c, int& row) const;
   void DrawCursorCaption(TCanvas& c, const TUCursor& cur);
   void UpdatePointerShape();
@@ -374,14 +366,16 @@ private:
   TViewWindow PinchStart;
   std::vector<TLegendEntry> MyLegend;
   TRect MyLegendRect;
+  int MyLegendRow = 0;
+  std::function<void(int)> FOnLegendClick;
+  // The host's box: where the user put it (top left), where it was first put, where it was last
+  // drawn on screen with its title's height, and the drag of its title.
+  std::optional<TPoint> MyBoxAt;
+  std::optional<TRect> MyBoxFirst;
+  TRect MyBoxRect;
+  int MyBoxTitle = 0;
+  TBoxDrag MyBoxDrag;
   bool MyCurvesOffFrame = false;
-  std::unique_ptr<TPaintedView> Painted; // none: the next refresh draws everything
-  std::unique_ptr<TPaintedView> ViewNow; // the view as it is, compared with Painted
-  // each curve's columns as built for its last drawing on screen, and, for curves kept off the
-  // frame, those columns as moved there, kept so that a refresh moves only the columns it changed
-  std::vector<std::vector<CHART2D_TColumn>> DrawnColumns;
-  std::vector<std::vector<CHART2D_TColumn>> MovedColumns;
-  qint64 PaintedPictureKey = 0, PaintedShownKey = 0; // the pictures as they were left then
 
 public:
   std::vector<std::unique_ptr<TUCursor>> aCursor;

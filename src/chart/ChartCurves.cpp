@@ -1,7 +1,6 @@
 #include "chart/Chart2D.h"
 
 #include "chart/AxisTicks.h"
-#include "chart/ColumnStroke.h"
 #include "chart/ColumnTable.h"
 #include "platform/Rounding.h"
 
@@ -11,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -21,87 +19,39 @@ int PointCount(const TSignal& s, int c) {
   return std::min({s.NbPts(), static_cast<int>(s.XData[i].size()), static_cast<int>(s.YData[i].size())});
 }
 
-// A two-point polyline; on a solid pen MoveTo and LineTo set the same pixels without building a list.
-void Stroke(TCanvas& c, int x0, int y0, int x1, int y1) {
-  c.MoveTo(x0, y0);
-  c.LineTo(x1, y1);
-}
-
-// The one-pixel line from (x, y0) to (x + 1, y1), its end point left out, as the row spans it
-// sets in its two columns: the first half of the rows, the middle one included, in column x.
-// Kept with the columns' own strokes, a dense curve's links mostly add no pixel at all.
-void StrokeToNextColumn(TColumnStrokes& strokes, int x, int y0, int y1) {
-  const std::int64_t n = std::abs(std::int64_t{y1} - y0);
-  if (n <= 1) {
-    strokes.Draw(x, y0, y0 + 1);
-    return;
-  }
-  const std::int64_t first = n / 2 + 1; // the rows with x + (2k + n - 1) / 2n still at x
-  if (y1 > y0) {
-    strokes.Draw(x, y0, static_cast<int>(y0 + first));
-    strokes.Draw(x + 1, static_cast<int>(y0 + first), y1);
-  } else {
-    strokes.Draw(x, static_cast<int>(y0 - first + 1), y0 + 1);
-    strokes.Draw(x + 1, y1 + 1, static_cast<int>(y0 - first + 1));
-  }
-}
-
 struct TColumnPlace {
   int OffsetX, OffsetY, Top, Bottom;
   bool Linked;
 };
 
-// Each column's stroke from its lowest to its highest row, and the link from its middle to the next one's.
-// With a band, only the columns first ... last, and of their pixels those inside it. The strokes may
-// hold earlier curves' strokes still to be written: the curve's other drawing waits for them.
+// Each column's stroke from its lowest to its highest row, and the link from its middle to the
+// next one's, in the canvas's pen.
 void DrawColumnTable(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, const TColumnPlace& at,
-                     const std::function<void(TPoint)>& mark, TColumnStrokes& stroke, std::size_t first = 0,
-                     std::size_t last = static_cast<std::size_t>(-1), const TRect* band = nullptr) {
+                     const std::function<void(TPoint)>& mark) {
   const int ox = at.OffsetX, oy = at.OffsetY, top = at.Top, bottom = at.Bottom;
   const TColor color = cv.Pen.Color;
-  stroke.NextCurve();
-  if (band) stroke.SetClip(*band);
-  const auto inBand = [band](int x, int y) {
-    return !band || (band->Left <= x && x < band->Right && band->Top <= y && y < band->Bottom);
-  };
-  // a pixel written straight into the picture is a stroke one row long
-  const auto pixel = [&](int x, int y) {
-    if (!inBand(x, y)) return;
-    if (stroke.Direct()) {
-      stroke.Draw(x, y, y + 1);
-      return;
-    }
-    stroke.SettleEarlier();
-    cv.SetPixel(x, y, color);
-  };
-  for (std::size_t q = first; q < t.size() && q <= last; ++q) {
+  for (std::size_t q = 0; q < t.size(); ++q) {
     const CHART2D_TColumn& col = t[q];
     const int x = ox + col.Abscisse;
     const int mid = (col.Min + col.Max) / 2 + oy;
     if (col.Min <= bottom && col.Max >= top) {
-      if (col.Min != col.Max)
-        stroke.Draw(x, oy + col.Min, oy + col.Max);
-      else
-        pixel(x, oy + col.Min);
+      if (col.Min != col.Max) {
+        cv.MoveTo(x, oy + col.Min);
+        cv.LineTo(x, oy + col.Max);
+      } else {
+        cv.SetPixel(x, oy + col.Min, color);
+      }
     }
     if (!at.Linked) {
-      pixel(x, mid);
+      cv.SetPixel(x, mid, color);
       continue;
     }
     if (q + 1 < t.size()) {
       const CHART2D_TColumn& next = t[q + 1];
-      const int nextMid = (next.Min + next.Max) / 2 + oy;
-      if (stroke.Direct() && next.Abscisse == col.Abscisse + 1) {
-        StrokeToNextColumn(stroke, x, mid, nextMid);
-      } else {
-        stroke.SettleEarlier();
-        Stroke(cv, x, mid, ox + next.Abscisse, nextMid);
-      }
+      cv.MoveTo(x, mid);
+      cv.LineTo(ox + next.Abscisse, (next.Min + next.Max) / 2 + oy);
     }
-    if (mark && top <= col.Min && col.Min <= bottom) {
-      stroke.SettleEarlier();
-      mark({x, mid});
-    }
+    if (mark && top <= col.Min && col.Min <= bottom) mark({x, mid});
   }
 }
 
@@ -110,12 +60,12 @@ void DrawColumnTable(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, const T
 void TChart2D::TakeStoreChanges() {
   TSignal& s = *MySignal;
   CurveStates.resize(static_cast<std::size_t>(std::max(s.NbCrv(), 0)));
-  const int from = s.ChangedFrom(srChart);
+  const int from = s.ChangedFrom();
   for (TCurveState& k : CurveStates) {
     k.RangeFrom = std::min(k.RangeFrom, from);
     k.TableFrom = std::min(k.TableFrom, from);
   }
-  s.CaughtUp(srChart);
+  s.CaughtUp();
 }
 
 void TChart2D::ComputeColumns() {
@@ -252,12 +202,10 @@ bool TChart2D::IsSpectralLineMode() {
 void TChart2D::DrawCurves() {
   const TSignal& s = *MySignal;
   const std::vector<int>& active = s.aCrvActive;
-  std::optional<TColumnStrokes> strokes;
-  if (MyDrawingMode == CHART2D_NORMAL && MyCanvas) strokes.emplace(*MyCanvas);
   for (std::size_t k = 0; k < active.size() && active[k] != -1; ++k) {
     switch (MyDrawingMode) {
     case CHART2D_NORMAL:
-      DrawCurve(active[k], &*strokes);
+      DrawCurve(active[k]);
       break;
     case CHART2D_SPECTRAL:
       DrawSpectralCurve(active[k]);
@@ -271,9 +219,7 @@ void TChart2D::DrawCurves() {
   }
 }
 
-void TChart2D::DrawCurve(int nCurve) { DrawCurve(nCurve, nullptr); }
-
-void TChart2D::DrawCurve(int nCurve, TColumnStrokes* strokes) {
+void TChart2D::DrawCurve(int nCurve) {
   BuildDeferredColumns(nCurve);
   TSignal& s = *MySignal;
   const auto ci = static_cast<std::size_t>(nCurve);
@@ -295,29 +241,18 @@ void TChart2D::DrawCurve(int nCurve, TColumnStrokes* strokes) {
   // a curve clipped at the view's top or bottom would lie on the row next to the margin,
   // where it reads as the frame
   const bool offFrame = MyCurvesOffFrame && !OnPaper() && a.WorkHeight > 2;
-  const bool screen = !OnPaper() && MyCanvas == &MyBitmap->Canvas();
-  if (screen && DrawnColumns.size() < aPixels.size()) DrawnColumns.resize(aPixels.size());
-  if (screen && MovedColumns.size() < aPixels.size()) MovedColumns.resize(aPixels.size());
   const double ratio = cv.PixelRatio();
-  std::optional<TColumnStrokes> local;
-  // the strokes of the curves drawn before this one are kept by the caller until the last curve
-  TColumnStrokes& stroke = strokes ? *strokes : local.emplace(cv);
   if (ratio == 1) {
     std::function<void(TPoint)> mark;
     if (s.PointForm[ci] != AUCUN) mark = [&](TPoint p) { s.PutPixel(p, cv, nCurve); };
     if (offFrame) {
       std::vector<CHART2D_TColumn> moved = t;
       MoveOffFrame(moved, top, bottom - 1, 1);
-      DrawColumnTable(cv, moved, {ox, oy, top, bottom, linked}, mark, stroke);
-      if (screen) MovedColumns[ci] = std::move(moved);
+      DrawColumnTable(cv, moved, {ox, oy, top, bottom, linked}, mark);
     } else {
-      DrawColumnTable(cv, t, {ox, oy, top, bottom, linked}, mark, stroke);
-      if (screen) MovedColumns[ci].clear();
+      DrawColumnTable(cv, t, {ox, oy, top, bottom, linked}, mark);
     }
-    // the columns as built: a refresh compares the next ones with these, and moves only what changed
-    if (screen) DrawnColumns[ci] = t;
   } else {
-    stroke.Flush();
     // A screen that scales gets the curve reduced to its own pixel columns: a table of logical
     // columns enlarged would show every step of it doubled.
     const TCurveState& k = CurveStates[ci];
@@ -335,10 +270,8 @@ void TChart2D::DrawCurve(int nCurve, TColumnStrokes* strokes) {
       BuildColumnTable(s.XData[ci].data(), s.YData[ci].data(), k.I0, k.I1, d, DeviceColumns);
       if (offFrame) MoveOffFrame(DeviceColumns, d.Top, d.LastRow, dot);
       TCanvas::TDevicePixels device(cv);
-      TColumnStrokes deviceStrokes(cv);
       DrawColumnTable(cv, DeviceColumns,
-                      {DeviceEdge(ox, ratio), DeviceEdge(oy, ratio), d.Top, DeviceEdge(bottom, ratio), linked}, {},
-                      deviceStrokes);
+                      {DeviceEdge(ox, ratio), DeviceEdge(oy, ratio), d.Top, DeviceEdge(bottom, ratio), linked}, {});
     }
     for (const CHART2D_TColumn& col : t)
       if (top <= col.Min && col.Min <= bottom)
@@ -346,7 +279,6 @@ void TChart2D::DrawCurve(int nCurve, TColumnStrokes* strokes) {
   }
 
   // marked points: squares on the left scale, in the pen of every curve drawn
-  if (!MarkedPoints.empty()) stroke.Flush();
   const TAxisMap mx = MapX(), my = MapY();
   const TPointForm own = s.PointForm[ci];
   s.PointForm[ci] = CARRE;
@@ -354,21 +286,13 @@ void TChart2D::DrawCurve(int nCurve, TColumnStrokes* strokes) {
   s.PointForm[ci] = own;
 }
 
-void TChart2D::MoveOffFrame(std::vector<CHART2D_TColumn>& t, int first, int last, int step, std::size_t from) {
+void TChart2D::MoveOffFrame(std::vector<CHART2D_TColumn>& t, int first, int last, int step) {
   const auto shift = [&](int& r) {
     if (r == first) r = first + step;
     if (r == last) r = last - step;
   };
-  for (std::size_t q = from; q < t.size(); ++q) {
-    shift(t[q].Min);
-    shift(t[q].Max);
+  for (CHART2D_TColumn& c : t) {
+    shift(c.Min);
+    shift(c.Max);
   }
-}
-
-void TChart2D::DrawColumnRange(TCanvas& cv, const std::vector<CHART2D_TColumn>& t, std::size_t first, std::size_t last,
-                               bool linked, const TRect& band) {
-  const TAppearance& a = *MyAppearance;
-  TColumnStrokes strokes(cv);
-  DrawColumnTable(cv, t, {0, 0, a.WorkOrigin.Y, a.WorkOrigin.Y + a.WorkHeight, linked}, {}, strokes, first, last,
-                  &band);
 }

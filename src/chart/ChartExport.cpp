@@ -60,6 +60,7 @@ void TChart2D::ExportToSVG(const std::string& szFileName) {
   {
     TCanvas page(&generator);
     page.Font = MyCanvas->Font;
+    page.KeepsLines = true;
     TCanvas* screen = MyCanvas;
     MyCanvas = &page;
     struct TScreenBack {
@@ -68,7 +69,9 @@ void TChart2D::ExportToSVG(const std::string& szFileName) {
       ~TScreenBack() { Chart.MyCanvas = Screen; }
     } back{*this, screen};
     Paint2D();
+    // what the screen lays over its picture: the markers, then the legend over them
     DrawCursors(page);
+    DrawLegendOn(page);
     page.Release();
   }
   WriteWhole(szFileName, svg.data());

@@ -35,13 +35,21 @@ TRect TChart2D::LegendPlace(TCanvas& c, int& row) const {
   return {left, top, right, top + h};
 }
 
-void TChart2D::DrawLegend() {
-  MyLegendRect = {};
-  TCanvas& c = MyAuxBitmap->Canvas();
+void TChart2D::DrawLegend() { MyLegendRect = DrawLegendOn(MyAuxBitmap->Canvas(), &MyLegendRow); }
+
+int TChart2D::LegendCurveAt(int X, int Y) const {
+  const TRect& r = MyLegendRect;
+  if (MyLegendRow <= 0 || X < r.Left || X >= r.Right || Y < r.Top + kPad || Y >= r.Bottom - kPad) return -1;
+  const auto k = static_cast<std::size_t>((Y - r.Top - kPad) / MyLegendRow);
+  return k < MyLegend.size() ? MyLegend[k].Curve : -1;
+}
+
+TRect TChart2D::DrawLegendOn(TCanvas& c, int* rowHeight) const {
   const TSignal& s = *MySignal;
   int row = 0;
   const TRect place = LegendPlace(c, row);
-  if (place.Right <= place.Left) return;
+  if (rowHeight) *rowHeight = row;
+  if (place.Right <= place.Left) return {};
   const int left = place.Left, top = place.Top, right = place.Right, h = place.Bottom - place.Top;
 
   c.Brush.Style = bsSolid;
@@ -69,5 +77,5 @@ void TChart2D::DrawLegend() {
     c.TextOut(x + kSwatch + kGap, y, e.Caption);
     y += row;
   }
-  MyLegendRect = {left, top, right, top + h};
+  return {left, top, right, top + h};
 }

@@ -45,6 +45,14 @@ QPoint PointOf(const QMouseEvent& e) { return e.position().toPoint(); }
 // by a handler may cross Qt's event loop.
 void TChart2D::mousePressEvent(QMouseEvent* event) {
   if (NavigationPress(*event)) return;
+  if (BoxDragEvent(*event, true)) return;
+  if (event->button() == Qt::LeftButton && FOnLegendClick && !bOverview) {
+    const QPoint at = PointOf(*event);
+    if (const int curve = LegendCurveAt(at.x(), at.y()); curve >= 0) {
+      Guarded([&] { FOnLegendClick(curve); });
+      return;
+    }
+  }
   const auto button = ButtonOf(event->button());
   if (!button || !FOnMouseDown) return;
   const QPoint p = PointOf(*event);
@@ -52,17 +60,37 @@ void TChart2D::mousePressEvent(QMouseEvent* event) {
 }
 
 void TChart2D::mouseMoveEvent(QMouseEvent* event) {
+  if (BoxDragEvent(*event, false)) return;
   const QPoint p = PointOf(*event);
   if (Panning) Guarded([&] { PanTo(p.x(), p.y()); });
   if (FOnMouseMove) Guarded([&] { FOnMouseMove(this, ShiftOf(*event), p.x(), p.y()); });
 }
 
 void TChart2D::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && MyBoxDrag.Active()) return MyBoxDrag.End();
   if (event->button() == Qt::MiddleButton && Panning) Guarded([this] { EndPan(); });
   const auto button = ButtonOf(event->button());
   if (!button || !FOnMouseUp) return;
   const QPoint p = PointOf(*event);
   Guarded([&] { FOnMouseUp(this, *button, ShiftOf(*event), p.x(), p.y()); });
+}
+
+// The host's box follows its title dragged with the left button; the press and the moves go no
+// further, to the markers or the zoom.
+bool TChart2D::BoxDragEvent(const QMouseEvent& e, bool press) {
+  const QPoint p = PointOf(e);
+  if (press)
+    return e.button() == Qt::LeftButton && !bOverview && !MyZoom->Active() &&
+           MyBoxDrag.Begin(p.x(), p.y(), MyBoxRect, MyBoxTitle);
+  if (!MyBoxDrag.Active()) return false;
+  const TAppearance& a = *MyAppearance;
+  const TRect area{a.WorkOrigin.X, a.WorkOrigin.Y, a.WorkOrigin.X + a.WorkWidth, a.WorkOrigin.Y + a.WorkHeight};
+  if (const auto r = MyBoxDrag.Move(p.x(), p.y(), area);
+      r && TPoint{r->Left, r->Top} != TPoint{MyBoxRect.Left, MyBoxRect.Top}) {
+    MyBoxAt = TPoint{r->Left, r->Top};
+    Guarded([this] { Paint2D(); }); // the box is part of the picture under the markers
+  }
+  return true;
 }
 
 // Only the first four cursors answer the mouse.

@@ -51,7 +51,6 @@ void TChart2D::Paint2D() {
     }
     ComputeRatios();
     RefreshCursors();
-    if (RedrawChangedColumns()) return;
     if (MarginsCoverAllButWorkArea()) {
       // the work area and the margins cover the whole picture: nothing of what it held is needed
       if (MyCanvas == &MyBitmap->Canvas() && FillsCoverThePicture()) MyBitmap->Renew();
@@ -88,7 +87,6 @@ void TChart2D::Paint2D() {
     }
   }
   Paint();
-  RememberPaintedView();
 }
 
 // The paint event shows MyAuxBitmap; this only composes it and asks for it to be shown.
@@ -104,7 +102,6 @@ void TChart2D::Paint() {
   DrawCursors(aux);
   DrawLegend();
   DrawZoomRect();
-  RememberShownDrawing();
   update();
 }
 
@@ -188,12 +185,6 @@ void TChart2D::FillMargins() {
 }
 
 void TChart2D::DrawGrid() {
-  DrawGridColumns(MyAppearance->WorkOrigin.X, MyAppearance->WorkOrigin.X + MyAppearance->WorkWidth);
-}
-
-// The grid's pixels in the columns [left, right); horizontal lines start at the work area's left
-// edge or at left, which the callers keep a whole number of dash patterns away from it.
-void TChart2D::DrawGridColumns(int left, int right) {
   if (!MyCanvas || !MyGrid->Active()) return;
   TCanvas& c = *MyCanvas;
   TGrid& g = *MyGrid;
@@ -213,13 +204,19 @@ void TChart2D::DrawGridColumns(int left, int right) {
     if (!log) {
       step = z.Width / g.nXLines;
       NiceStep(step);
+    } else if (std::abs(s.RatioX) < 1) {
+      // decades narrower than a pixel: a line every few decades, at most one a pixel, as the ticks
+      step = std::ceil(1 / std::abs(s.RatioX));
     }
     const double first = std::trunc(z.OffsetX / step) * step;
-    const long long last =
-        log ? LoopBound((a.WorkOrigin.X + a.WorkWidth) / (step * s.RatioX)) + 1 : LoopBound(z.Width / step, true) + 1;
+    const long long last = !std::isfinite(step) ? -1
+                           : log                ? LoopBound((a.WorkOrigin.X + a.WorkWidth) / (step * s.RatioX)) + 1
+                                                : LoopBound(z.Width / step, true) + 1;
+    int drawn = -1; // a line on the pixel of the one before would only repeat it
     for (long long r = 0; r <= last; ++r) {
       const int i = ValueOffset(static_cast<double>(r) * step + first, z.OffsetX, s.RatioX) + (log ? 0 : 1);
-      if (i < 0 || i >= a.WorkWidth || a.WorkOrigin.X + i < left || a.WorkOrigin.X + i >= right) continue;
+      if (i < 0 || i >= a.WorkWidth || i == drawn) continue;
+      drawn = i;
       c.MoveTo(a.WorkOrigin.X + i, a.WorkOrigin.Y);
       c.LineTo(a.WorkOrigin.X + i, a.WorkOrigin.Y + a.WorkHeight);
     }
@@ -231,15 +228,20 @@ void TChart2D::DrawGridColumns(int left, int right) {
     if (MyAxisYMode != LOGARITMIC) {
       step = z.Height / g.nYLines;
       NiceStep(step);
+    } else if (std::abs(s.RatioY) < 1) {
+      step = std::ceil(1 / std::abs(s.RatioY)); // as on X
     }
     const double first = std::trunc(z.OffsetY / step) * step;
-    const long long last = LoopBound((2 * a.WorkOrigin.Y + a.WorkHeight) / (step * s.RatioY)) + 1;
+    const long long last =
+        std::isfinite(step) ? LoopBound((2 * a.WorkOrigin.Y + a.WorkHeight) / (step * s.RatioY)) + 1 : -1;
+    int drawn = -1;
     for (long long r = 0; r <= last; ++r) {
       const int v = ValueOffset(static_cast<double>(r) * step + first, z.OffsetY, s.RatioY);
-      if (v <= 0 || v > a.WorkHeight - 1) continue;
+      if (v <= 0 || v > a.WorkHeight - 1 || v == drawn) continue;
+      drawn = v;
       const int y = a.WorkOrigin.Y + a.WorkHeight - 1 - v;
-      c.MoveTo(std::max(a.WorkOrigin.X, left), y);
-      c.LineTo(std::min(a.WorkOrigin.X + a.WorkWidth, right), y);
+      c.MoveTo(a.WorkOrigin.X, y);
+      c.LineTo(a.WorkOrigin.X + a.WorkWidth, y);
     }
     g.fStepY = step;
   }

@@ -1,6 +1,5 @@
 #include "chart/Chart2D.h"
 
-#include "chart/ColumnStroke.h"
 #include "platform/Rounding.h"
 #include "store/ColorSpectrum.h"
 
@@ -12,19 +11,25 @@
 
 namespace {
 
+// Down column x from row top to bottom, bottom left out.
+void Stroke(TCanvas& c, int x, int top, int bottom) {
+  c.MoveTo(x, top);
+  c.LineTo(x, bottom);
+}
+
 // A two-point line from (x, from) towards (x, to), the end point left out, as a column stroke.
-void StrokeTowards(TColumnStroke& stroke, int x, int from, int to) {
+void StrokeTowards(TCanvas& c, int x, int from, int to) {
   if (to < from)
-    stroke.Draw(x, to + 1, from + 1);
+    Stroke(c, x, to + 1, from + 1);
   else if (to > from)
-    stroke.Draw(x, from, to);
+    Stroke(c, x, from, to);
 }
 
 // The polygon (x0, bottom), (x0, e0), (x1, e1), (x1, bottom) with its outline, column by column:
 // each column from the highest row the edge line reaches within it down to the bottom row.
 // The painter's polygon fill goes wrong with the rows a point far outside the window gets (an
-// edge a million rows long lost a fifth of the pixels), and this is faster besides.
-void FillStrip(TColumnStroke& stroke, int deviceWidth, int x0, int e0, int x1, int e1, int bottom) {
+// edge a million rows long lost a fifth of the pixels).
+void FillStrip(TCanvas& c, int deviceWidth, int x0, int e0, int x1, int e1, int bottom) {
   if (x1 < x0) {
     std::swap(x0, x1);
     std::swap(e0, e1);
@@ -37,9 +42,9 @@ void FillStrip(TColumnStroke& stroke, int deviceWidth, int x0, int e0, int x1, i
                                            row(std::min(x + 0.5, static_cast<double>(x1))));
     const int edge = Round(top);
     if (edge <= bottom)
-      stroke.Draw(x, edge, bottom + 1);
+      Stroke(c, x, edge, bottom + 1);
     else
-      stroke.Draw(x, bottom, edge + 1);
+      Stroke(c, x, bottom, edge + 1);
   }
 }
 
@@ -159,14 +164,13 @@ void TChart2D::DrawStrips(const std::vector<CHART2D_TColumn>& t, const std::func
   cv.Brush.Style = a.stGraphBackground;
   const bool lines = LineMode(t);
   if (lines || cv.Brush.Style == bsSolid) {
-    TColumnStroke stroke(cv);
     const int width = cv.Device() ? cv.Device()->width() : 0;
     for (std::size_t q = 0; q + 1 < n; ++q) {
-      stroke.SetColor(colour(q));
+      cv.Pen.Color = colour(q);
       if (lines)
-        StrokeTowards(stroke, t[q].Abscisse, bottom, edge(q));
+        StrokeTowards(cv, t[q].Abscisse, bottom, edge(q));
       else
-        FillStrip(stroke, width, t[q].Abscisse, edge(q), t[q + 1].Abscisse, edge(q + 1), bottom);
+        FillStrip(cv, width, t[q].Abscisse, edge(q), t[q + 1].Abscisse, edge(q + 1), bottom);
     }
     return;
   }

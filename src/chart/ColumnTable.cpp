@@ -139,18 +139,6 @@ __attribute__((target("avx2"))) void BuildWide(const double* x, const double* y,
   Close(o, i1, m, table);
 }
 
-__attribute__((target("avx2"))) int FirstAtOrAboveWide(const double* x, int from, int last, double v) {
-  const __m256d bound = _mm256_set1_pd(v);
-  int j = from;
-  for (; j + 4 <= last; j += 4) {
-    // ordered compare: NaN never reaches the bound, as in the scalar test
-    const int hits = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(x + j), bound, _CMP_GE_OQ));
-    if (hits != 0) return j + __builtin_ctz(static_cast<unsigned>(hits));
-  }
-  while (j < last && !(x[j] >= v)) ++j;
-  return j;
-}
-
 __attribute__((target("avx"))) void ClearUpperHalves() { _mm256_zeroupper(); }
 
 #endif
@@ -193,10 +181,6 @@ void BuildColumnTable(const double* x, const double* y, int i0, int i1, const TC
 }
 
 int FirstAtOrAbove(const double* x, int from, int last, double v) {
-#ifdef QUINDRAL_AVX2_COLUMNS
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return FirstAtOrAboveWide(x, from, last, v);
-#endif
   int j = from;
   while (j < last && !(x[j] >= v)) ++j;
   return j;

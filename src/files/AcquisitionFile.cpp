@@ -3,6 +3,7 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
+#include "files/RunRecords.h"
 #include "global/Global.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -11,10 +12,11 @@
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -52,14 +54,15 @@ TDataArray& Staging(int channel) {
   return staging[channel];
 }
 
-// Not std::to_string: its fixed notation shows a denormal step as 0.
-std::string StepText(double step) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", step);
-  return text;
-}
+// A run file whose fields no run can have; the reader that knows its name tells the user which.
+class EDamagedRun : public EInOutError {
+public:
+  explicit EDamagedRun(const QString& why)
+      : EInOutError(100, Translated("Files", "The file is damaged: ") + why.toStdString()), Why(why) {}
+  QString Why;
+};
 
-EInOutError Damaged(const std::string& why) { return EInOutError(100, "The file is damaged: " + why); }
+EDamagedRun Damaged(const QString& why) { return EDamagedRun(why); }
 
 void WriteAcquisition(TBinaryFile& F, TSignal& Signal) {
   TTransfer transfer(F, true);
@@ -91,22 +94,23 @@ bool ReadAcquisition(TBinaryFile& F, TSignal& Signal) {
   }
   const std::int64_t size = F.FileSize();
   if (size < HeaderSize)
-    throw Damaged("it holds " + std::to_string(size) + " bytes, fewer than its header of " +
-                  std::to_string(HeaderSize));
+    throw Damaged(TranslatedText("Files", "it holds %1 bytes, fewer than its header of %2").arg(size).arg(HeaderSize));
   std::int32_t n = 0;
   transfer.Block(&n, 4);
-  if (n < 0) throw Damaged("it announces " + std::to_string(n) + " samples");
+  if (n < 0) throw Damaged(TranslatedText("Files", "it announces %1 samples").arg(n));
   // checked before the size, so that no count beyond any run is ever read in
   if (n > MaxRunPoints)
-    throw Damaged("it announces " + std::to_string(n) + " samples, more than the " + std::to_string(MaxRunPoints) +
-                  " of the longest run");
+    throw Damaged(TranslatedText("Files", "it announces %1 samples, more than the %2 of the longest run")
+                      .arg(n)
+                      .arg(MaxRunPoints));
   const std::int64_t needed = HeaderSize + 16 * static_cast<std::int64_t>(n);
   if (size < needed)
-    throw Damaged(std::to_string(n) + " samples need " + std::to_string(needed) + " bytes, it holds " +
-                  std::to_string(size));
+    throw Damaged(TranslatedText("Files", "%1 samples need %2 bytes, it holds %3").arg(n).arg(needed).arg(size));
   double times[2] = {};
   transfer.Block(times, sizeof times);
-  if (!IsUsableTimeStep(times[0])) throw Damaged("its time step is " + StepText(times[0]) + " s");
+  if (!IsUsableTimeStep(times[0]))
+    throw Damaged(
+        TranslatedText("Files", "its time step is %1 s").arg(QString::fromStdString(RunFileStepText(times[0]))));
   std::int32_t serial = 0;
   transfer.Block(&serial, 4);
   TDataArray& x1 = Staging(0);
@@ -137,9 +141,17 @@ bool ReadRunFile(const std::string& FileName, TChart2D& Chart) {
   THourGlass hourGlass;
   TBinaryFile F;
   F.Reset(FileName);
-  const bool read = ReadWriteAcquisition(F, Chart, false);
-  F.Close();
-  return read;
+  try {
+    const bool read = ReadWriteAcquisition(F, Chart, false);
+    F.Close();
+    return read;
+  } catch (const EDamagedRun& e) {
+    const QString name = QFileInfo(QString::fromStdString(FileName)).fileName();
+    throw EInOutError(e.ErrorCode,
+                      TranslatedText("Files", "\"%1\" is not a run Quindral can read. The file is damaged: %2")
+                          .arg(name, e.Why)
+                          .toStdString());
+  }
 }
 
 void ShowOpenedRun(TChart2D& Chart, const TOpenActions& actions) {

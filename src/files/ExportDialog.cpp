@@ -1,11 +1,13 @@
 #include "files/OpenSaveExport.h"
 
 #include "chart/Chart2D.h"
+#include "files/ExportRows.h"
 #include "global/Global.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Translate.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -66,12 +68,28 @@ void PrepareExportDialog(TFileDialog& Dialog, int Kind) {
   Dialog.FilterIndex = 1;
 }
 
-void ExportChartData(TFileDialog& Dialog, int Kind, TChart2D& Chart) {
+TExportWritten ExportChartData(TFileDialog& Dialog, int Kind, TChart2D& Chart) {
   // Noted before the dialog, as the Synchronie writer's last point.
   const int lastIndex = Chart.Signal().NbPts() - 1;
   PrepareExportDialog(Dialog, Kind);
-  if (!Dialog.Execute()) return;
+  if (!Dialog.Execute()) return {};
   const TExportKindRow* row = KnownKind(Kind);
-  if (!row || !HasRequiredExtension(Dialog.FileName, row->Extension, "exported")) return;
-  row->Write(Dialog.FileName, {Chart, Chart.Signal(), Chart.Rules(), lastIndex});
+  if (!row || !HasRequiredExtension(Dialog.FileName, row->Extension, "exported")) return {};
+  const TSignal& s = Chart.Signal();
+  row->Write(Dialog.FileName, {Chart, s, Chart.Rules(), lastIndex});
+  TExportWritten written;
+  written.Written = true;
+  written.FileName = Dialog.FileName;
+  written.Points = WindowRows(s).Count();
+  written.Of = std::max(s.NbPts(), 0);
+  // that school program's file holds every sample of the first curve, whatever the window
+  if (Kind == ExportSynchronie) {
+    written.Points = std::clamp(lastIndex + 1, 0, written.Of);
+    written.Curves = {0};
+  } else {
+    for (int c = 0; c < s.NbCrv(); ++c)
+      if (Shown(s, c)) written.Curves.push_back(c);
+  }
+  written.Zoomed = written.Points < written.Of;
+  return written;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 class TBinaryFile;
 class TChart2D;
@@ -92,8 +93,17 @@ private:
 };
 
 void PrepareExportDialog(TFileDialog& Dialog, int Kind);
+// What an export wrote, for the user: the points of the visible window out of the store's,
+// and the curves shown. Written is false when nothing was (the dialog cancelled, a name refused).
+struct TExportWritten {
+  bool Written = false;
+  std::string FileName;
+  int Points = 0, Of = 0;
+  bool Zoomed = false; // fewer points than the store holds
+  std::vector<int> Curves;
+};
 // Asks for a name and writes the chart's data or picture with the writer of the kind.
-void ExportChartData(TFileDialog& Dialog, int Kind, TChart2D& Chart);
+TExportWritten ExportChartData(TFileDialog& Dialog, int Kind, TChart2D& Chart);
 
 // The data writers: the store's values and the rules' unit texts.
 void WriteCsvFile(const std::string& FileName, const TSignal& Signal);

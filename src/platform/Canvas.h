@@ -70,6 +70,8 @@ inline int DeviceEdge(int v, double ratio) {
   return ratio == 1 ? v : static_cast<int>(std::floor(v * ratio + kRatioSlack));
 }
 
+struct TDashPattern;
+
 // Drawing on a paint device with the classic pixel geometry: (0, 0) is the top-left
 // pixel, filled rectangles include their left and top edges and exclude their right
 // and bottom edges, and a line drawn to a point does not set that end point.
@@ -83,6 +85,10 @@ public:
   TPen Pen;
   TBrush Brush;
   TFont Font;
+  // On a drawing (an SVG page) a thin line along a row or a column goes to the device as one
+  // line with the pen's dashes, on the same pixels, rather than as a rectangle for each dash:
+  // a dotted grid stays a few lines a drawing program can edit. Pictures ignore it.
+  bool KeepsLines = false;
 
   void FillRect(int left, int top, int right, int bottom); // with the brush
   // The union of the rectangles, as if each were filled in turn; on a picture with a solid
@@ -135,6 +141,7 @@ private:
   QImage* ImageDevice() const;
   void Segment(TPoint from, TPoint to); // one thin line, end point excluded, pattern carried on
   void ScaledSegment(QImage& image, TPoint from, TPoint to, int phase0);
+  void KeptLine(TPoint from, TPoint to, const TDashPattern& dash, int phase0);
   int Edge(int v) const { return FDevicePixels ? v : DeviceEdge(v, FRatio); }
   // A thin pen's width, and a pixel's side, in device pixels.
   int DotSize() const { return FRatio == 1 ? 1 : std::max(1, static_cast<int>(std::lround(FRatio))); }

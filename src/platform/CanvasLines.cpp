@@ -137,6 +137,10 @@ void TCanvas::Segment(TPoint from, TPoint to) {
               image->width(), image->height(), from, to, ToQRgb(Pen.Color), dash, phase0);
     return;
   }
+  if (KeepsLines && (from.X == to.X || from.Y == to.Y)) {
+    KeptLine(from, to, dash, phase0);
+    return;
+  }
   const int w = FDevice->width(), h = FDevice->height();
   // Other devices, a printer among them: the same pixels, each run along a row or a column
   // filled as one rectangle of whole pixels. A line handed to the device would be
@@ -160,6 +164,38 @@ void TCanvas::Segment(TPoint from, TPoint to) {
     lastStep = step;
   });
   if (open) p.fillRect(Run(runStart, runEnd), colour);
+}
+
+// Through the pixels' centres, with flat ends: the squares it covers are the pixels from the
+// start to the one before the end, and the dashes fall on the pixels the pattern sets.
+void TCanvas::KeptLine(TPoint from, TPoint to, const TDashPattern& dash, int phase0) {
+  if (from.X == to.X && from.Y == to.Y) return;
+  QPen pen(ToQColor(Pen.Color), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  if (dash.Period != 1) {
+    // the pattern's runs, on first: a pattern that starts off starts with an empty dash
+    QList<qreal> runs;
+    bool on = true;
+    int length = 0;
+    for (int k = 0; k < dash.Period; ++k) {
+      if (dash.On(k) != on) {
+        runs << length;
+        on = !on;
+        length = 0;
+      }
+      ++length;
+    }
+    runs << length;
+    if (runs.size() % 2) runs << 0;
+    pen.setDashPattern(runs);
+    pen.setDashOffset(phase0 % dash.Period);
+  }
+  const int dx = to.X > from.X ? 1 : to.X < from.X ? -1 : 0, dy = to.Y > from.Y ? 1 : to.Y < from.Y ? -1 : 0;
+  // the start pixel's near edge to the end pixel's near edge, along the line
+  const QPointF a(from.X + 0.5 - 0.5 * dx, from.Y + 0.5 - 0.5 * dy), b(to.X + 0.5 - 0.5 * dx, to.Y + 0.5 - 0.5 * dy);
+  QPainter& p = Painter();
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawLine(a, b);
 }
 
 // The line walked in device pixels, from the device pixel where each end point's logical pixel

@@ -117,17 +117,10 @@ void TBinaryFile::Close() {
 
 namespace {
 
-// Eight bytes at a time: the exports hand over blocks of 60 kB.
 bool IsAscii(const std::string& text) {
-  std::uint64_t bits = 0;
-  std::size_t k = 0;
-  for (; k + 8 <= text.size(); k += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + k, 8);
-    bits |= word;
-  }
-  for (; k < text.size(); ++k) bits |= static_cast<unsigned char>(text[k]);
-  return (bits & 0x8080808080808080u) == 0;
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
 }
 
 } // namespace

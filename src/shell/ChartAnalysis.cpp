@@ -32,11 +32,6 @@ std::string S(const QString& text) { return text.toStdString(); }
 
 constexpr int kOverlayPoints = 600;
 
-// The models whose exponential or phase is counted from the stretch's first point.
-bool HasTimeOrigin(TFitModel m) {
-  return m == TFitModel::ExpApproach || m == TFitModel::ExpDecay || m == TFitModel::Sine;
-}
-
 std::string Value(double v) { return FloatToStrF(v, TFloatFormat::ffGeneral, 4, 0); }
 std::string Spread(double v) { return FloatToStrF(v, TFloatFormat::ffGeneral, 2, 0); }
 std::string Cell(double v) { return std::isfinite(v) ? FloatToStrF(v, TFloatFormat::ffGeneral, 10, 0) : ""; }
@@ -44,75 +39,31 @@ std::string XText(const TChart2D& chart, double v) {
   return FloatToStrF(v, TFloatFormat::ffFixed, 20, chart.Rules().DigitsX()) + chart.Rules().HUnitText();
 }
 
-struct TParam {
-  const char* Name;
-  int XPower; // the unit is y's over x to this power
-};
-
-std::vector<TParam> Params(TFitModel m) {
-  switch (m) {
-  case TFitModel::Proportional:
-    return {{"a", 1}};
-  case TFitModel::Affine:
-    return {{"a", 1}, {"b", 0}};
-  case TFitModel::Quadratic:
-    return {{"a", 2}, {"b", 1}, {"c", 0}};
-  case TFitModel::ExpApproach:
-    return {{"A", 0}, {"τ", -1}};
-  case TFitModel::ExpDecay:
-    return {{"A", 0}, {"τ", -1}, {"B", 0}};
-  case TFitModel::Sine:
-    return {{"A", 0}, {"T", -1}, {"φ", -2}, {"B", 0}};
-  }
-  return {};
-}
-
-// -1: x's unit, -2: radians.
-std::string Unit(const TChart2D& chart, int xPower) {
+std::string Unit(const TChart2D& chart, TFitUnit unit) {
   const std::string x = chart.Rules().HUnitText(), y = Res::UnitPercent;
-  switch (xPower) {
-  case -2:
+  switch (unit) {
+  case TFitUnit::Radians:
     return "rad";
-  case -1:
+  case TFitUnit::X:
     return x;
-  case 0:
+  case TFitUnit::Y:
     return y;
-  case 1:
+  case TFitUnit::YPerX:
     return y + "/" + x;
-  default:
+  case TFitUnit::YPerX2:
     return y + "/" + x + "²";
   }
-}
-
-std::string Equation(TFitModel m) {
-  switch (m) {
-  case TFitModel::Proportional:
-    return "y = a·t";
-  case TFitModel::Affine:
-    return "y = a·t + b";
-  case TFitModel::Quadratic:
-    return "y = a·t² + b·t + c";
-  case TFitModel::ExpApproach:
-    return "y = A·(1 − e^(−(t − t₁)/τ))";
-  case TFitModel::ExpDecay:
-    return "y = A·e^(−(t − t₁)/τ) + B";
-  case TFitModel::Sine:
-    return "y = A·sin(2π·(t − t₁)/T + φ) + B";
-  }
   return {};
 }
 
-// Library messages, offered to the translators here.
-[[maybe_unused]] const char* const kFitErrors[] = {
-    QT_TRANSLATE_NOOP("TChartAnalysis", "too few points for this model"),
-    QT_TRANSLATE_NOOP("TChartAnalysis", "one x value only"),
-    QT_TRANSLATE_NOOP("TChartAnalysis", "two x values only"),
-    QT_TRANSLATE_NOOP("TChartAnalysis", "every x is zero"),
-    QT_TRANSLATE_NOOP("TChartAnalysis", "no period in a constant signal"),
-    QT_TRANSLATE_NOOP("TChartAnalysis", "no starting values found in the data"),
-    QT_TRANSLATE_NOOP("TChartAnalysis", "not converged"),
-    QT_TRANSLATE_NOOP("TChartAnalysis", "a value is not a number"),
-};
+// The time constants and periods that the data leave undetermined, named in a sentence.
+std::string UndeterminedLine(const TCurveFit& fit) {
+  QStringList names;
+  for (std::size_t k : fit.Result.Undetermined) names << QString::fromUtf8(FitModelRow(fit.Model).Params[k].Name);
+  if (names.isEmpty()) return {};
+  return S(TranslatedText("TChartAnalysis", "The data do not determine this fit: the error of %1 exceeds its value")
+               .arg(names.join(", ")));
+}
 
 } // namespace
 
@@ -149,29 +100,13 @@ TCurveFit FitCurve(const TChart2D& chart, int curve, TFitModel model) {
   std::vector<double> x, y;
   PointsInRange(chart, curve, f.Range, x, y);
   f.Count = static_cast<int>(x.size());
-  if (HasTimeOrigin(model) && !x.empty()) f.Origin = x.front();
+  if (FitModelRow(model).TimeFromFirstPoint && !x.empty()) f.Origin = x.front();
   for (double& v : x) v -= f.Origin;
   f.Result = Fit(model, x, y);
   return f;
 }
 
-QString ModelName(TFitModel model) {
-  switch (model) {
-  case TFitModel::Proportional:
-    return TranslatedText("TChartAnalysis", "Proportional");
-  case TFitModel::Affine:
-    return TranslatedText("TChartAnalysis", "Straight line");
-  case TFitModel::Quadratic:
-    return TranslatedText("TChartAnalysis", "Parabola");
-  case TFitModel::ExpApproach:
-    return TranslatedText("TChartAnalysis", "Exponential rise");
-  case TFitModel::ExpDecay:
-    return TranslatedText("TChartAnalysis", "Exponential decay");
-  case TFitModel::Sine:
-    return TranslatedText("TChartAnalysis", "Sine");
-  }
-  return {};
-}
+QString ModelName(TFitModel model) { return TranslatedText("TChartAnalysis", FitModelRow(model).Name); }
 
 std::vector<std::string> FitBoxLines(const TChart2D& chart, const TCurveFit& fit) {
   std::vector<std::string> lines;
@@ -182,14 +117,13 @@ std::vector<std::string> FitBoxLines(const TChart2D& chart, const TCurveFit& fit
     lines.push_back(S(TranslatedText("TChartAnalysis", "No fit: %1").arg(T(fit.Result.Error.c_str()))));
     return lines;
   }
-  lines.push_back(Equation(fit.Model));
-  const std::vector<TParam> params = Params(fit.Model);
-  for (std::size_t k = 0; k < params.size() && k < fit.Result.Params.size(); ++k) {
-    std::string line = std::string(params[k].Name) + " = " + Value(fit.Result.Params[k]);
-    if (std::isfinite(fit.Result.StdErrors[k])) line += " ± " + Spread(fit.Result.StdErrors[k]);
-    lines.push_back(line + " " + Unit(chart, params[k].XPower));
-  }
-  if (HasTimeOrigin(fit.Model)) lines.push_back("t₁ = " + XText(chart, fit.Origin));
+  const TFitModelRow& row = FitModelRow(fit.Model);
+  lines.push_back(row.Equation);
+  for (std::size_t k = 0; k < row.Params.size() && k < fit.Result.Params.size(); ++k)
+    lines.push_back(std::string(row.Params[k].Name) + " = " + Value(fit.Result.Params[k]) + " ± " +
+                    Spread(fit.Result.StdErrors[k]) + " " + Unit(chart, row.Params[k].Unit));
+  if (const std::string warning = UndeterminedLine(fit); !warning.empty()) lines.push_back(warning);
+  if (row.TimeFromFirstPoint) lines.push_back("t₁ = " + XText(chart, fit.Origin));
   lines.push_back("RMSE = " + Value(fit.Result.Rmse) + " " + Res::UnitPercent);
   lines.push_back(S(
       TranslatedText("TChartAnalysis", "%1 to %2, %3 points")
@@ -235,7 +169,7 @@ QString ResultsTable(const TChart2D& chart, const std::optional<TCurveFit>& fit)
     const std::string curve =
         fit->Curve >= 0 && fit->Curve < CurveCount() ? Curves()[static_cast<std::size_t>(fit->Curve)].Caption : "";
     rows << QStringList{TranslatedText("TChartAnalysis", "Fit"), ModelName(fit->Model),
-                        QString::fromUtf8(curve.c_str()), QString::fromStdString(Equation(fit->Model))}
+                        QString::fromUtf8(curve.c_str()), QString::fromUtf8(FitModelRow(fit->Model).Equation)}
                 .join('\t');
     if (!fit->Result.Ok) {
       rows << QStringList{TranslatedText("TChartAnalysis", "No fit"), T(fit->Result.Error.c_str())}.join('\t');
@@ -243,13 +177,14 @@ QString ResultsTable(const TChart2D& chart, const std::optional<TCurveFit>& fit)
       rows << QStringList{TranslatedText("TChartAnalysis", "Parameter"), TranslatedText("TChartAnalysis", "Value"),
                           TranslatedText("TChartAnalysis", "Std error"), TranslatedText("TChartAnalysis", "Unit")}
                   .join('\t');
-      const std::vector<TParam> params = Params(fit->Model);
-      for (std::size_t k = 0; k < params.size() && k < fit->Result.Params.size(); ++k)
-        rows << QStringList{QString::fromUtf8(params[k].Name), QString::fromStdString(Cell(fit->Result.Params[k])),
+      const TFitModelRow& row = FitModelRow(fit->Model);
+      for (std::size_t k = 0; k < row.Params.size() && k < fit->Result.Params.size(); ++k)
+        rows << QStringList{QString::fromUtf8(row.Params[k].Name), QString::fromStdString(Cell(fit->Result.Params[k])),
                             QString::fromStdString(Cell(fit->Result.StdErrors[k])),
-                            QString::fromStdString(Unit(chart, params[k].XPower))}
+                            QString::fromStdString(Unit(chart, row.Params[k].Unit))}
                     .join('\t');
-      if (HasTimeOrigin(fit->Model))
+      if (const std::string warning = UndeterminedLine(*fit); !warning.empty()) rows << QString::fromStdString(warning);
+      if (row.TimeFromFirstPoint)
         rows << QStringList{"t₁", QString::fromStdString(Cell(fit->Origin)), QString(), QString::fromStdString(x)}.join(
             '\t');
       rows << QStringList{"RMSE", QString::fromStdString(Cell(fit->Result.Rmse)), QString(), QString::fromStdString(y)}
@@ -379,18 +314,18 @@ void TChartAnalysis::FillPageNotes(const std::vector<std::string>& markerLines) 
                                .arg(static_cast<int>(SerialNumber))));
   notes.Lines = markerLines;
   if (FFit) {
-    // the box's lines in three: name and equation, the values, the rest
+    // the box's lines in four: name and equation, the values, the warning, the rest
     const std::vector<std::string> box = FitBoxLines(FChart, *FFit);
-    const std::size_t values = FFit->Result.Ok ? 2 + static_cast<std::size_t>(FitParamCount(FFit->Model)) : 2;
-    std::string line = box.front() + ": " + (box.size() > 1 ? box[1] : "");
-    notes.Lines.push_back(line);
-    line.clear();
-    for (std::size_t k = 2; k < box.size(); ++k) {
-      line += (line.empty() ? "" : "    ") + box[k];
-      if (k + 1 == values || k + 1 == box.size()) {
-        notes.Lines.push_back(line);
-        line.clear();
-      }
-    }
+    notes.Lines.push_back(box.front() + ": " + (box.size() > 1 ? box[1] : ""));
+    const std::size_t values = FFit->Result.Ok ? 2 + FitModelRow(FFit->Model).Params.size() : 2;
+    const std::size_t warning = values + (FFit->Result.Undetermined.empty() ? 0 : 1);
+    const auto join = [&](std::size_t from, std::size_t to) {
+      std::string line;
+      for (std::size_t k = from; k < std::min(to, box.size()); ++k) line += (line.empty() ? "" : "    ") + box[k];
+      if (!line.empty()) notes.Lines.push_back(line);
+    };
+    join(2, values);
+    join(values, warning);
+    join(warning, box.size());
   }
 }

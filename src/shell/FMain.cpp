@@ -7,6 +7,7 @@
 #include "global/Curves.h"
 #include "platform/Application.h"
 #include "shell/BoardDialog.h"
+#include "shell/Saisie.h"
 #include "shell/StoredChartSettings.h"
 #include "shell/ToolbarPictures.h"
 
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -86,6 +88,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   CreateStatusLine();
   CreateNavigation();
   CreateAnalysisMenu();
+  // The click that closes a menu only closes it: given again to the chart under it, it moved
+  // the nearest marker there.
+  for (QMenu* menu : findChildren<QMenu*>()) menu->setAttribute(Qt::WA_NoMouseReplay);
   setAcceptDrops(true);
   // "Type a time, press Enter" works from the first moment.
   ebxTotalTime->setFocus();
@@ -210,6 +215,8 @@ void TfrmMain::CreateGroupBoxes(QWidget* client) {
   ebxTotalTime->setFont(bold);
   ebxTotalTime->setGeometry(104, 11, 53, 21);
   ebxTotalTime->installEventFilter(this);
+  ebxTotalTime->setToolTip(
+      tr("Length of the next run, from %1 to %2 s: type it and press Enter").arg(ShortestRunTime).arg(LongestRunTime));
   Label11 = new QLabel(tr("s    (step=10ms)"), ebxGroupFFT);
   Label11->setObjectName("Label11");
   Label11->setFont(font());
@@ -249,8 +256,7 @@ void TfrmMain::CreateMenus() {
       QAction* a = Exporter1->addAction(QCoreApplication::translate("TExportKindRow", row.Caption));
       a->setObjectName(row.MenuName);
       a->setVisible(row.InMenu);
-      connect(a, &QAction::triggered, this,
-              [this, kind] { Guarded([&] { ExportChartData(SaveDialog, kind, *MainGraph); }); });
+      connect(a, &QAction::triggered, this, [this, kind] { Guarded([&] { ExportChart(kind); }); });
     }
   Fichier1->addSeparator()->setObjectName("N1");
   // The menu's Print runs the same command as the toolbar's print button.
@@ -372,6 +378,10 @@ void TfrmMain::RunStartup() {
   if (FStartupRan) return;
   FStartupRan = true;
   Guarded([this] { FormShow(); });
+  if (!FStartupWaits) EndStartup();
+}
+
+void TfrmMain::EndStartup() {
   // An error that ended the sequence leaves the window open, showing what was set up.
   delete std::exchange(FCurtain, nullptr);
   FStartupOver = true;
@@ -411,7 +421,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
   KeepOuterMinimumSize();
   if (MainToolBar) MainToolBar->setGeometry(0, 0, centralWidget()->width(), 33);
   // The start-up's own step fits the chart first; before it, the chart is not yet the program's.
-  if (FStartupRan) Guarded([this] { FormResize(); });
+  if (FStartupRan && !FStartupWaits) Guarded([this] { FormResize(); });
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -2,14 +2,15 @@
 
 #include "chart/Chart2D.h"
 #include "platform/Dialogs.h"
-#include "shell/StatusText.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ public:
 
   // Event handlers.
   void FormShow();
+  void FormShowAfterWait(); // the start-up after the board's wait
   // The board's open steps again, on the device chosen now: asks first when a run is going.
   void ConnectBoard();
   void FormClose();
@@ -128,7 +130,7 @@ public:
           *UnZoom1 = nullptr;
   QAction* ConnectBoard1 = nullptr; // Acquisition > Connect the board
   // The status line: what the window is doing, and a warning while there is no board.
-  TStatusText* lblStatus = nullptr;
+  QLabel* lblStatus = nullptr;
   QLabel *lblNoBoard = nullptr, *lblDevice = nullptr;
   QMenu* popDisplayCurves = nullptr;
   QMenu* Analyse1 = nullptr;
@@ -180,9 +182,13 @@ private:
   void PlaceMarkerPair(int first);
   void CreateNavigation();
   void ShowMarkerReadings();
-  // Asks whether to save an unsaved run before it is closed or replaced; true to go on.
-  bool MayReplaceRun();
+  std::optional<QRect> FReadingsCorner; // the readings panel's first place, in the chart's pixels
+  // Asks whether to save an unsaved run before it is closed or replaced; true to go on. A new
+  // run asks its own question, the same answers.
+  bool MayReplaceRun(bool byNewRun = false);
   TOpenActions OpenActions();
+  // File > Export's entries: the export, then what it wrote in the status line.
+  void ExportChart(int kind);
   void RunFileInMemory(const std::string& path, bool saved);
   // The run in memory is saved or given up: its journal would offer it again at the next start.
   // A run still on the stack keeps writing it.
@@ -204,8 +210,10 @@ private:
   QString FLastNote;
 
   void RunStartup();
+  void EndStartup();
   bool FStartupStarted = false;
   bool FStartupRan = false;
+  bool FStartupWaits = false; // the rest of the start-up comes after the board's wait
   bool FStartupOver = false;
   bool FStartupDone = false;
   QWidget* FCurtain = nullptr; // over the chart until the start-up is over
@@ -223,20 +231,7 @@ private:
   QTimer* FBoardWatch = nullptr;
   std::string FJournalPath;
   std::unique_ptr<TRunJournal> FJournal;
-  // A run's status text at every refresh: its translated pattern cut once at its three numbers.
-  struct TRunTextPlan {
-    bool Known = false, Cut = false;
-    QString Pattern;          // as translated
-    QStringList Pieces;       // around the numbers, one more than Numbers
-    std::vector<int> Numbers; // which number each place takes: 0 elapsed, 1 total, 2 samples
-    double Total = 0;
-    char Separator = 0;
-    QString TotalText;
-  } FRunText;
   QString RunText(int taken);
-
-protected:
-  void changeEvent(QEvent* event) override;
 };
 
 // The names on the command line after the program's own, as the bytes the system gave:

@@ -56,12 +56,24 @@ void TfrmMain::StartRealTimeExecute() {
     }
   }
   if (RunInProgress()) return; // pressed again while a run ends
+  // The new run replaces the one in memory: one that no file holds is not lost unasked, and
+  // Cancel leaves the button up with nothing started; so does a save that failed.
+  bool replace = false;
+  try {
+    replace = MayReplaceRun(true);
+  } catch (const Exception&) {
+    btnTpsReel->setChecked(false);
+    throw;
+  }
+  if (!replace) return btnTpsReel->setChecked(false);
   // From its first sample on, the run in memory is one that no file holds.
   FRunUnsaved = true;
   FRunSource = TRunSource::Recorded;
   FRunFileName.clear();
   FRunStopped = false;
   Analysis->ForgetFit();
+  // an opened or recovered run's step describes that run only: the board samples at its own
+  TimeStep = BoardTimeStep();
   ::StartRealTime(MainGraph->Signal(), RunActions());
   AfterRun([this] {
     // Stopped before its first sample, it left an empty run: nothing to save.
@@ -75,9 +87,25 @@ void TfrmMain::StartRealTimeExecute() {
 void TfrmMain::btnTpsReelClick() { TpsReelClick(btnTpsReel->isChecked(), RunActions()); }
 
 bool TfrmMain::ebxTotalTimeKeyPress(char Key) {
+  const QString typed = ebxTotalTime->text().trimmed();
+  const auto adjusted = [this, typed](TTotalTimeTaken taken) {
+    const QString time = QString::fromStdString(FloatToStrF(RequestedTotalTime, TFloatFormat::ffGeneral, 4, 0));
+    const QString range = tr("from %1 to %2 s").arg(ShortestRunTime).arg(LongestRunTime);
+    switch (taken) {
+    case TTotalTimeTaken::NotANumber:
+      return TellUser(tr("\"%1\" is not a number of seconds: the next run takes %2 s (%3).").arg(typed, time, range));
+    case TTotalTimeTaken::BelowRange:
+      return TellUser(
+          tr("%1 s is shorter than the shortest run: the next run takes %2 s (%3).").arg(typed, time, range));
+    case TTotalTimeTaken::AboveRange:
+      return TellUser(tr("%1 s is longer than the longest run: the next run takes %2 s (%3).").arg(typed, time, range));
+    case TTotalTimeTaken::AsTyped:
+      return;
+    }
+  };
   return ApplyTotalTimeEntry(
       Key, ebxTotalTime->text().toStdString(),
-      TTotalTimeEntryActions{[this] { ShowTotalTime(); }, [this] { ebxTotalTime->selectAll(); }});
+      TTotalTimeEntryActions{[this] { ShowTotalTime(); }, [this] { ebxTotalTime->selectAll(); }, adjusted});
 }
 
 // The time the next run takes; selected, so that the next time typed replaces it.

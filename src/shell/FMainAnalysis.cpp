@@ -27,7 +27,8 @@ void TfrmMain::CreateAnalysisMenu() {
   entry(Analyse1, "menStatistics", tr("&Statistics between the markers"), [this] { Analysis->ShowStatistics(); });
   QMenu* fits = Analyse1->addMenu(tr("&Fit a model"));
   fits->setObjectName("menFitModels");
-  for (TFitModel model : kFitModels) {
+  for (const TFitModelRow& row : FitModels()) {
+    const TFitModel model = row.Model;
     QAction* a = entry(fits, "menFitModel", ModelName(model), [this, model] { Analysis->ShowFit(model); });
     a->setData(static_cast<int>(model));
   }

@@ -5,11 +5,13 @@
 #include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
 #include "files/OpenSaveExport.h"
+#include "global/Curves.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "shell/ChartAnalysis.h"
 #include "shell/RecentRuns.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,6 +25,8 @@
 namespace {
 
 const char* const SaveBeforeClosing = QT_TRANSLATE_NOOP("TfrmMain", "Save the recorded run before closing?");
+const char* const SaveBeforeNewRun =
+    QT_TRANSLATE_NOOP("TfrmMain", "Save the recorded run before a new run replaces it?");
 
 // The first local file dropped whose name ends exactly with the run file's extension.
 QString DroppedRunFile(const QMimeData* data) {
@@ -34,9 +38,9 @@ QString DroppedRunFile(const QMimeData* data) {
 
 } // namespace
 
-bool TfrmMain::MayReplaceRun() {
+bool TfrmMain::MayReplaceRun(bool byNewRun) {
   if (!FRunUnsaved) return true;
-  switch (MessageDlg(tr(SaveBeforeClosing).toStdString(), TMsgDlgType::Confirmation,
+  switch (MessageDlg(tr(byNewRun ? SaveBeforeNewRun : SaveBeforeClosing).toStdString(), TMsgDlgType::Confirmation,
                      {TMsgDlgBtn::Save, TMsgDlgBtn::Discard, TMsgDlgBtn::Cancel})) {
   case TModalResult::Save:
     Execute(SaveCCDLine);
@@ -74,6 +78,22 @@ void TfrmMain::SaveCCDLineExecute() {
   // What is saved is the run as it ends: a run going on is taken to its stop first.
   FinishRun();
   if (SaveAcquisitionFile(SaveDialog, *MainGraph)) RunFileInMemory(SaveDialog.FileName, true);
+}
+
+void TfrmMain::ExportChart(int kind) {
+  const TExportWritten w = ExportChartData(SaveDialog, kind, *MainGraph);
+  if (!w.Written) return;
+  QStringList curves;
+  for (int c : w.Curves)
+    curves << (c < CurveCount()
+                   ? QCoreApplication::translate("TCurveRow", Curves()[static_cast<std::size_t>(c)].Caption)
+                   : tr("curve %1").arg(c + 1));
+  TellUser(tr("%1 written: %2 of %3 points, %4, %5.")
+               .arg(QFileInfo(QString::fromStdString(w.FileName)).fileName())
+               .arg(w.Points)
+               .arg(w.Of)
+               .arg(w.Zoomed ? tr("the zoomed window") : tr("the whole run"))
+               .arg(curves.isEmpty() ? tr("no curve shown") : curves.join(QStringLiteral(", "))));
 }
 
 void TfrmMain::OpenCCDLineExecute() {

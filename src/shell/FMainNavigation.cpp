@@ -3,10 +3,12 @@
 
 #include "shell/FMain.h"
 
+#include "acquisition/AcquisitionRun.h"
 #include "chart/Chart2D.h"
 #include "global/Curves.h"
 #include "platform/Application.h"
 #include "platform/Translate.h"
+#include "shell/MainChart.h"
 #include "shell/MarkerReadings.h"
 
 #include <QAction>
@@ -31,38 +33,60 @@ void TfrmMain::CreateNavigation() {
   CancelGesture1 = action("CancelGesture1", TranslatedText("TfrmMain", "Cancel the zoom or the pan"),
                           {QKeySequence(Qt::Key_Escape)}, [](TfrmMain* w) { w->MainGraph->CancelGesture(); });
 
-  std::vector<TChart2D::TLegendEntry> legend;
-  for (int c = 0; c < CurveCount(); ++c) {
-    const TCurveRow& row = Curves()[static_cast<std::size_t>(c)];
-    legend.push_back({TranslatedText("TCurveRow", row.Caption).toStdString(), row.Color, c});
-  }
-  MainGraph->SetLegend(std::move(legend));
-  MainGraph->SetCurvesOffFrame(true);
-
-  const char* names[] = {"X1", "X2", "Y1", "Y2"};
-  for (int k = 0; k < 4; ++k) MainGraph->aCursor[static_cast<std::size_t>(k)]->SetCaption(names[k]);
-  // the second level marker in a colour of its own, as the second time marker has
-  MainGraph->aCursor[3]->SetColor(clBlue);
+  DressMainChart(*MainGraph);
 
   pnlMarkerReadings = new TMarkerReadingsPanel(centralWidget());
   pnlMarkerReadings->hide();
+  pnlMarkerReadings->Area = [this] {
+    const TAppearance& a = MainGraph->Appearance();
+    const int left = MainGraph->x() + a.WorkOrigin.X, top = MainGraph->y() + a.WorkOrigin.Y;
+    return TRect{left, top, left + a.WorkWidth, top + a.WorkHeight};
+  };
+  // a curve's name in the legend shows or hides it, as its entry in the curve menu does
+  MainGraph->SetOnLegendClick([this](int curve) {
+    if (QAction* entry = CurveEntry(curve)) entry->trigger();
+  });
 }
 
-// Over the work area's top-left corner, where the legend (top right) leaves room.
 void TfrmMain::ShowMarkerReadings() {
   if (!pnlMarkerReadings) return; // a repaint while the window is being built
   TChart2D& g = *MainGraph;
   const bool wanted = g.aCursor[0]->Active() && !pnlMarkerReadings->ClosedByUser();
   if (!wanted) {
     pnlMarkerReadings->hide();
+    g.Taken.clear();
     return;
   }
   const TRules& rules = g.Rules();
-  pnlMarkerReadings->Show(ReadAtMarkers(g.Signal(), g.aCursor[0]->Value(), g.aCursor[1]->Value()), g.Signal(),
+  // during a run the store holds a point beyond the samples taken: only those are read
+  const int recorded = RunInProgress() ? RunSamplesTaken() : -1;
+  pnlMarkerReadings->Show(ReadAtMarkers(g.Signal(), g.aCursor[0]->Value(), g.aCursor[1]->Value(), recorded), g.Signal(),
                           rules.DigitsX(), rules.DigitsY(), rules.HUnitText());
+  // where the user put it, or else the corner of the picture with the fewest curve pixels, chosen
+  // when it is shown and kept while it stays, so that it does not jump as a run draws
   const TAppearance& a = g.Appearance();
-  const QPoint corner(g.x() + a.WorkOrigin.X + 6, g.y() + a.WorkOrigin.Y + 6);
-  if (pnlMarkerReadings->pos() != corner) pnlMarkerReadings->move(corner);
+  const TRect area{a.WorkOrigin.X, a.WorkOrigin.Y, a.WorkOrigin.X + a.WorkWidth, a.WorkOrigin.Y + a.WorkHeight};
+  const QSize size = pnlMarkerReadings->size();
+  TRect box;
+  if (const auto user = pnlMarkerReadings->UserPlace()) {
+    box = KeptInside(
+        {user->x() - g.x(), user->y() - g.y(), user->x() - g.x() + size.width(), user->y() - g.y() + size.height()},
+        area);
+  } else {
+    if (!pnlMarkerReadings->isVisible() || !FReadingsCorner || FReadingsCorner->size() != size) {
+      // the legend counts whole: the picture being composed may not hold it yet
+      const TRect taken[] = {g.OverlayBoxRect(), g.LegendRect()};
+      const TRect c = QuietestCorner(g.MyAuxBitmap->Image(), area, size.width(), size.height(), 6, taken);
+      FReadingsCorner = QRect(c.Left, c.Top, size.width(), size.height());
+    }
+    box = KeptInside({FReadingsCorner->left(), FReadingsCorner->top(), FReadingsCorner->left() + size.width(),
+                      FReadingsCorner->top() + size.height()},
+                     area);
+  }
+  const QPoint place(g.x() + box.Left, g.y() + box.Top);
+  if (pnlMarkerReadings->pos() != place) pnlMarkerReadings->move(place);
+  // the fit box's first place keeps clear of the panel
+  g.Taken = {TRect{box.Left, box.Top, box.Right, box.Bottom}};
   if (!pnlMarkerReadings->isVisible()) {
     pnlMarkerReadings->raise();
     pnlMarkerReadings->show();

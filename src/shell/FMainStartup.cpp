@@ -20,9 +20,7 @@
 #include <QMenu>
 #include <QTimer>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 bool TfrmMain::OpenBoard(bool atStart) {
   TModalResult answer = TModalResult::None;
@@ -104,7 +102,17 @@ void TfrmMain::FormShow() {
     FBoardWatch->start();
   }
   if (!OpenBoard(true) && FAborted) return;
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // the board's wait after its opening: the window answers meanwhile
+  FStartupWaits = true;
+  QTimer::singleShot(200, this, [this] {
+    FStartupWaits = false;
+    // a window closed meanwhile has closed the board too
+    if (isVisible()) Guarded([this] { FormShowAfterWait(); });
+    EndStartup();
+  });
+}
+
+void TfrmMain::FormShowAfterWait() {
   BoardReadSerial();
   Execute(ChangeMainDisplay);
   AppPath = ExtractFilePath(Application.ExeName());

@@ -3,9 +3,9 @@
 #include "shell/FMain.h"
 
 #include "chart/Chart2D.h"
-#include "global/Global.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "shell/MainChart.h"
 
 #include <QAction>
 #include <QMenu>
@@ -44,15 +44,6 @@ void TfrmMain::PrintDisplayGraphExecute() {
   TPrinter& printer = Printer();
   printer.SetOrientation(TPrinterOrientation::poLandscape);
   if (!Dialogs().PrinterSetup(printer.Device())) return;
-  printer.SetTitle(Res::PrintTitle);
   FillPageNotes();
-  printer.BeginDoc();
-  try {
-    MainGraph->Print();
-  } catch (...) {
-    // a page drawn halfway is not sent, and the next job can start
-    printer.Abort();
-    throw;
-  }
-  printer.EndDoc();
+  PrintChartPage(*MainGraph);
 }

@@ -9,13 +9,14 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
 
-int NearestSample(TSignal& s, int nCurve, double x) {
-  const int n = s.NbPts();
+int NearestSample(TSignal& s, int nCurve, double x, int count) {
+  const int n = count < 0 ? s.NbPts() : std::min(s.NbPts(), count);
   if (n <= 0 || nCurve < 0 || nCurve >= s.NbCrv()) return -1;
   const std::vector<double>& xs = s.XData[static_cast<std::size_t>(nCurve)];
   const int rising = std::min(s.RisingX(nCurve), n);
@@ -45,17 +46,32 @@ double Difference(double second, double first) {
 
 } // namespace
 
-TMarkerReadings ReadAtMarkers(TSignal& s, double x1, double x2) {
+TMarkerReadings ReadAtMarkers(TSignal& s, double x1, double x2, int recorded) {
   TMarkerReadings r;
   r.DeltaX = Difference(x2, x1);
   if (r.DeltaX != 0) r.Frequency = 1 / r.DeltaX;
   for (int c = 0; c < s.NbCrv(); ++c) {
     if (!s.GetCurveState(c)) continue;
-    const int i1 = NearestSample(s, c, x1), i2 = NearestSample(s, c, x2);
-    if (i1 < 0 || i2 < 0) continue;
+    const int i1 = NearestSample(s, c, x1, recorded), i2 = NearestSample(s, c, x2, recorded);
+    if (i1 < 0 || i2 < 0) {
+      if (recorded == 0 && s.NbPts() > 0)
+        r.Curves.push_back({c, std::nullopt, std::nullopt, std::nullopt}); // a run before its first sample
+      continue;
+    }
+    const std::vector<double>& xs = s.XData[static_cast<std::size_t>(c)];
     const std::vector<double>& ys = s.YData[static_cast<std::size_t>(c)];
-    const double y1 = ys[static_cast<std::size_t>(i1)], y2 = ys[static_cast<std::size_t>(i2)];
-    r.Curves.push_back({c, y1, y2, Difference(y2, y1)});
+    // the last sample answers for the half step after it; beyond, the sample is still to come
+    const auto read = [&](int i, double x) -> std::optional<double> {
+      if (recorded >= 0 && i == recorded - 1) {
+        const double last = xs[static_cast<std::size_t>(i)];
+        const double half = i > 0 ? (last - xs[static_cast<std::size_t>(i - 1)]) / 2 : 0.0;
+        if (x > last + half) return std::nullopt;
+      }
+      return ys[static_cast<std::size_t>(i)];
+    };
+    TCurveReading reading{c, read(i1, x1), read(i2, x2), std::nullopt};
+    if (reading.AtX1 && reading.AtX2) reading.Delta = Difference(*reading.AtX2, *reading.AtX1);
+    r.Curves.push_back(reading);
   }
   return r;
 }
@@ -127,9 +143,10 @@ void TMarkerReadingsPanel::Show(const TMarkerReadings& r, const TSignal& s, int 
     const QString name = c.Curve < CurveCount() ? TranslatedText("TCurveRow", Curves()[k].Caption)
                                                 : TranslatedText("TMarkerReadingsPanel", "Curve %1").arg(c.Curve + 1);
     const TColor colour = k < s.Color.size() ? s.Color[k] : clBlack;
-    rows.push_back(row(name, QString::fromStdString(Fixed(c.AtX1, digitsY)) + "%",
-                       QString::fromStdString(Fixed(c.AtX2, digitsY)) + "%",
-                       QString::fromStdString(Fixed(c.Delta, digitsY)) + "%", Css(colour)));
+    const auto percent = [digitsY](const std::optional<double>& v) {
+      return v ? QString::fromStdString(Fixed(*v, digitsY)) + "%" : QString("-");
+    };
+    rows.push_back(row(name, percent(c.AtX1), percent(c.AtX2), percent(c.Delta), Css(colour)));
   }
   if (rows == FShown) return;
   for (std::size_t i = 0; i < rows.size(); ++i)
@@ -151,4 +168,33 @@ std::vector<std::vector<std::string>> TMarkerReadingsPanel::Rows() const {
     for (const QLabel* l : FCells[i]) rows.back().push_back(l->text().toStdString());
   }
   return rows;
+}
+
+int TMarkerReadingsPanel::TitleHeight() const {
+  if (FCells.empty() || FCells[0].empty()) return 16;
+  return FCells[0][0]->geometry().bottom() + 1;
+}
+
+void TMarkerReadingsPanel::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = mapToParent(event->position().toPoint());
+  const QRect g = geometry();
+  if (event->button() != Qt::LeftButton ||
+      !FDrag.Begin(at.x(), at.y(), {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}, TitleHeight()))
+    return QFrame::mousePressEvent(event);
+  setCursor(Qt::ClosedHandCursor);
+}
+
+void TMarkerReadingsPanel::mouseMoveEvent(QMouseEvent* event) {
+  if (!FDrag.Active() || !Area) return QFrame::mouseMoveEvent(event);
+  const QPoint at = mapToParent(event->position().toPoint());
+  if (const auto r = FDrag.Move(at.x(), at.y(), Area())) {
+    FUserPlace = QPoint(r->Left, r->Top);
+    move(*FUserPlace);
+  }
+}
+
+void TMarkerReadingsPanel::mouseReleaseEvent(QMouseEvent* event) {
+  if (!FDrag.Active()) return QFrame::mouseReleaseEvent(event);
+  FDrag.End();
+  unsetCursor();
 }

@@ -102,13 +102,22 @@ int TextToFloat(const std::string& Text, double& Value) {
 bool ApplyTotalTimeEntry(char Key, const std::string& Text, const TTotalTimeEntryActions& actions) {
   if (Key != KeyEnter) return false;
   double v = 0.0;
-  TextToFloat(Text, v); // malformed text gives 0.0, clamped below
-  if (v > 2500.0) v = 2500.0;
-  if (v < 1.0) v = 1.0;
+  // malformed text gives 0.0, clamped below; an empty box is no number either
+  const bool number = TextToFloat(Text, v) == SaisieOk && !Text.empty();
+  TTotalTimeTaken taken = number ? TTotalTimeTaken::AsTyped : TTotalTimeTaken::NotANumber;
+  if (v > LongestRunTime) {
+    v = LongestRunTime;
+    taken = TTotalTimeTaken::AboveRange;
+  }
+  if (v < ShortestRunTime) {
+    v = ShortestRunTime;
+    if (number) taken = TTotalTimeTaken::BelowRange;
+  }
   // For the next run only: TotalTime stays the length of the run in memory, which a save
   // writes into the file.
   RequestedTotalTime = v;
   if (actions.ShowTotalTime) actions.ShowTotalTime();
   if (actions.SelectAllText) actions.SelectAllText();
+  if (taken != TTotalTimeTaken::AsTyped && actions.Adjusted) actions.Adjusted(taken);
   return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "shell/BoardDialog.h"
+#include "shell/CommandLine.h"
 #include "shell/FMain.h"
 #include "shell/Translations.h"
 
@@ -11,6 +12,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  // Batch work (--export, --help, ...) needs no window and no board: it ends here.
+  if (WantsCommandLine(argc, argv)) return RunCommandLine(argc, argv);
   QApplication app(argc, argv);
   // The window speaks the system's language (LANG), English where it has no translation.
   InstallTranslations();

@@ -3,7 +3,6 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
-#include "store/RowLength.h"
 #include "store/Zoom.h"
 
 #include <algorithm>
@@ -65,44 +64,9 @@ void TSignal::SetOffsetY2(double v) {
   if (FOwner) FOwner->OffsetY2 = v;
 }
 
-// A run's step: the same curves, every row and copy one point short. Costs a few stores, where
-// the general resize below walks every table of the store.
-bool TSignal::GrowByOnePoint(std::size_t curves, std::size_t points) {
-  // the rows change length nowhere else, so their common length needs no walk over them
-  if (curves == 0 || FRowCurves != curves || FRowPoints + 1 != points || Color.size() != curves ||
-      Thickness.size() != curves || PointForm.size() != curves)
-    return false;
-  // A rising run never reaches past the rows, so a longer row leaves it as it is. The point
-  // added counts as written.
-  Changed(static_cast<int>(points - 1));
-  const std::size_t from = static_cast<std::size_t>(FChangedFrom[srCopies]);
-  for (std::size_t c = 0; c < curves; ++c) {
-    std::vector<double>& x = FXData[c];
-    std::vector<double>& y = FYData[c];
-    std::vector<double>& xCopy = FXCopy[c];
-    std::vector<double>& yCopy = FYCopy[c];
-    x.push_back(0.0);
-    y.push_back(0.0);
-    xCopy.push_back(0.0);
-    yCopy.push_back(0.0);
-    // the point added is 0 in both already
-    const double *fromX = x.data(), *fromY = y.data();
-    double *toX = xCopy.data(), *toY = yCopy.data();
-    for (std::size_t p = from; p + 1 < points; ++p) {
-      toX[p] = fromX[p];
-      toY[p] = fromY[p];
-    }
-  }
-  FRowPoints = points;
-  CaughtUp(srCopies);
-  for (int& t : Thickness) t = std::max(t, 1);
-  return true;
-}
-
 void TSignal::ResizeData() {
   const auto curves = static_cast<std::size_t>(std::max(FNbCrv, 0));
   const auto points = static_cast<std::size_t>(std::max(FNbPts, 0));
-  if (GrowByOnePoint(curves, points)) return;
   if (FXData.size() != curves) {
     Changed(0);
     FRisingX.assign(curves, 0);
@@ -111,31 +75,24 @@ void TSignal::ResizeData() {
   for (TCurveData* data : {&FXData, &FYData}) {
     data->resize(curves);
     for (auto& row : *data) {
-      // the points added count as written; growing keeps the capacity geometric
-      if (row.size() == points) continue;
-      Changed(static_cast<int>(std::min(row.size(), points)));
-      SetLength(row, points);
+      // the points added count as written
+      if (row.size() != points) Changed(static_cast<int>(std::min(row.size(), points)));
+      row.resize(points, 0.0);
     }
   }
   // Only the points written since the last resize can differ from their copies.
-  const std::size_t from = std::min(static_cast<std::size_t>(FChangedFrom[srCopies]), points);
+  const std::size_t from = std::min(static_cast<std::size_t>(FCopiesFrom), points);
   for (auto [data, copies] : {std::pair{&FXData, &FXCopy}, std::pair{&FYData, &FYCopy}}) {
     copies->resize(curves);
     for (std::size_t c = 0; c < curves; ++c) {
-      auto& copy = (*copies)[c];
-      SetLength(copy, points);
+      std::vector<double>& copy = (*copies)[c];
       const std::vector<double>& row = (*data)[c];
-      // during a run a point or two: a call to copy them would cost more
-      if (points - from > 8)
-        std::copy(row.begin() + static_cast<std::ptrdiff_t>(from), row.end(),
-                  copy.begin() + static_cast<std::ptrdiff_t>(from));
-      else
-        for (std::size_t p = from; p < points; ++p) copy[p] = row[p];
+      copy.resize(points, 0.0);
+      std::copy(row.begin() + static_cast<std::ptrdiff_t>(from), row.end(),
+                copy.begin() + static_cast<std::ptrdiff_t>(from));
     }
   }
-  CaughtUp(srCopies);
-  FRowCurves = curves;
-  FRowPoints = points;
+  FCopiesFrom = INT_MAX;
   Color.resize(curves, clBlack);
   Thickness.resize(curves, 0);
   PointForm.resize(curves, AUCUN);
@@ -178,7 +135,7 @@ int TSignal::GetActiveCurvesNumber() const {
   return static_cast<int>(end - aCrvActive.begin());
 }
 
-int TSignal::CheckedOtherCurve(int nCurve) const {
+int TSignal::CheckedCurve(int nCurve) const {
   if (nCurve == -1) nCurve = aCrvActive.empty() ? -1 : aCrvActive[0];
   if (nCurve < 0 || nCurve >= FNbCrv) throw ERangeError("TChart2D error");
   return nCurve;
@@ -203,14 +160,8 @@ std::size_t TSignal::WriteChecked(TCurveData& data, int nCurve, int nFrom, std::
 }
 
 void TSignal::SetXData(int nCurve, int nIndice, double dValue) {
-  const std::size_t c = StoreChecked(FXData, nCurve, nIndice, dValue);
-  const std::vector<double>& x = FXData[c];
-  const auto j = static_cast<std::size_t>(nIndice);
-  int& rising = FRisingX[c];
-  // a value between its neighbours keeps the rising run as it was
-  if (nIndice < rising &&
-      !(dValue == dValue && (j == 0 || x[j - 1] <= dValue) && (nIndice + 1 >= rising || dValue <= x[j + 1])))
-    rising = nIndice;
+  int& rising = FRisingX[StoreChecked(FXData, nCurve, nIndice, dValue)];
+  rising = std::min(rising, nIndice);
 }
 
 void TSignal::SetYData(int nCurve, int nIndice, double dValue) { StoreChecked(FYData, nCurve, nIndice, dValue); }

@@ -26,10 +26,6 @@ struct TColorLambda {
 
 using TCurveData = std::vector<std::vector<double>>;
 
-// Who reads the store again after it changed: each keeps its own mark of the lowest point
-// written since it last caught up, so that it redoes only the points from there on.
-enum TStoreReader : std::uint8_t { srCopies, srChart, srChannels, srReaderCount };
-
 // Everything the chart draws: NbCrv curves of NbPts points, their attributes, the
 // full extents of the data and the list of curves shown.
 class TSignal {
@@ -76,9 +72,10 @@ public:
   int RisingX(int nCurve);
   // Room for nbPts points in every array, so that a store growing up to it never moves.
   void Reserve(int nbPts);
-  // The lowest point index written or added since the reader last caught up; NbPts when none.
-  int ChangedFrom(TStoreReader reader) const { return std::min(FChangedFrom[reader], FNbPts); }
-  void CaughtUp(TStoreReader reader) { FChangedFrom[reader] = INT_MAX; }
+  // The lowest point index written or added since the chart last caught up; NbPts when none.
+  // The channels' copy into the store, just before the chart's, redoes the points from there too.
+  int ChangedFrom() const { return std::min(FChangedFrom, FNbPts); }
+  void CaughtUp() { FChangedFrom = INT_MAX; }
   // The point mark of a curve at Pts, with the pen and brush the canvas already has.
   void PutPixel(TPoint Pts, TCanvas& aCanvas, int nCurve) const;
   // Reads the colour-spectrum table from the top row of a BMP picture. A missing file leaves
@@ -104,25 +101,18 @@ public:
 
 private:
   void ResizeData();
-  bool GrowByOnePoint(std::size_t curves, std::size_t points);
   // both give the curve checked
   std::size_t StoreChecked(TCurveData& data, int nCurve, int nIndice, double dValue);
   std::size_t WriteChecked(TCurveData& data, int nCurve, int nFrom, std::span<const double> values);
-  // a curve given by its number costs no call: every run's sample names both
-  int CheckedCurve(int nCurve) const { return nCurve >= 0 && nCurve < FNbCrv ? nCurve : CheckedOtherCurve(nCurve); }
-  int CheckedOtherCurve(int nCurve) const;
-  // each mark on its own: a loop over three costs twice as much, written at every sample
+  int CheckedCurve(int nCurve) const;
   void Changed(int nFrom) {
-    static_assert(srReaderCount == 3, "a mark for each reader");
-    FChangedFrom[srCopies] = std::min(FChangedFrom[srCopies], nFrom);
-    FChangedFrom[srChart] = std::min(FChangedFrom[srChart], nFrom);
-    FChangedFrom[srChannels] = std::min(FChangedFrom[srChannels], nFrom);
+    FChangedFrom = std::min(FChangedFrom, nFrom);
+    FCopiesFrom = std::min(FCopiesFrom, nFrom);
   }
 
   TCurveData FXData, FYData, FXCopy, FYCopy;
-  std::array<int, srReaderCount> FChangedFrom{};
-  // every row of the four tables has FRowPoints points, and each table FRowCurves rows
-  std::size_t FRowCurves = 0, FRowPoints = 0;
+  int FChangedFrom = 0;
+  int FCopiesFrom = 0;       // the copies' own: they are taken at every resize
   std::vector<int> FRisingX; // per curve, at most the count RisingX answers; extended when asked
 
   TZoom* FOwner;

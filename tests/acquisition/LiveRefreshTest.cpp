@@ -1,7 +1,7 @@
 // A live run's chart against a chart built afresh at every refresh from the same data: the store,
 // the visible range, the column tables and the pictures must be the same bit for bit, while runs
 // stop at chosen samples and the view is zoomed, resized and its curves switched between refreshes.
-// The live chart redraws only what changed since its last picture; the fresh one draws everything.
+// The live chart repaints from its column tables kept across refreshes; the fresh one builds them anew.
 
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"

@@ -86,11 +86,33 @@ struct TSynthetic {
 };
 
 const TSynthetic kSynthetic[] = {
-    {TFitModel::Proportional, {-2.5}, -3, 7},          {TFitModel::Affine, {0.75, 40}, 2, 12},
-    {TFitModel::Quadratic, {-1.5, 30, 100}, 100, 110}, {TFitModel::ExpApproach, {80, 0.4}, 0, 3},
-    {TFitModel::ExpDecay, {70, 0.25, 12}, 0, 1.5},     {TFitModel::ExpDecay, {-50, 2, 60}, 0, 8}, // a rise towards B
-    {TFitModel::Sine, {30, 0.2, 1, 50}, 0, 1.3},       {TFitModel::Sine, {5, 8, -2.5, -1}, 3, 40},
+    {TFitModel::Proportional, {-2.5}, -3, 7},
+    {TFitModel::Affine, {0.75, 40}, 2, 12},
+    {TFitModel::Quadratic, {-1.5, 30, 100}, 100, 110},
+    {TFitModel::ExpApproach, {80, 0.4}, 0, 3},
+    {TFitModel::ExpDecay, {70, 0.25, 12}, 0, 1.5},
+    {TFitModel::ExpDecay, {-50, 2, 60}, 0, 8}, // a rise towards B
+    {TFitModel::Sine, {30, 0.2, 1, 50}, 0, 1.3},
+    {TFitModel::Sine, {5, 8, -2.5, -1}, 3, 40},
+    {TFitModel::DampedSine, {40, 0.8, 0.2, 0.5, 50}, 0, 2}, // a pendulum's swing, ten periods
+    {TFitModel::DampedSine, {10, 30, 3, -1.2, -2}, 0, 20},  // an LC circuit that barely loses
 };
+
+// The model's derivative by parameter k at x, by central differences of its values.
+double NumericDerivative(TFitModel model, const std::vector<double>& p, std::size_t k, double x) {
+  const double h = 1e-6 * std::max(std::abs(p[k]), 1e-3);
+  std::vector<double> up = p, down = p;
+  up[k] += h;
+  down[k] -= h;
+  return (FitValue(model, up, x) - FitValue(model, down, x)) / (2 * h);
+}
+
+std::vector<double> FirstOf(std::vector<double> v, std::size_t n) {
+  v.resize(n);
+  return v;
+}
+
+bool Linear(TFitModel model) { return FitModelRow(model).Solve != nullptr; }
 
 std::vector<double> Spread(double x0, double x1, int n) {
   std::vector<double> x(static_cast<std::size_t>(n));
@@ -102,6 +124,35 @@ std::vector<double> Values(const TSynthetic& c, const std::vector<double>& x) {
   std::vector<double> y;
   for (double v : x) y.push_back(FitValue(c.Model, c.Params, v));
   return y;
+}
+
+// Every row of the table: a case above, derivatives that agree with the model's values, the
+// parameters back from exact points, and too few points refused in words.
+TEST(FitModelRows, EveryRowHasItsCasesDerivativesAndRefusesTooFewPoints) {
+  for (const TFitModelRow& row : FitModels()) {
+    SCOPED_TRACE(row.Name);
+    const auto own = [&](const TSynthetic& c) { return c.Model == row.Model; };
+    const auto c = std::find_if(std::begin(kSynthetic), std::end(kSynthetic), own);
+    ASSERT_NE(c, std::end(kSynthetic)) << "a row without a case";
+    EXPECT_EQ(c->Params.size(), row.Params.size());
+    EXPECT_NE(row.Solve == nullptr, row.Start == nullptr) << "a row needs a solver or starting values";
+    std::vector<double> g(row.Params.size());
+    for (double x : Spread(c->X0, c->X1, 7)) {
+      const double y = row.Value(c->Params.data(), x, g.data());
+      EXPECT_EQ(y, FitValue(row.Model, c->Params, x));
+      for (std::size_t k = 0; k < g.size(); ++k) {
+        const double numeric = NumericDerivative(row.Model, c->Params, k, x);
+        EXPECT_NEAR(g[k], numeric, 1e-6 * (std::abs(numeric) + 1)) << "parameter " << row.Params[k].Name << " at " << x;
+      }
+    }
+    for (std::size_t n : {row.Params.size() - 1, row.Params.size()}) {
+      const std::vector<double> x = FirstOf(Spread(c->X0, c->X1, 9), n);
+      const TFitResult r = Fit(row.Model, x, Values(*c, x));
+      EXPECT_FALSE(r.Ok) << n << " points";
+      EXPECT_EQ(r.Error,
+                n < row.Params.size() ? "too few points for this model" : "too few points for a standard error");
+    }
+  }
 }
 
 TEST(SyntheticFit, ExactDataGivesTheParametersBack) {
@@ -136,14 +187,14 @@ TEST(SyntheticFit, NoisyDataLandsWithinTheStandardErrors) {
   }
 }
 
-// A long stretch is first fitted on a sample of its points; the answer must still be the
+// A long stretch takes its starting values from a sample of its points; the answer must be the
 // minimum over all of them: moving any parameter by a tenth of its standard error, either
 // way, raises the residual sum of squares.
 TEST(SyntheticFit, ALongStretchEndsAtTheMinimumOverAllItsPoints) {
   std::mt19937 generator(7);
   std::normal_distribution<double> noise(0, 0.5);
   for (const TSynthetic& c : kSynthetic) {
-    if (FitParamCount(c.Model) < 2 || c.Model == TFitModel::Quadratic || c.Model == TFitModel::Affine) continue;
+    if (Linear(c.Model)) continue;
     SCOPED_TRACE(static_cast<int>(c.Model));
     const std::vector<double> x = Spread(c.X0, c.X1, 20000);
     std::vector<double> y = Values(c, x);
@@ -173,13 +224,7 @@ std::vector<double> NewtonStep(TFitModel model, const std::vector<double>& p, co
   std::vector<long double> m(k * (k + 1), 0.0L); // [JᵀJ | −Jᵀf]
   std::vector<double> row(k);
   for (std::size_t i = 0; i < x.size(); ++i) {
-    for (std::size_t a = 0; a < k; ++a) {
-      const double h = 1e-6 * std::max(std::abs(p[a]), 1e-3);
-      std::vector<double> up = p, down = p;
-      up[a] += h;
-      down[a] -= h;
-      row[a] = (FitValue(model, up, x[i]) - FitValue(model, down, x[i])) / (2 * h);
-    }
+    for (std::size_t a = 0; a < k; ++a) row[a] = NumericDerivative(model, p, a, x[i]);
     const long double f = static_cast<long double>(FitValue(model, p, x[i])) - y[i];
     for (std::size_t a = 0; a < k; ++a) {
       for (std::size_t b = 0; b < k; ++b) m[a * (k + 1) + b] += static_cast<long double>(row[a]) * row[b];
@@ -210,7 +255,7 @@ TEST(SyntheticFit, ReadingsRoundedToLevelsEndAtTheMinimum) {
   std::mt19937 generator(11);
   std::normal_distribution<double> noise(0, 0.3);
   for (const TSynthetic& c : kSynthetic) {
-    if (FitParamCount(c.Model) < 2 || c.Model == TFitModel::Quadratic || c.Model == TFitModel::Affine) continue;
+    if (Linear(c.Model)) continue;
     SCOPED_TRACE(static_cast<int>(c.Model));
     const std::vector<double> x = Spread(c.X0, c.X1, 50000);
     std::vector<double> y = Values(c, x);
@@ -304,15 +349,6 @@ TEST(SyntheticFit, LongLinesAgreeWithACarefulReference) {
   }
 }
 
-TEST(SyntheticFit, AsManyPointsAsParametersFitsExactlyWithoutStandardErrors) {
-  const std::vector<double> x{1, 2, 4}, y{3, 5, 11};
-  const TFitResult r = Fit(TFitModel::Quadratic, x, y);
-  ASSERT_TRUE(r.Ok) << r.Error;
-  EXPECT_NEAR(r.Params[0], 1.0 / 3, 1e-12);
-  EXPECT_NEAR(FitValue(TFitModel::Quadratic, r.Params, 4), 11, 1e-12);
-  EXPECT_TRUE(std::isnan(r.StdErrors[0]));
-}
-
 TEST(FitFailure, SaysWhyAndGivesNoNumbers) {
   const double nan = std::nan("");
   struct TCase {
@@ -340,3 +376,55 @@ TEST(FitFailure, SaysWhyAndGivesNoNumbers) {
 }
 
 } // namespace
+
+// The simulated board's sine, a period of 2 s sampled every 10 ms, as a long run records it:
+// hundreds of periods, more than a thinned sample of the points can resolve. The starting
+// values must still find the period, so the fit over every point has little left to do. The
+// damped model finds no decay: its τ is left undetermined, and said so.
+TEST(SyntheticFit, ASineOfManyPeriodsIsFoundFromItsStartingValues) {
+  for (std::size_t n : {25000u, 250004u}) {
+    SCOPED_TRACE(n);
+    std::mt19937 generator(3);
+    std::uniform_real_distribution<double> noise(-0.2, 0.2);
+    std::vector<double> x(n), y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      x[i] = 0.01 * static_cast<double>(i);
+      y[i] = std::round((40 * std::sin(std::numbers::pi * x[i]) + 50 + noise(generator)) / 100 * 4095) / 4095 * 100;
+    }
+    for (TFitModel model : {TFitModel::Sine, TFitModel::DampedSine}) {
+      const TFitResult r = Fit(model, x, y);
+      ASSERT_TRUE(r.Ok) << r.Error;
+      const std::size_t period = model == TFitModel::Sine ? 1 : 2;
+      EXPECT_NEAR(r.Params[period], 2, 4 * r.StdErrors[period]);
+      EXPECT_NEAR(r.Params[0], 40, 4 * r.StdErrors[0]);
+      EXPECT_LE(r.Iterations, 3);
+      EXPECT_EQ(r.Undetermined, (model == TFitModel::Sine ? std::vector<std::size_t>{} : std::vector<std::size_t>{1}));
+    }
+  }
+}
+
+// What outside fuzzing found accepted as results: a curve through three points of a parabola
+// whose time constant the points cannot tell, and values near the largest double.
+TEST(FitFailure, WhatIsNotAResultIsRefusedOrFlagged) {
+  const double big = std::numeric_limits<double>::max() / 2;
+  const std::vector<double> x{0, 1, 2}, parabola{0, 1, 4}, huge{big, -big, big};
+  for (TFitModel model : {TFitModel::ExpApproach, TFitModel::ExpDecay}) {
+    const std::vector<double> four{0, 1, 2, 3}, square{0, 1, 4, 9};
+    const TFitResult r = model == TFitModel::ExpApproach ? Fit(model, x, parabola) : Fit(model, four, square);
+    EXPECT_TRUE(!r.Ok || !r.Undetermined.empty()) << r.Params[1] << " ± " << r.StdErrors[1];
+  }
+  for (const TFitModelRow& row : FitModels()) {
+    SCOPED_TRACE(row.Name);
+    const std::vector<double> many = Spread(0, 1, 8);
+    std::vector<double> y(many.size());
+    for (std::size_t i = 0; i < y.size(); ++i) y[i] = i % 2 ? -big : big;
+    const TFitResult r = Fit(row.Model, many, y);
+    if (r.Ok) {
+      for (double v : r.StdErrors) EXPECT_TRUE(std::isfinite(v));
+      EXPECT_TRUE(std::isfinite(r.Rss));
+    } else {
+      EXPECT_FALSE(r.Error.empty());
+    }
+  }
+  EXPECT_FALSE(Fit(TFitModel::Affine, std::vector<double>{0, 1, 2}, huge).Ok);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -106,6 +107,20 @@ TEST(Statistics, LongArraysAgreeWithACarefulReference) {
     EXPECT_EQ(s.Max, y[hi]);
     EXPECT_EQ(s.XAtMax, x[hi]);
   }
+}
+
+// Squares of values near the largest double overflow unless the values are scaled first.
+TEST(Statistics, ValuesNearTheLargestDoubleKeepFiniteFigures) {
+  const double big = std::numeric_limits<double>::max();
+  const TStatistics one = Statistics(std::vector<double>{1}, std::vector<double>{big});
+  EXPECT_EQ(one.Rms, big);
+  EXPECT_EQ(one.Mean, big);
+  // deviations of ±3/8 of the largest double about a mean of −1/8 of it
+  const TStatistics two = Statistics(std::vector<double>{big / 2, -big / 4}, std::vector<double>{-big / 2, big / 4});
+  EXPECT_NEAR(two.Rms, big * std::sqrt(0.3125 / 2), 1e-15 * big);
+  EXPECT_NEAR(two.Mean, -big / 8, 1e-15 * big);
+  EXPECT_NEAR(two.StdDev, 0.375 * big * std::sqrt(2.0), 1e-15 * big);
+  EXPECT_NEAR(two.Slope, -1, 1e-15);
 }
 
 TEST(Statistics, EmptyAndMismatched) {

@@ -223,7 +223,6 @@ TEST_F(ChartCurvesTest, StrokesWrittenIntoThePictureAreThoseOfThePen) {
     Signal().SetLink(sc.Link);
     Show(0);
     Show(1);
-    Chart->RedrawWhole();
     const QImage direct = Draw(sc.Name).Image().copy();
     ASSERT_EQ(Table(0).size(), sc.Columns);
 

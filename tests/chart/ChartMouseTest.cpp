@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 
 #include <memory>
@@ -291,6 +292,123 @@ TEST_F(ChartMouseTest, TheControlsEventsTakeTheRoutesAHostMayReplace) {
   EXPECT_EQ(seen.Y, 52);
   // the host did not pass the release on, so the drag goes on
   EXPECT_TRUE(Chart->IsLeftButtonPushed());
+}
+
+} // namespace
+
+namespace {
+
+// A click on a curve's name goes to the host with that curve, and not on to the markers.
+TEST_F(ChartMouseTest, ALegendClickNamesItsCurveAndMovesNoMarker) {
+  Chart->SetLegend({{"Gain x1", 200, 0}, {"Gain x20", 51200, 1}});
+  VerticalCursors(60, 80);
+  Chart->Paint2D();
+  const TRect legend = Chart->LegendRect();
+  ASSERT_GT(legend.Bottom - legend.Top, 10);
+  std::vector<int> clicked;
+  Chart->SetOnLegendClick([&](int curve) { clicked.push_back(curve); });
+  const int rowHeight = (legend.Bottom - legend.Top - 8) / 2;
+  Send(*Chart, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {legend.Left + 10, legend.Top + 5});
+  Send(*Chart, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {legend.Left + 10, legend.Top + 5});
+  Send(*Chart, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton,
+       {legend.Right - 3, legend.Top + 4 + rowHeight + rowHeight / 2});
+  Send(*Chart, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
+       {legend.Right - 3, legend.Top + 4 + rowHeight + rowHeight / 2});
+  EXPECT_EQ(clicked, (std::vector<int>{0, 1}));
+  EXPECT_EQ(Cursor(0).Position(), 60);
+  EXPECT_EQ(Cursor(1).Position(), 80);
+  EXPECT_FALSE(Chart->IsLeftButtonPushed());
+  // beside the legend a press is the markers' as before
+  Send(*Chart, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {legend.Left - 5, legend.Top + 5});
+  EXPECT_EQ(clicked.size(), 2u);
+  EXPECT_EQ(Cursor(1).Position(), legend.Left - 5);
+}
+
+// The host's box is first put in the corner with the fewest curve pixels, follows its title
+// when dragged, stays inside the work area, and keeps its place when the box is drawn again.
+TEST_F(ChartMouseTest, TheHostsBoxStartsInTheQuietestCornerAndFollowsItsTitle) {
+  Chart->Signal().SetNbCrv(2);
+  Chart->Signal().Color[0] = 200;
+  Chart->Signal().SetNbPts(2);
+  Chart->Signal().SetXData(0, 0, 0);
+  Chart->Signal().SetYData(0, 0, 100);
+  Chart->Signal().SetXData(0, 1, 10);
+  Chart->Signal().SetYData(0, 1, 0);
+  Chart->Signal().SetCurveState(0, true);
+  Chart->Paint2D();
+  TChartOverlay box;
+  box.BoxLines = {"Fit", "a = 1"};
+  Chart->Overlays = {box};
+  Chart->Paint2D(); // its first place is read off the picture shown before it
+  const TRect area{kLeft, kTop, kLeft + kWidth, kTop + kHeight};
+  const TRect first = Chart->OverlayBoxRect();
+  SavePng(Chart->MyAuxBitmap->Image(), "chart_box_first_place");
+  ASSERT_GT(first.Right - first.Left, 10);
+  // the curve runs from top left to bottom right: the other two corners are free
+  const bool topRight = first.Right > kLeft + kWidth / 2 && first.Bottom < kTop + kHeight / 2;
+  const bool bottomLeft = first.Left < kLeft + kWidth / 2 && first.Top > kTop + kHeight / 2;
+  EXPECT_TRUE(topRight || bottomLeft) << first.Left << "," << first.Top;
+
+  VerticalCursors(60, 200);
+  const QPoint title(first.Left + 3, first.Top + 3);
+  Send(*Chart, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, title);
+  Send(*Chart, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, title + QPoint(-30, 20));
+  const TRect moved = Chart->OverlayBoxRect();
+  EXPECT_EQ(moved.Left, KeptInside({first.Left - 30, first.Top + 20, first.Right - 30, first.Bottom + 20}, area).Left);
+  EXPECT_EQ(moved.Top, first.Top + 20 > area.Bottom - (first.Bottom - first.Top)
+                           ? area.Bottom - (first.Bottom - first.Top)
+                           : first.Top + 20);
+  Send(*Chart, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, title + QPoint(-5000, -5000));
+  const TRect corner = Chart->OverlayBoxRect();
+  EXPECT_EQ(corner.Left, area.Left);
+  EXPECT_EQ(corner.Top, area.Top);
+  Send(*Chart, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, title + QPoint(-5000, -5000));
+  EXPECT_EQ(Cursor(0).Position(), 60) << "the drag was the box's, not a marker's";
+  EXPECT_EQ(Cursor(1).Position(), 200);
+
+  Chart->Overlays = {box}; // a new fit: the box stays where the user put it
+  Chart->Paint2D();
+  EXPECT_EQ(Chart->OverlayBoxRect(), corner);
+  // a press below the title is the markers' again
+  Send(*Chart, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {corner.Left + 3, corner.Bottom - 2});
+  EXPECT_EQ(Cursor(0).Position(), corner.Left + 3);
+}
+
+TEST(BoxPlace, KeptInsideAndTheQuietestCorner) {
+  const TRect area{10, 10, 110, 60};
+  const struct {
+    TRect Box, Kept;
+  } kept[] = {{{20, 20, 40, 30}, {20, 20, 40, 30}},
+              {{0, 0, 20, 10}, {10, 10, 30, 20}},
+              {{100, 55, 120, 65}, {90, 50, 110, 60}},
+              {{-500, 500, -480, 510}, {10, 50, 30, 60}},
+              {{0, 0, 300, 10}, {10, 10, 310, 20}}};
+  for (const auto& c : kept) EXPECT_EQ(KeptInside(c.Box, area), c.Kept) << c.Box.Left << "," << c.Box.Top;
+
+  // at 1x and 2x: ink in the top-left, then the top-right taken by a widget
+  for (const double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    QImage picture(static_cast<int>(120 * ratio), static_cast<int>(70 * ratio), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::white);
+    for (int y = 0; y < 30 * ratio; ++y)
+      for (int x = 0; x < 40 * ratio; ++x) picture.setPixel(x, y, qRgb(200, 0, 0));
+    EXPECT_EQ(QuietestCorner(picture, area, 20, 10, 2), (TRect{88, 12, 108, 22}));
+    const TRect widget{80, 10, 110, 30};
+    EXPECT_EQ(QuietestCorner(picture, area, 20, 10, 2, {&widget, 1}), (TRect{12, 48, 32, 58}));
+    // where every corner is as full, the first
+    picture.fill(qRgb(0, 0, 0));
+    EXPECT_EQ(QuietestCorner(picture, area, 20, 10, 2), (TRect{12, 12, 32, 22}));
+  }
+
+  TBoxDrag drag;
+  EXPECT_FALSE(drag.Begin(25, 27, {20, 20, 40, 30}, 5)) << "below the title";
+  EXPECT_FALSE(drag.Move(30, 30, area));
+  ASSERT_TRUE(drag.Begin(25, 22, {20, 20, 40, 30}, 5));
+  EXPECT_EQ(drag.Move(35, 32, area), (TRect{30, 30, 50, 40}));
+  EXPECT_EQ(drag.Move(500, 500, area), (TRect{90, 50, 110, 60}));
+  drag.End();
+  EXPECT_FALSE(drag.Active());
 }
 
 } // namespace

@@ -155,3 +155,28 @@ TEST(HiDpi, CompositionAndBitmapExportKeepTheRatio) {
   twice->ExportToBMP(path);
   EXPECT_EQ(QImage(QString::fromStdString(path)).size(), Picture(*twice).size());
 }
+
+namespace {
+
+// The host's box is first put where it hides the fewest curve pixels, counted in the picture's
+// own device pixels: the same logical place at twice as at once.
+TEST(HiDpi, TheHostsBoxTakesTheSameQuietCornerAtTwice) {
+  std::vector<TRect> places;
+  for (const double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const auto chart = MakeChart(ratio, {{0, 90}, {1, 90}, {9, 10}, {10, 10}}, true);
+    TChartOverlay box;
+    box.BoxLines = {"Fit", "a = 1", "b = 2"};
+    chart->Overlays = {box};
+    chart->Paint2D();
+    places.push_back(chart->OverlayBoxRect());
+    SavePng(Picture(*chart), "hidpi_box_place_" + std::to_string(static_cast<int>(ratio)));
+  }
+  ASSERT_GT(places[0].Right - places[0].Left, 10);
+  EXPECT_EQ(places[0], places[1]);
+  // the curve holds the top left and the bottom right: the box is in one of the others
+  const bool right = places[0].Left > kLeft + kWidth / 2, low = places[0].Top > kTop + kHeight / 2;
+  EXPECT_NE(right, low);
+}
+
+} // namespace

@@ -183,8 +183,11 @@ TEST_F(AcquisitionFile, EveryTruncationIsRefusedBeforeAnythingChanges) {
   EXPECT_EQ(XValuesRuns, 0); // an error ends the command before the display steps
   const std::vector<std::string> texts = MessageTexts();
   EXPECT_EQ(texts[0], "Read beyond end of file.");
-  EXPECT_EQ(texts[10], "The file is damaged: it holds 10 bytes, fewer than its header of 28.");
-  EXPECT_EQ(texts[123], "The file is damaged: 6 samples need 124 bytes, it holds 123.");
+  EXPECT_EQ(texts[10], "\"cut.qndr\" is not a run Quindral can read. The file is damaged: it holds 10 bytes, fewer "
+                       "than its header of 28.");
+  EXPECT_EQ(
+      texts[123],
+      "\"cut.qndr\" is not a run Quindral can read. The file is damaged: 6 samples need 124 bytes, it holds 123.");
 }
 
 TEST_F(AcquisitionFile, ACountThatIsNegativeOrBeyondTheFileIsRefused) {
@@ -201,8 +204,10 @@ TEST_F(AcquisitionFile, ACountThatIsNegativeOrBeyondTheFileIsRefused) {
   }
   const std::vector<std::string> texts = MessageTexts();
   ASSERT_EQ(texts.size(), 4u);
-  EXPECT_EQ(texts[0], "The file is damaged: it announces -1 samples.");
-  EXPECT_EQ(texts[2], "The file is damaged: 7 samples need 140 bytes, it holds 124.");
+  EXPECT_EQ(texts[0], "\"bad.qndr\" is not a run Quindral can read. The file is damaged: it announces -1 samples.");
+  EXPECT_EQ(
+      texts[2],
+      "\"bad.qndr\" is not a run Quindral can read. The file is damaged: 7 samples need 140 bytes, it holds 124.");
 }
 
 // A step no run can have had blanked the chart and carried into the next run (a negative
@@ -226,7 +231,11 @@ TEST_F(AcquisitionFile, AStepThatIsNotAPositiveNormalNumberIsRefused) {
                {-0.0, "-0"},
                {-0.01, "-0.01"},
                {std::numeric_limits<double>::denorm_min(), "4.94066e-324"},
-               {std::numeric_limits<double>::min() / 2, "1.11254e-308"}};
+               {std::numeric_limits<double>::min() / 2, "1.11254e-308"},
+               // longer than any step a board can be given
+               {1e300, "1e+300"},
+               {1e308, "1e+308"},
+               {3436.0, "3436"}};
   for (const auto& c : steps) {
     SCOPED_TRACE(c.Shown);
     std::string bytes = valid;
@@ -235,21 +244,25 @@ TEST_F(AcquisitionFile, AStepThatIsNotAPositiveNormalNumberIsRefused) {
     const auto asked = Dialogs->Messages().size();
     Open(Path("step.qndr"));
     ASSERT_EQ(Dialogs->Messages().size(), asked + 1);
-    EXPECT_EQ(Dialogs->Messages().back().Text, std::string("The file is damaged: its time step is ") + c.Shown + " s.");
+    EXPECT_EQ(Dialogs->Messages().back().Text,
+              std::string("\"step.qndr\" is not a run Quindral can read. The file is damaged: its time step is ") +
+                  c.Shown + " s.");
     EXPECT_TRUE(State() == before);
   }
   EXPECT_EQ(XValuesRuns, 0);
 
-  // the smallest normal step is one a file may hold
-  std::string bytes = valid;
-  const double smallest = std::numeric_limits<double>::min();
-  std::memcpy(bytes.data() + 8, &smallest, 8);
-  WriteBytes(Path("step.qndr"), bytes);
-  const auto asked = Dialogs->Messages().size();
-  Open(Path("step.qndr"));
-  EXPECT_EQ(Dialogs->Messages().size(), asked);
-  EXPECT_EQ(TimeStep, smallest);
-  EXPECT_EQ(Chart->Signal().NbPts(), 6);
+  // the smallest normal step and the longest a board can be given are ones a file may hold
+  for (const double step : {std::numeric_limits<double>::min(), std::numeric_limits<std::int32_t>::max() / 625000.0}) {
+    SCOPED_TRACE(step);
+    std::string bytes = valid;
+    std::memcpy(bytes.data() + 8, &step, 8);
+    WriteBytes(Path("step.qndr"), bytes);
+    const auto asked = Dialogs->Messages().size();
+    Open(Path("step.qndr"));
+    EXPECT_EQ(Dialogs->Messages().size(), asked);
+    EXPECT_EQ(TimeStep, step);
+    EXPECT_EQ(Chart->Signal().NbPts(), 6);
+  }
 }
 
 // No run holds more than the longest one's store; a file that announces more is refused
@@ -261,7 +274,8 @@ TEST_F(AcquisitionFile, ACountBeyondTheLongestRunIsRefusedWhateverTheFileHolds) 
   Open(Path("long.qndr"));
   EXPECT_TRUE(State() == before);
   ASSERT_EQ(MessageTexts().size(), 1u);
-  EXPECT_EQ(MessageTexts()[0], "The file is damaged: it announces 250006 samples, more than the 250005 of the "
+  EXPECT_EQ(MessageTexts()[0], "\"long.qndr\" is not a run Quindral can read. The file is damaged: it announces 250006 "
+                               "samples, more than the 250005 of the "
                                "longest run.");
 
   WriteBytes(Path("longest.qndr"), RunFile(MaxRunPoints, 1.0));

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QRgb kCurve1 = 0xFFC80000; // colour 200, channel 1
@@ -81,6 +83,93 @@ TEST_F(PictureExport, SvgShowsTheCurveWhereThePictureShowsIt) {
   EXPECT_EQ(drawn.pixel(5, 5), Shown.pixel(5, 5));
   // the export draws on its own page: the screen's pictures are as they were
   EXPECT_EQ(Chart->MyAuxBitmap->Image().convertToFormat(QImage::Format_RGB32), Shown);
+}
+
+QImage Rendered(const std::string& svg, QSize size) {
+  QSvgRenderer renderer(QString::fromStdString(svg));
+  QImage drawn(size, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  QPainter painter(&drawn);
+  renderer.render(&painter, QRectF(drawn.rect()));
+  return drawn;
+}
+
+// A dotted grid went out as a rectangle for each dot (thousands of them) and the legend not
+// at all: now the grid's lines are lines on the same pixels, and the legend is where the
+// screen shows it.
+TEST_F(PictureExport, SvgDrawsTheGridAsLinesAndTheLegendAsOnScreen) {
+  const auto rects = [](const std::string& svg) {
+    std::size_t n = 0;
+    for (std::size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1)) ++n;
+    return n;
+  };
+  Chart->SetLegend({{"Gain x1", 200, 0}, {"Gain x20", 51200, 1}});
+  Chart->Grid().SetActive(false);
+  Chart->Paint2D();
+  Run(ExportSvg, Path("plain.svg"));
+  const std::size_t withoutGrid = rects(Slurp(Path("plain.svg")));
+
+  Chart->Grid().SetActive(true);
+  Chart->Paint2D();
+  Shown = Chart->MyAuxBitmap->Image().convertToFormat(QImage::Format_RGB32);
+  const TRect legend = Chart->LegendRect();
+  ASSERT_GT(legend.Right, legend.Left);
+  Run(ExportSvg, Path("chart.svg"));
+  const std::string svg = Slurp(Path("chart.svg"));
+  EXPECT_EQ(rects(svg), withoutGrid) << "a dot of the grid is no shape of its own";
+  EXPECT_NE(svg.find("stroke-dasharray=\"3,3\""), std::string::npos);
+  EXPECT_NE(svg.find(">Gain x1<"), std::string::npos);
+  EXPECT_NE(svg.find(">Gain x20<"), std::string::npos);
+
+  const QImage drawn = Rendered(Path("chart.svg"), Shown.size());
+  SavePng(drawn, "files_export_svg_grid_and_legend");
+  // the grid's dots, the legend's frame and swatches on the pixels the screen shows them on
+  const TAppearance& a = Chart->Appearance();
+  const auto sameIn = [&](int left, int top, int right, int bottom, std::initializer_list<QRgb> colours) {
+    int wanted = 0, same = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const QRgb p = Shown.pixel(x, y);
+        if (std::find(colours.begin(), colours.end(), p) == colours.end()) continue;
+        ++wanted;
+        same += drawn.pixel(x, y) == p;
+      }
+    EXPECT_EQ(same, wanted);
+    return wanted;
+  };
+  EXPECT_GT(
+      sameIn(a.WorkOrigin.X, a.WorkOrigin.Y, a.WorkOrigin.X + a.WorkWidth, a.WorkOrigin.Y + a.WorkHeight, {0xFFC0C0C0}),
+      300);
+  EXPECT_GT(sameIn(legend.Left, legend.Top, legend.Right, legend.Bottom, {0xFFC80000, 0xFF00C800, 0xFF808080}), 40);
+}
+
+// The grid's lines in a drawing: the lines of the groups drawn in the grid's colour.
+std::size_t GridLines(const std::string& svg) {
+  std::size_t n = 0;
+  for (std::size_t g = svg.find("stroke=\"#c0c0c0\""); g != std::string::npos;
+       g = svg.find("stroke=\"#c0c0c0\"", g + 1)) {
+    const std::size_t end = svg.find("</g>", g);
+    for (std::size_t at = svg.find("<polyline", g); at < end; at = svg.find("<polyline", at + 1)) ++n;
+  }
+  return n;
+}
+
+// A logarithmic X axis whose decades are far narrower than a pixel asked for a grid line a
+// decade, tens of thousands on a few pixels: the grid is bounded by the work area's pixels,
+// as the ticks are.
+TEST_F(PictureExport, ALogarithmicAxisGridHasAtMostALineAPixel) {
+  Chart->SetAxisXMode(LOGARITMIC);
+  for (const double decades : {2.0, 600.0, 60000.0, 1e7}) {
+    SCOPED_TRACE(decades);
+    Chart->Zoom().OffsetX = -decades / 2;
+    Chart->Zoom().Width = decades;
+    Chart->Paint2D();
+    Run(ExportSvg, Path("log.svg"));
+    const std::size_t lines = GridLines(Slurp(Path("log.svg")));
+    const TAppearance& a = Chart->Appearance();
+    EXPECT_GT(lines, 0u);
+    EXPECT_LE(lines, static_cast<std::size_t>(a.WorkWidth + a.WorkHeight));
+  }
 }
 
 TEST_F(PictureExport, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {

@@ -301,6 +301,7 @@ TEST_F(WindowFiles, ARunStoppedBeforeItsFirstSampleLeavesAnEmptyRun) {
     if (bAcquiring && FakeBoard::Count("MakeAcquisition") == 36) bAcquiring = false; // as a release does
     refresh();
   };
+  Dialogs->Answer(TModalResult::Discard); // the first run, unsaved, is given up for this one
   Window->btnTpsReel->click();
   AwaitRun();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 36);
@@ -320,7 +321,60 @@ TEST_F(WindowFiles, ARunStoppedBeforeItsFirstSampleLeavesAnEmptyRun) {
   EXPECT_EQ(red, 0) << "no curve";
   SavePng(picture, "window_empty_run");
   EXPECT_TRUE(Window->close());
-  EXPECT_TRUE(Dialogs->Messages().empty());
+  EXPECT_EQ(Dialogs->Messages().size(), 1u) << "only the question before the second run";
+}
+
+} // namespace
+
+namespace {
+
+// Every export writes the visible window of the shown curves; the status line says so.
+TEST_F(WindowFiles, AnExportTellsWhatItWrote) {
+  Start();
+  Record(0.5);
+  Graph().Paint2D();
+  const int n = Graph().Signal().NbPts();
+  Dialogs->AnswerFile(Path("whole.csv"));
+  Window->ExportEntry(ExportCsv)->trigger();
+  EXPECT_EQ(Window->LastNote().toStdString(), "whole.csv written: " + std::to_string(n) + " of " + std::to_string(n) +
+                                                  " points, the whole run, Gain x1.");
+
+  const TAppearance& a = Graph().Appearance();
+  ASSERT_TRUE(Graph().WheelZoomAt(a.WorkOrigin.X + a.WorkWidth / 2, a.WorkOrigin.Y + 10, 240, TZoomAxes::X));
+  Window->CurveEntry(1)->trigger(); // Gain x20 shown too
+  const TSignal& s = Graph().Signal();
+  const int shown = s.IndiceMax - s.IndiceMin + 1;
+  ASSERT_LT(shown, n);
+  Dialogs->AnswerFile(Path("zoomed.png"));
+  Window->ExportEntry(ExportPng)->trigger();
+  EXPECT_EQ(Window->LastNote().toStdString(), "zoomed.png written: " + std::to_string(shown) + " of " +
+                                                  std::to_string(n) + " points, the zoomed window, Gain x1, Gain x20.");
+
+  // nothing written, nothing told
+  Window->TellUser("before");
+  Dialogs->AnswerFile("");
+  Window->ExportEntry(ExportCsv)->trigger();
+  Dialogs->AnswerFile(Path("wrong.txt"));
+  Window->ExportEntry(ExportCsv)->trigger();
+  EXPECT_EQ(Window->LastNote().toStdString(), "before");
+}
+
+// The opened file's step is that file's; the board still samples at the step it was given.
+TEST_F(WindowFiles, ARunAfterOpeningAFileTakesTheBoardsStep) {
+  Start();
+  std::string bytes = RunFile(11, 1.0);
+  const double fileStep = 0.02;
+  std::memcpy(bytes.data() + 8, &fileStep, 8);
+  std::ofstream(Path("slow.qndr"), std::ios::binary) << bytes;
+  Dialogs->AnswerFile(Path("slow.qndr"));
+  Window->btnOuvrir->click();
+  ASSERT_EQ(TimeStep, fileStep);
+  Record(1.0);
+  EXPECT_EQ(TimeStep, 0.01);
+  EXPECT_EQ(AcqNbPoints, 104);
+  EXPECT_EQ(Graph().Signal().NbPts(), 104);
+  EXPECT_DOUBLE_EQ(Graph().Signal().XData[0][103], 1.03);
+  EXPECT_DOUBLE_EQ(TotalTime, 1.03);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/Printer.h"
 #include "shell/ChartAnalysis.h"
+#include "shell/Translations.h"
 #include "support/SavePng.h"
 
 #include <QClipboard>
@@ -32,6 +33,17 @@ protected:
     Graph().aCursor[0]->SetValue(x1);
     Graph().aCursor[1]->SetValue(x2);
     Window->btnCursV->click();
+  }
+  // The board's sine (a period of 2 s) with a little uneven noise, and no decay.
+  void StartWithSine() {
+    Start();
+    for (std::size_t i = 0; i < LineX1Data.size(); ++i) {
+      const double t = static_cast<double>(i) * TimeStep;
+      LineX1Data[i] = 40 * std::sin(3.141592653589793 * t) + 50 + 0.1 * static_cast<double>(i % 7);
+    }
+    Window->Execute(Window->ChangeXValues);
+    Graph().Signal().SetWidth(TimeStep * (Graph().Signal().NbPts() - 1));
+    Window->Execute(Window->RefreshMainDisplay);
   }
   TChartAnalysis& Analysis() { return *Window->Analysis; }
   int FitPixels() const {
@@ -161,6 +173,37 @@ TEST_F(AnalysisWindowTest, ResultsCopyAsTabSeparatedRows) {
   EXPECT_TRUE(rows[4].startsWith("Fit\tStraight line\tGain x1")) << rows[4].toStdString();
   EXPECT_TRUE(QApplication::clipboard()->text().contains("\na\t0\t"))
       << QApplication::clipboard()->text().toStdString();
+}
+
+// A damped sine fitted to a sine that does not decay: its period is found, its time constant
+// is not, and the box, the copied text and the printed page say so in words beside the numbers.
+TEST_F(AnalysisWindowTest, AFitTheDataDoNotDetermineSaysSoInWords) {
+  for (const bool french : {false, true}) {
+    SCOPED_TRACE(french ? "French" : "English");
+    if (french) {
+      ASSERT_TRUE(InstallTranslations(QLocale(QLocale::French, QLocale::France)));
+    }
+    StartWithSine();
+    Analysis().ShowFit(TFitModel::DampedSine);
+    const TCurveFit& fit = *Analysis().CurrentFit();
+    ASSERT_TRUE(fit.Result.Ok) << fit.Result.Error;
+    EXPECT_NEAR(fit.Result.Params[2], 2, 1e-3);
+    EXPECT_EQ(fit.Result.Undetermined, std::vector<std::size_t>{1});
+    const std::vector<std::string>& box = Graph().Overlays.at(0).BoxLines;
+    ASSERT_EQ(box.size(), 11u);
+    const std::string words = french ? "Les données ne déterminent pas cet ajustement : l’erreur de τ dépasse sa valeur"
+                                     : "The data do not determine this fit: the error of τ exceeds its value";
+    EXPECT_EQ(box[2 + 5], words);
+    EXPECT_EQ(box[2 + 1].rfind("τ = ", 0), 0u) << box[3];
+    SavePng(Graph().MyBitmap->Image(), french ? "analysis_undetermined_fit_fr" : "analysis_undetermined_fit");
+    Analysis().CopyResults();
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QString::fromStdString(words)));
+    Analysis().FillPageNotes({});
+    EXPECT_NE(std::find(Graph().PageNotes.Lines.begin(), Graph().PageNotes.Lines.end(), words),
+              Graph().PageNotes.Lines.end());
+    Window.reset();
+    RemoveTranslations();
+  }
 }
 
 TEST_F(AnalysisWindowTest, ThePrintedPageCarriesHeaderReadingsAndTheFitAsText) {

@@ -136,11 +136,13 @@ TEST_F(MainWindowTest, RunsKeepTheTimeAskedFor) {
   FakeBoard::OnSample = [this](std::int64_t i) {
     if (i == 20) QTimer::singleShot(0, Window.get(), [this] { Window->btnTpsReel->click(); });
   };
+  Dialogs->Answer(TModalResult::Discard); // each run gives up the one before
   Window->btnTpsReel->click();
   AwaitRun();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004 + 21);
   EXPECT_DOUBLE_EQ(TotalTime, 0.2);
   FakeBoard::OnSample = nullptr;
+  Dialogs->Answer(TModalResult::Discard);
   Window->btnTpsReel->click();
   AwaitRun();
   EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), 1004 + 21 + 1004);

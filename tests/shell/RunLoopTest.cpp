@@ -56,6 +56,7 @@ TEST_F(RunLoop, AStopBetweenRefreshesEndsTheRunAtTheNextRefresh) {
   int before = 0;
   for (const auto& c : cases) {
     AtSample(c.At, [this] { Window->btnTpsReel->click(); });
+    if (Window->RunUnsaved()) Dialogs->Answer(TModalResult::Discard); // the run before is given up
     Window->btnTpsReel->click();
     AwaitRun();
     const int taken = FakeBoard::Count("MakeAcquisition") - before;
@@ -124,6 +125,7 @@ TEST_F(RunLoop, TheStatusLineAndTheTitleFollowTheRun) {
   EXPECT_TRUE(Window->isWindowModified());
 
   AtSample(45, [this] { Window->btnTpsReel->click(); });
+  Dialogs->Answer(TModalResult::Discard); // the first run is given up
   Window->btnTpsReel->click();
   AwaitRun();
   EXPECT_EQ(Status(), "Stopped early: 0.60 s, 61 samples, not saved");

@@ -121,12 +121,20 @@ TEST_F(RunRecoveryTest, AJournalThatCannotBeWrittenIsToldAndTheRunIsRecorded) {
   { std::ofstream(target) << "not to be overwritten"; }
   fs::create_symlink(target, Path);
   StartJournaled();
+  // Discard at the question before the second run forgets the first one's journal, the link with
+  // it: the second run meets the link again as it plans.
+  const auto plan = Window->ActionHandlers.at(Window->SetAcqNbPoints);
+  Window->ActionHandlers[Window->SetAcqNbPoints] = [&, plan] {
+    if (!fs::is_symlink(Path)) fs::create_symlink(target, Path);
+    plan();
+  };
   for (int run = 1; run <= 2; ++run) {
+    if (run > 1) Dialogs->Answer(TModalResult::Discard); // the run before is given up
     Window->Execute(Window->StartRealTime);
     AwaitRun();
     EXPECT_EQ(Graph().Signal().NbPts(), 1004);
     const auto said = Dialogs->Messages();
-    ASSERT_EQ(said.size(), static_cast<std::size_t>(run)) << "once a run";
+    ASSERT_EQ(said.size(), static_cast<std::size_t>(2 * run - 1)) << "once a run, and the question between";
     EXPECT_EQ(said.back().Type, TMsgDlgType::Warning);
     EXPECT_NE(said.back().Text.find("not protected against a crash"), std::string::npos) << said.back().Text;
     EXPECT_NE(said.back().Text.find("is a symbolic link"), std::string::npos) << said.back().Text;

@@ -1,6 +1,6 @@
-// A refresh hands Qt only what changed: the status text's changed characters and the chart's
-// changed columns. The screen must show after each refresh what a repaint of the whole window
-// shows, on a scaled screen too (the same cases again under QT_SCALE_FACTOR=2) and in French.
+// After each refresh of a run the screen must show what a repaint of the whole window shows:
+// nothing left behind by the status line or the chart, on a scaled screen too (the same cases
+// again under QT_SCALE_FACTOR=2) and in French.
 
 #include "MainWindowFixture.h"
 #include "shell/Translations.h"
@@ -87,57 +87,13 @@ protected:
 // 12.5 s: every digit of the time and of the count turns over, and both grow by a digit.
 TEST_F(StatusLine, EachRefreshShowsWhatARepaintOfTheWholeWindowShows) {
   EXPECT_EQ(RunComparingEachRefresh(12.5, "status_line_run"), 65);
-  EXPECT_TRUE(Window->lblStatus->DrawnFromGlyphs(Window->lblStatus->text()));
 }
 
 TEST_F(StatusLine, InFrenchToo) {
   ASSERT_TRUE(InstallTranslations(QLocale(QLocale::French, QLocale::France)));
   SetDecimalSeparator(',');
   EXPECT_EQ(RunComparingEachRefresh(1.2, "status_line_run_fr"), 9);
-  // the glyphs' path, accents and all
   EXPECT_EQ(Window->lblStatus->text(), QString::fromUtf8("Enregistrement : 1,23 s sur 1,23 s, 124 échantillons"));
-  EXPECT_TRUE(Window->lblStatus->DrawnFromGlyphs(Window->lblStatus->text()));
-}
-
-// The status text paints its own background, so that neither the status line nor the window
-// paints below it. In its place, one that leaves its background to them (its own brush has a
-// pattern: it cannot tell the colour below) shows the same pixels.
-TEST_F(StatusLine, PaintsTheBackgroundThatLiesBelowIt) {
-  Start();
-  TStatusText& status = *Window->lblStatus;
-  TStatusText below(status.parentWidget());
-  QPalette patterned = below.palette();
-  patterned.setBrush(below.backgroundRole(), QBrush(patterned.color(below.backgroundRole()), Qt::Dense4Pattern));
-  below.setPalette(patterned);
-  below.setGeometry(status.geometry());
-  const QString texts[] = {
-      "Recording: 12.34 s of 2500.00 s, 1235 samples",
-      "Ready",
-      // left to the label's own drawing
-      QString::fromUtf8("Opened e\u0301te\u0301.qndr: 10.03 s, 1004 samples"),
-  };
-  for (const QString& text : texts) {
-    status.SetStatus(text);
-    RepaintWhole();
-    EXPECT_TRUE(status.PaintsItsBackground()) << text.toStdString();
-    const QImage ours = Screen();
-    below.SetStatus(text);
-    status.hide();
-    below.show();
-    RepaintWhole();
-    EXPECT_FALSE(below.PaintsItsBackground());
-    const QImage reference = Screen();
-    below.hide();
-    status.show();
-    EXPECT_FALSE(ours.isNull());
-    const QRect where = ours.size() == reference.size() ? Differing(ours, reference) : QRect();
-    EXPECT_EQ(ours, reference) << text.toStdString() << ", in " << where.x() << "," << where.y() << " " << where.width()
-                               << "x" << where.height();
-    if (ours != reference) {
-      SavePng(ours, "status_line_own_background");
-      SavePng(reference, "status_line_background_below");
-    }
-  }
 }
 
 } // namespace

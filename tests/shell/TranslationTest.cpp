@@ -1,5 +1,6 @@
 #include "files/OpenSaveExport.h"
 #include "shell/MainWindowFixture.h"
+#include "shell/Saisie.h"
 #include "shell/Translations.h"
 
 #include <QGroupBox>
@@ -63,3 +64,42 @@ TEST_F(TranslatedWindowTest, OtherLocalesKeepTheEnglishTexts) {
     Window.reset();
   }
 }
+
+namespace {
+
+// A time the box cannot take as typed is told: what the next run takes, and the range.
+TEST_F(TranslatedWindowTest, TheTotalTimeBoxTellsWhatItTookInBothLanguages) {
+  const struct {
+    const char* Typed;
+    const char* English;
+    const char* French;
+  } cases[] = {
+      {"30 s", "\"30 s\" is not a number of seconds: the next run takes 1 s (from 1 to 2500 s).",
+       "« 30 s » n’est pas un nombre de secondes : la prochaine mesure durera 1 s (de 1 à 2500 s)."},
+      {"abc", "\"abc\" is not a number of seconds: the next run takes 1 s (from 1 to 2500 s).",
+       "« abc » n’est pas un nombre de secondes : la prochaine mesure durera 1 s (de 1 à 2500 s)."},
+      {"3000", "3000 s is longer than the longest run: the next run takes 2500 s (from 1 to 2500 s).",
+       "3000 s dépasse la mesure la plus longue : la prochaine mesure durera 2500 s (de 1 à 2500 s)."},
+      {"0,5", "0,5 s is shorter than the shortest run: the next run takes 1 s (from 1 to 2500 s).",
+       "0,5 s est en deçà de la mesure la plus courte : la prochaine mesure durera 1 s (de 1 à 2500 s)."},
+      {"12", "", ""},
+  };
+  for (const bool french : {false, true}) {
+    if (french) {
+      ASSERT_TRUE(InstallTranslations(QLocale(QLocale::French, QLocale::France)));
+    }
+    Start();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Typed);
+      Window->TellUser("");
+      Window->ebxTotalTime->setText(QString::fromUtf8(c.Typed));
+      Window->ebxTotalTimeKeyPress(KeyEnter);
+      EXPECT_EQ(Window->LastNote().toStdString(), french ? c.French : c.English);
+    }
+    EXPECT_EQ(RequestedTotalTime, 12.0);
+    EXPECT_TRUE(Window->ebxTotalTime->toolTip().contains(french ? "de 1 à 2500 s" : "from 1 to 2500 s"));
+    Window.reset();
+  }
+}
+
+} // namespace

@@ -151,3 +151,55 @@ TEST_F(UnsavedRun, OpenOverAnUnsavedRunAsksBeforeItsDialog) {
 }
 
 } // namespace
+
+namespace {
+
+const std::string kNewRunQuestion = "Save the recorded run before a new run replaces it?";
+
+// The acquisition button and F5 alike: each answer does what it says before anything starts.
+TEST_F(UnsavedRun, ANewRunOverAnUnsavedOneAsksFirst) {
+  const struct {
+    const char* Case;
+    TModalResult Answer;
+    bool ByKey;
+  } cases[] = {{"Cancel", TModalResult::Cancel, true},
+               {"Discard", TModalResult::Discard, false},
+               {"Save", TModalResult::Save, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    Window.reset();
+    FakeBoard::Reset();
+    Dialogs.reset();
+    Dialogs = std::make_unique<TScriptedDialogs>();
+    Start();
+    Record(0.3);
+    const TDataArray first = LineX1Data;
+    const int samples = FakeBoard::Count("MakeAcquisition");
+    const std::string saved = Path((std::string(c.Case) + ".qndr").c_str());
+    Dialogs->Answer(c.Answer);
+    if (c.Answer == TModalResult::Save) Dialogs->AnswerFile(saved);
+    RequestedTotalTime = 0.5;
+    if (c.ByKey)
+      Window->TpsReel1->trigger();
+    else
+      Window->btnTpsReel->click();
+    AwaitRun();
+    EXPECT_EQ(Asked(), (std::vector<std::string>{kNewRunQuestion}));
+    EXPECT_EQ(Dialogs->Unanswered(), 0u);
+    EXPECT_FALSE(Window->btnTpsReel->isChecked());
+    EXPECT_TRUE(Window->RunUnsaved());
+    if (c.Answer == TModalResult::Cancel) {
+      EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), samples) << "nothing started";
+      EXPECT_EQ(LineX1Data, first);
+      continue;
+    }
+    EXPECT_EQ(FakeBoard::Count("MakeAcquisition"), samples + AcqNbPoints);
+    EXPECT_EQ(LineX1Data.size(), static_cast<std::size_t>(AcqNbPoints));
+    EXPECT_EQ(FileDialogs(), c.Answer == TModalResult::Save ? 1 : 0);
+    if (c.Answer == TModalResult::Save) {
+      EXPECT_EQ(std::filesystem::file_size(saved), 28 + 16 * first.size());
+    }
+  }
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 // Start-up to the first painted window: the program against a bare Qt window with the same
 // menu bar and toolbar, started alternately on the X display in DISPLAY, each timed from
-// its start until the pixel in the middle of the screen changes. Run it under Xvfb:
+// its start until the pixel in the middle of the screen changes; and the program again until
+// that pixel changes once more, when its chart is drawn over the plain panel it shows first.
+// Run it under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/startup_ratio build/quindral [starts]
 
 #include <QApplication>
@@ -96,9 +98,14 @@ double Median(std::vector<double> v) {
   return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Seconds from the start until the screen's middle pixel leaves `empty`; -1 after 30 s.
-double TimeToFirstPicture(Display* d, const std::vector<std::string>& command, const std::string& home,
-                          unsigned long empty) {
+struct TStartTimes {
+  double Window = -1, Chart = -1; // seconds; -1 for never
+};
+
+// Seconds from the start until the screen's middle pixel leaves `empty`, and, when `chart`,
+// until it leaves the colour of that first picture too; -1 after 30 s.
+TStartTimes TimeToPictures(Display* d, const std::vector<std::string>& command, const std::string& home,
+                           unsigned long empty, bool chart) {
   const int x = DisplayWidth(d, DefaultScreen(d)) / 2, y = DisplayHeight(d, DefaultScreen(d)) / 2;
   const double start = Now();
   const pid_t pid = fork();
@@ -113,10 +120,16 @@ double TimeToFirstPicture(Display* d, const std::vector<std::string>& command, c
     execv(args[0], args.data());
     _exit(127);
   }
-  double seconds = -1;
+  TStartTimes t;
+  unsigned long first = empty;
   while (Now() - start < 30) {
-    if (Pixel(d, x, y) != empty) {
-      seconds = Now() - start;
+    const unsigned long p = Pixel(d, x, y);
+    if (t.Window < 0 && p != empty) {
+      t.Window = Now() - start;
+      first = p;
+      if (!chart) break;
+    } else if (t.Window >= 0 && p != first) {
+      t.Chart = Now() - start;
       break;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -126,7 +139,11 @@ double TimeToFirstPicture(Display* d, const std::vector<std::string>& command, c
   // the next start begins on an empty screen
   for (const double gone = Now(); Pixel(d, x, y) != empty && Now() - gone < 5;)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return seconds;
+  return t;
+}
+
+void Budget(const char* what, double value, double limit) {
+  std::printf("  %-40s %8.3f s  budget <= %.3f s  %s\n", what, value, limit, value <= limit ? "within" : "OVER");
 }
 
 } // namespace
@@ -149,21 +166,26 @@ int main(int argc, char** argv) {
   const std::vector<std::string> program = {argv[1]}, bare = {self, "--bare"};
   const int x = DisplayWidth(d, DefaultScreen(d)) / 2, y = DisplayHeight(d, DefaultScreen(d)) / 2;
   const unsigned long empty = Pixel(d, x, y);
-  std::vector<double> ours, bares;
+  std::vector<double> ours, charts, bares;
   for (int k = 0; k < starts; ++k) {
-    const double a = TimeToFirstPicture(d, program, folder, empty);
-    const double b = TimeToFirstPicture(d, bare, folder, empty);
-    std::printf("start %d: program %.3f s, bare window %.3f s\n", k + 1, a, b);
+    const TStartTimes a = TimeToPictures(d, program, folder, empty, true);
+    const TStartTimes b = TimeToPictures(d, bare, folder, empty, false);
+    std::printf("start %d: program %.3f s (chart drawn %.3f s), bare window %.3f s\n", k + 1, a.Window, a.Chart,
+                b.Window);
     std::fflush(stdout);
-    if (a < 0 || b < 0) {
-      std::fprintf(stderr, "a window was not painted within 30 s\n");
+    if (a.Window < 0 || a.Chart < 0 || b.Window < 0) {
+      std::fprintf(stderr, "a window or the chart was not painted within 30 s\n");
       return 1;
     }
-    ours.push_back(a);
-    bares.push_back(b);
+    ours.push_back(a.Window);
+    charts.push_back(a.Chart);
+    bares.push_back(b.Window);
   }
-  const double mo = Median(ours), mb = Median(bares);
-  std::printf("median: program %.3f s, bare window %.3f s, ratio %.2f\n", mo, mb, mo / mb);
+  const double mo = Median(ours), mc = Median(charts), mb = Median(bares);
+  std::printf("median: program %.3f s, chart drawn %.3f s, bare window %.3f s, ratio %.2f\n", mo, mc, mb, mo / mb);
+  // the window first, then the start-up's 200 ms wait for the board, then the chart
+  Budget("first painted window", mo, 1.2 * mb);
+  Budget("chart drawn", mc, 1.1 * (1.2 * mb + 0.2));
   std::system((std::string("rm -rf ") + folder).c_str());
   XCloseDisplay(d);
   return 0;
