@@ -86,7 +86,16 @@ void Run(benchmark::State& state, const std::string& name, const TBoardDeviceCho
 void BM_SimulatedBoard(benchmark::State& state) { Run(state, "simulated", {}, 6250); }
 
 void BM_DemoDevice(benchmark::State& state) {
-  Run(state, "demo", {"demo:analog_channels=2:logic_channels=0", "A0", "A1", -10.0, 10.0, -10.0, 10.0}, 1);
+  const TBoardDeviceChoice demo{"demo",
+                                {{"analog_channels", "2"},
+                                 {"logic_channels", "0"},
+                                 {BoardKey::Channel1, "A0"},
+                                 {BoardKey::Channel2, "A1"},
+                                 {BoardKey::Low1, "-10"},
+                                 {BoardKey::High1, "10"},
+                                 {BoardKey::Low2, "-10"},
+                                 {BoardKey::High2, "10"}}};
+  Run(state, "demo", demo, 1);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ const TSigrokModule* Module(std::lock_guard<std::mutex>& /*loading*/) {
   using Entry = const TSigrokModule* (*)();
   const auto entry = reinterpret_cast<Entry>(dlsym(handle, "QUINDRAL_SigrokModule"));
   const TSigrokModule* module = entry ? entry() : nullptr;
-  if (!module || module->Version < 1) {
+  if (!module || module->Version < 2) {
     std::fprintf(stderr, "libQuindralUSB: %s is not the board library's module\n", file.c_str());
     return nullptr;
   }
@@ -50,15 +50,15 @@ const TSigrokModule* Module(std::lock_guard<std::mutex>& /*loading*/) {
   return module;
 }
 
-int Scan(QUINDRAL_DeviceCallback found, void* context) {
+int Scan(const char* driver, const char* options, QUINDRAL_DeviceCallback found, void* context) {
   std::lock_guard<std::mutex> lock(Loading);
   const TSigrokModule* module = Module(lock);
-  return module ? module->Devices.Scan(found, context) : 0;
+  return module ? module->Devices.Scan(driver, options, found, context) : 0;
 }
 
 int Choose(const QUINDRAL_DeviceChoice* choice) {
   std::lock_guard<std::mutex> lock(Loading);
-  Chosen = choice && choice->Id && *choice->Id;
+  Chosen = choice && choice->Driver && *choice->Driver;
   // the simulated board: a module loaded before forgets its device, none is loaded for it
   const TSigrokModule* module = Chosen ? Module(lock) : Loaded.load();
   return module ? module->Devices.Choose(choice) : 0;
@@ -67,6 +67,28 @@ int Choose(const QUINDRAL_DeviceChoice* choice) {
 const char* InUse() {
   const TSigrokModule* module = Loaded.load();
   return module ? module->Devices.InUse() : "";
+}
+
+void Drivers(QUINDRAL_DriverCallback found, void* context) {
+  std::lock_guard<std::mutex> lock(Loading);
+  if (const TSigrokModule* module = Module(lock)) module->Devices.Drivers(found, context);
+}
+
+void Ports(QUINDRAL_PortCallback found, void* context) {
+  std::lock_guard<std::mutex> lock(Loading);
+  if (const TSigrokModule* module = Module(lock)) module->Devices.Ports(found, context);
+}
+
+int HasVxi() {
+  std::lock_guard<std::mutex> lock(Loading);
+  const TSigrokModule* module = Module(lock);
+  return module ? module->Devices.HasVxi() : 0;
+}
+
+void Status(QUINDRAL_DeviceStatus* status) {
+  if (const TSigrokModule* module = Loaded.load()) return module->Devices.Status(status);
+  if (!status || status->Size < sizeof(std::uint32_t) + sizeof(int)) return;
+  status->Fault = QUINDRAL_DEVICE_OK; // the simulated board never fails
 }
 
 // A device chosen whose module is missing is a board that is not there.
@@ -99,6 +121,6 @@ bool SigrokDeviceChosen() {
 }
 
 extern "C" const QUINDRAL_DeviceTable* QUINDRAL_Devices() {
-  static const QUINDRAL_DeviceTable table{1, Scan, Choose, InUse};
+  static const QUINDRAL_DeviceTable table{2, Scan, Choose, InUse, Drivers, Ports, Status, HasVxi};
   return &table;
 }

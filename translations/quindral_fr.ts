@@ -216,28 +216,140 @@
         <translation>Connexion</translation>
     </message>
     <message>
-        <source>Channel 1 (gain x1)</source>
-        <translation>Voie 1 (gain x1)</translation>
-    </message>
-    <message>
-        <source>Volts at level 0</source>
-        <translation>Volts au niveau 0</translation>
-    </message>
-    <message>
-        <source>Volts at level 4095</source>
-        <translation>Volts au niveau 4095</translation>
-    </message>
-    <message>
-        <source>Channel 2 (gain x20)</source>
-        <translation>Voie 2 (gain x20)</translation>
-    </message>
-    <message>
-        <source>The board chosen is used from the next start.</source>
-        <translation>La carte choisie sert dès le prochain démarrage.</translation>
-    </message>
-    <message>
         <source>Channel 1 at gain 20</source>
         <translation>Voie 1 au gain 20</translation>
+    </message>
+    <message>
+        <source>The settings of %1 cannot be used.</source>
+        <translation>Les réglages de %1 ne peuvent pas servir.</translation>
+    </message>
+    <message>
+        <source>%1 not found.<byte value="xd"/>Check power supply and cables.</source>
+        <translation>%1 introuvable.<byte value="xd"/>Vérifiez l&apos;alimentation et les câbles.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>Reason: %1</source>
+        <translation><byte value="xd"/>Raison : %1</translation>
+    </message>
+    <message>
+        <source>No reading from %1 since %2 s: the run stopped there.</source>
+        <translation>Aucune mesure de %1 depuis %2 s : l&apos;acquisition s&apos;est arrêtée là.</translation>
+    </message>
+    <message>
+        <source>%1 stopped sending at %2 s: the run stopped there.</source>
+        <translation>%1 a cessé d&apos;envoyer à %2 s : l&apos;acquisition s&apos;est arrêtée là.</translation>
+    </message>
+    <message>
+        <source>%1 measures %2 at %3 s where the channel was set up for %4: the run stopped there.</source>
+        <translation>%1 mesure %2 à %3 s alors que la voie était réglée pour %4 : l&apos;acquisition s&apos;est arrêtée là.</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtre</translation>
+    </message>
+    <message>
+        <source>&amp;Filter</source>
+        <translation>&amp;Filtre</translation>
+    </message>
+    <message>
+        <source>&amp;Driver</source>
+        <translation>P&amp;ilote</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucune</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>Port série</translation>
+    </message>
+    <message>
+        <source>Network (TCP)</source>
+        <translation>Réseau (TCP)</translation>
+    </message>
+    <message>
+        <source>Network (VXI-11)</source>
+        <translation>Réseau (VXI-11)</translation>
+    </message>
+    <message>
+        <source>&amp;Connection</source>
+        <translation>&amp;Connexion</translation>
+    </message>
+    <message>
+        <source>&amp;Port</source>
+        <translation>&amp;Port</translation>
+    </message>
+    <message>
+        <source>the driver&apos;s own, or as 9600/8n1</source>
+        <translation>celle du pilote, ou comme 9600/8n1</translation>
+    </message>
+    <message>
+        <source>&amp;Baud rate/frame</source>
+        <translation>&amp;Vitesse/trame</translation>
+    </message>
+    <message>
+        <source>TCP p&amp;ort</source>
+        <translation>P&amp;ort TCP</translation>
+    </message>
+    <message>
+        <source>&amp;Host</source>
+        <translation>&amp;Hôte</translation>
+    </message>
+    <message>
+        <source>&amp;Scan</source>
+        <translation>&amp;Sonder</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Voies</translation>
+    </message>
+    <message>
+        <source>Channel &amp;1 (gain x1)</source>
+        <translation>Voie &amp;1 (gain x1)</translation>
+    </message>
+    <message>
+        <source>Value at level 0</source>
+        <translation>Valeur au niveau 0</translation>
+    </message>
+    <message>
+        <source>Value at level 4095</source>
+        <translation>Valeur au niveau 4095</translation>
+    </message>
+    <message>
+        <source>Channel &amp;2 (gain x20)</source>
+        <translation>Voie &amp;2 (gain x20)</translation>
+    </message>
+    <message>
+        <source>Device se&amp;ttings</source>
+        <translation>Réglages de l&apos;appa&amp;reil</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (logic only)</source>
+        <translation>%1 — %2 (logique seulement)</translation>
+    </message>
+    <message>
+        <source>Looking…</source>
+        <translation>Recherche…</translation>
+    </message>
+    <message>
+        <source>Nothing found by %1.</source>
+        <translation>Rien trouvé par %1.</translation>
+    </message>
+    <message>
+        <source>Nothing found by %1: %2</source>
+        <translation>Rien trouvé par %1 : %2</translation>
+    </message>
+    <message>
+        <source>One device found.</source>
+        <translation>Un appareil trouvé.</translation>
+    </message>
+    <message>
+        <source>%1 devices found.</source>
+        <translation>%1 appareils trouvés.</translation>
+    </message>
+    <message>
+        <source>The range of channel %1 gives no level: its value at level 0 and at level 4095 are the same.</source>
+        <translation>La plage de la voie %1 ne donne aucun niveau : ses valeurs aux niveaux 0 et 4095 sont les mêmes.</translation>
     </message>
 </context>
 <context>
@@ -960,6 +1072,14 @@
     <message>
         <source>The recording started %1 did not end. It holds more samples than the longest run: the first %2 can be recovered.<byte value="xd"/>Recover them?</source>
         <translation>L’enregistrement commencé le %1 ne s’est pas terminé. Il contient plus d’échantillons que la plus longue acquisition : les %2 premiers peuvent être récupérés.<byte value="xd"/>Les récupérer ?</translation>
+    </message>
+    <message>
+        <source>A run is in progress. Stop it and connect the board now?</source>
+        <translation>Une acquisition est en cours. L&apos;arrêter et connecter la carte maintenant ?</translation>
+    </message>
+    <message>
+        <source>Co&amp;nnect the board</source>
+        <translation>Co&amp;nnecter la carte</translation>
     </message>
 </context>
 <context>

@@ -10,7 +10,7 @@
 #define QUINDRAL_SIGROK_MODULE "libQuindralSigrok.so"
 
 struct TSigrokModule {
-  int Version; // 1
+  int Version; // 2
   TBoardBackend Operations;
   QUINDRAL_DeviceTable Devices;
   // True when the device chosen for the next InitBoard is one of libsigrok's.

@@ -10,7 +10,8 @@
 #include <optional>
 
 // Level 0…4095 of a value between the volts at level 0 (low) and at level 4095 (high),
-// times gain; out of range and not-a-number values are clipped (NaN to 0).
+// times gain; out of range values are clipped, an overload (±inf) is the end it lies beyond,
+// NaN gives 0.
 std::uint16_t VoltsToLevel(double volts, double low, double high, double gain = 1.0);
 
 class TStepSampler {
@@ -23,9 +24,10 @@ public:
   int PerStep() const { return FPerStep; }
   void Push(int channel, const float* values, std::size_t n);
 
-  // The mean of the next perStep values of each channel, once both have them.
+  // The mean of the next perStep values of each channel, once both have them; values that are
+  // no reading (NaN) are left out, and a step of none keeps the latest mean.
   std::optional<std::array<double, kChannels>> TakeStep();
-  // The mean of each channel's values since the last take; a channel that sent nothing
+  // The mean of each channel's readings since the last take; a channel that sent none
   // since keeps its latest value (0 before the first).
   std::array<double, kChannels> TakeSinceLast();
 

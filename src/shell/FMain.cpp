@@ -270,7 +270,7 @@ void TfrmMain::CreateMenus() {
   N3->setObjectName("N3");
   MenuSN = entry(N3, "MenuSN", "--------------", none);
   Releasev611 = entry(N3, "Releasev611", "Release v" QUINDRAL_RELEASE, none);
-  AddBoardEntry(N3, this); // only for a board library with a choice of devices
+  AddBoardEntry(N3, this, [this] { ConnectBoard(); }); // only for a board library with a choice of devices
   // Both are told in the About box, where they mean something; as entries they did nothing.
   MenuSN->setVisible(false);
   Releasev611->setVisible(false);

@@ -20,6 +20,7 @@ class QDropEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QMenu;
 class QToolBar;
@@ -51,6 +52,8 @@ public:
   // Event handlers.
   void FormShow();
   void FormShowAfterWait(); // the start-up after the board's wait
+  // The board's open steps again, on the device chosen now: asks first when a run is going.
+  void ConnectBoard();
   void FormClose();
   void FormResize();
   void Quitter1Click();
@@ -125,6 +128,7 @@ public:
   QMenu *Acquisition1 = nullptr, *View1 = nullptr;
   QAction *TpsReel1 = nullptr, *CursV1 = nullptr, *CursH1 = nullptr, *Grille1 = nullptr, *Zoom1 = nullptr,
           *UnZoom1 = nullptr;
+  QAction* ConnectBoard1 = nullptr; // Acquisition > Connect the board
   // The status line: what the window is doing, and a warning while there is no board.
   QLabel* lblStatus = nullptr;
   QLabel *lblNoBoard = nullptr, *lblDevice = nullptr;
@@ -221,6 +225,10 @@ private:
   std::string FRunFileName; // the file that holds the run in memory; empty for none
   bool FRunStopped = false; // the recorded run was stopped before its planned end
   bool FNoBoard = false;    // Ignore at start-up: runs record zeros
+  // The board's open steps: true when the board opened; at start, Abort closes the window.
+  bool OpenBoard(bool atStart);
+  void WatchBoard(); // a device failing in a run stops it, and the user is told
+  QTimer* FBoardWatch = nullptr;
   std::string FJournalPath;
   std::unique_ptr<TRunJournal> FJournal;
   QString RunText(int taken);

@@ -4,6 +4,7 @@
 #include "acquisition/Acquisition.h"
 #include "acquisition/BoardDevices.h"
 #include "acquisition/QuindralUSB.h"
+#include "board/DeviceChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 #include <string>
 
 namespace {
-
-const char* const kDemo = "demo:analog_channels=2:logic_channels=0";
 
 bool Loaded(const std::string& part) {
   struct TSeek {
@@ -46,7 +45,7 @@ TEST(SigrokModule, TheSimulatedBoardRunsWithoutItAndADeviceAskedForLoadsIt) {
   EXPECT_FALSE(Loaded("libQuindralSigrok.so"));
   EXPECT_FALSE(Loaded("libsigrok"));
 
-  ASSERT_TRUE(ChooseBoardDevice({kDemo, "A0", "A1", -10.0, 10.0, -10.0, 10.0}));
+  ASSERT_TRUE(ChooseBoardDevice(DemoChoice()));
   EXPECT_TRUE(Loaded("libQuindralSigrok.so"));
   EXPECT_TRUE(Loaded("libsigrok"));
   EXPECT_EQ(BoardInit(), 0);
@@ -89,13 +88,15 @@ TEST_F(SigrokModuleMissing, ADeviceChosenIsNotThereAndAScanFindsNothing) {
   const QUINDRAL_DeviceTable& table = *devices();
 
   testing::internal::CaptureStderr();
-  const QUINDRAL_DeviceChoice demo{kDemo, "A0", "A1", -10.0, 10.0, -10.0, 10.0};
+  const std::string options = DemoChoice().OptionLines();
+  const QUINDRAL_DeviceChoice demo{sizeof(QUINDRAL_DeviceChoice), "demo", options.c_str()};
   EXPECT_EQ(table.Choose(&demo), 0);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("libQuindralSigrok.so"), std::string::npos) << said;
-  EXPECT_EQ(
-      table.Scan([](void*, const QUINDRAL_DeviceFound*) { ADD_FAILURE() << "a device without libsigrok"; }, nullptr),
-      0);
+  EXPECT_EQ(table.Scan(
+                "demo", "", [](void*, const QUINDRAL_DeviceFound*) { ADD_FAILURE() << "a device without libsigrok"; },
+                nullptr),
+            0);
   std::int32_t board = 0;
   EXPECT_EQ(init(&board), 1);
   EXPECT_EQ(board, -1);
@@ -106,7 +107,7 @@ TEST_F(SigrokModuleMissing, ADeviceChosenIsNotThereAndAScanFindsNothing) {
   EXPECT_STREQ(table.InUse(), "");
 
   // the simulated board needs no module
-  const QUINDRAL_DeviceChoice simulated{"", "", "", 0.0, 5.0, 0.0, 5.0};
+  const QUINDRAL_DeviceChoice simulated{sizeof(QUINDRAL_DeviceChoice), "", ""};
   EXPECT_EQ(table.Choose(&simulated), 0);
   EXPECT_EQ(init(&board), 0);
   EXPECT_EQ(board, 0);

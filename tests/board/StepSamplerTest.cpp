@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(VoltsToLevel, TheRangesEndsAreZeroAndFullScaleAndBeyondIsClipped) {
+TEST(VoltsToLevel, TheRangesEndsAreZeroAndFullScaleAndBeyondIsClippedOverloadsIncluded) {
   struct {
     double Volts, Low, High, Gain;
     int Level;
@@ -24,7 +24,11 @@ TEST(VoltsToLevel, TheRangesEndsAreZeroAndFullScaleAndBeyondIsClipped) {
       {0.3, 0.0, 5.0, 20, 4095}, // gain 20 of the same range
       {1.0, 2.0, 2.0, 1, 0},     // no range at all
       {std::numeric_limits<double>::quiet_NaN(), 0.0, 5.0, 1, 0},
-      {std::numeric_limits<double>::infinity(), 0.0, 5.0, 1, 0},
+      // an overload ("OL") is the end of the range it lies beyond, never the other
+      {std::numeric_limits<double>::infinity(), 0.0, 5.0, 1, 4095},
+      {-std::numeric_limits<double>::infinity(), 0.0, 5.0, 1, 0},
+      {std::numeric_limits<double>::infinity(), 5.0, 0.0, 1, 0},
+      {std::numeric_limits<double>::infinity(), 0.0, 5.0, 20, 4095},
   };
   for (const auto& c : cases)
     EXPECT_EQ(VoltsToLevel(c.Volts, c.Low, c.High, c.Gain), c.Level) << c.Volts << " in " << c.Low << "…" << c.High;
@@ -68,6 +72,30 @@ TEST(StepSampler, WithoutADeviceClockAStepTakesTheMeanSinceTheLastOrTheLatestVal
   // A new run forgets the last one's values.
   s.Reset(0);
   EXPECT_EQ(s.TakeSinceLast(), (std::array<double, 2>{0.0, 0.0}));
+}
+
+TEST(StepSampler, AValueThatIsNoReadingIsLeftOutOfTheMeanAndAnOverloadIsKept) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  TStepSampler s;
+  s.Reset(4);
+  const float a[] = {1, nan, 3, 2, nan, nan, nan, nan};
+  const float b[] = {0, 0, inf, 0, 1, 1, 1, 1};
+  s.Push(0, a, 8);
+  s.Push(1, b, 8);
+  auto step = s.TakeStep();
+  ASSERT_TRUE(step);
+  EXPECT_DOUBLE_EQ((*step)[0], 2.0);
+  EXPECT_EQ((*step)[1], inf);
+  step = s.TakeStep();
+  ASSERT_TRUE(step);
+  EXPECT_DOUBLE_EQ((*step)[0], 2.0) << "a step of no reading keeps the latest";
+  EXPECT_DOUBLE_EQ((*step)[1], 1.0);
+
+  s.Reset(0);
+  s.Push(0, a, 2);
+  EXPECT_DOUBLE_EQ(s.TakeSinceLast()[0], 1.0);
+  s.Push(0, a + 4, 2);
+  EXPECT_DOUBLE_EQ(s.TakeSinceLast()[0], 1.0);
 }
 
 } // namespace

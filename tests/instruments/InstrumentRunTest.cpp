@@ -4,6 +4,8 @@
 
 #include "instruments/Emulator.h"
 
+#include "board/DeviceChoice.h"
+
 #include "acquisition/Acquisition.h"
 #include "acquisition/AcquisitionRun.h"
 #include "acquisition/BoardDevices.h"
@@ -38,7 +40,12 @@ protected:
     ResetAcquisition();
     Signal.SetNbCrv(2);
     Actions.SetAcqNbPoints = [] { PlanAcquisition(); };
-    Actions.RefreshMainDisplay = [this] { CopyChannelsToSignal(Signal); };
+    Actions.RefreshMainDisplay = [this] {
+      // The run's first refresh follows its first sample, which the device's first reading starts.
+      if (!Started) Start = Clock::now();
+      Started = true;
+      CopyChannelsToSignal(Signal);
+    };
     Actions.StartRealTime = [this] { StartRealTime(Signal, Actions); };
     Actions.SetTpsReelDown = [](bool) {};
   }
@@ -49,7 +56,7 @@ protected:
 
   void Open(const TBoardDeviceChoice& choice) {
     ASSERT_TRUE(ChooseBoardDevice(choice));
-    ASSERT_EQ(BoardInit(), 0) << choice.Id;
+    ASSERT_EQ(BoardInit(), 0) << choice.Driver << ": " << BoardDeviceStatus().Reason;
     BoardReadSerial();
     BoardSetTimeStep(6250);
   }
@@ -57,7 +64,7 @@ protected:
   // One run of the given seconds on the stack, as the window's button starts it.
   void Record(double seconds) {
     RequestedTotalTime = seconds;
-    Start = Clock::now();
+    Started = false;
     TpsReelClick(true, Actions);
   }
 
@@ -71,6 +78,7 @@ protected:
   TSignal Signal{&View};
   TRunActions Actions;
   Clock::time_point Start;
+  bool Started = false;
 };
 
 // Every step shows the reading last served, or a hold of the one before; none is lost,
@@ -97,7 +105,7 @@ TEST_F(InstrumentRunTest, SerialMetersRecordEachReadingTheyServedAtItsLevel) {
     TEmulator meter(instruments::SerialDmmScript(),
                     {"--protocol", c.Protocol, "--wave", "ramp", "--low", "-4.5", "--high", "5", "--cycle", "9"});
     ASSERT_TRUE(meter.Ready()) << meter.Failed();
-    Open({std::string(c.Driver) + ":conn=" + meter.Connection(), "P1", "", -10.0, 10.0, -10.0, 10.0});
+    Open(DeviceChoice(c.Driver, {{"conn", meter.Connection()}}, "P1", "", -10.0, 10.0));
     EXPECT_NE(BoardDeviceInUse().find(c.Model), std::string::npos) << BoardDeviceInUse();
     Record(3.0);
     ASSERT_EQ(LineX1Data.size(), 304u);
@@ -112,7 +120,7 @@ TEST_F(InstrumentRunTest, SerialMetersRecordEachReadingTheyServedAtItsLevel) {
 TEST_F(InstrumentRunTest, ScpiMeterRecordsEachReadingItServedAtItsLevelAndTime) {
   TEmulator meter(instruments::ScpiScript(), {"--kind", "dmm", "--wave", "ramp", "--cycle", "23"});
   ASSERT_TRUE(meter.Ready()) << meter.Failed();
-  Open({"scpi-dmm:conn=" + instruments::TcpConnection(meter), "P1", "", -10.0, 10.0, -10.0, 10.0});
+  Open(DeviceChoice("scpi-dmm", {{"conn", instruments::TcpConnection(meter)}}, "P1", "", -10.0, 10.0));
   EXPECT_NE(BoardDeviceInUse().find("34405A"), std::string::npos) << BoardDeviceInUse();
   Record(3.0);
   const instruments::TMatch m = instruments::MatchRecording(Levels(LineX1Data), Start, kStep, meter.Served(), -10, 10);
@@ -124,7 +132,7 @@ TEST_F(InstrumentRunTest, PowerSupplyRecordsItsVoltageAndCurrentOnTheTwoChannels
   TEmulator supply(instruments::ScpiScript(),
                    {"--kind", "pps", "--wave", "ramp", "--low", "1", "--high", "10", "--cycle", "11", "--load", "10"});
   ASSERT_TRUE(supply.Ready()) << supply.Failed();
-  Open({"scpi-pps:conn=" + instruments::TcpConnection(supply), "V1", "I1", 0.0, 20.0, 0.0, 2.0});
+  Open(DeviceChoice("scpi-pps", {{"conn", instruments::TcpConnection(supply)}}, "V1", "I1", 0.0, 20.0, 0.0, 2.0));
   Record(3.0);
   std::vector<TReading> volts = supply.Served(), amperes = volts;
   for (TReading& r : amperes) r.Value /= 10.0;
