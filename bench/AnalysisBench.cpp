@@ -6,7 +6,7 @@
 #include "analysis/Analysis.h"
 #include "analysis/FitModels.h"
 
-#include "CpuTimeReporter.h"
+#include "MedianReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,15 +98,8 @@ void FitModel(benchmark::State& state, TFitModel model, bool board) {
   state.counters["iterations"] = iterations;
 }
 
-// Keeps the median of each benchmark's repetitions (its one run when not repeated).
-class TBudgetReporter : public TCpuTimeReporter {
+class TBudgetReporter : public TMedianReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median" : r.repetitions <= 1)
-        Medians[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    TCpuTimeReporter::ReportRuns(runs);
-  }
 
   void PrintBudgets() const {
     std::printf("\n(CPU time, medians, %d points)\n", Points);
@@ -117,26 +110,17 @@ public:
 
 private:
   void Print(const std::string& name, double budgetMs) const {
-    const auto it = Medians.find(name);
-    if (it == Medians.end()) return;
-    const double ms = it->second; // in the benchmarks' unit, ms
+    const double ms = Median(name) * 1e3;
+    if (ms == 0) return; // not run
     std::printf("%-32s %8.2f ms  (budget <= %.0f ms)%s\n", name.c_str(), ms, budgetMs,
                 ms <= budgetMs ? "" : "  OVER BUDGET");
   }
-  std::map<std::string, double> Medians;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-  // defaults that the command line can still override
-  std::vector<char*> args{argv[0]};
-  char repetitions[] = "--benchmark_repetitions=5", interleaved[] = "--benchmark_enable_random_interleaving=true",
-       medians[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.end(), {repetitions, interleaved, medians});
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  InitializeRepeated(argc, argv, 5); // defaults that the command line can still override
   // the points are made and touched before anything is timed
   for (const TFitModelRow& row : FitModels())
     if (kLabCurves.contains(row.Model)) benchmark::DoNotOptimize(Curve(row.Model).Y.data());

@@ -6,7 +6,7 @@
 #include "analysis/GainMatch.h"
 #include "files/RunRecords.h"
 
-#include "CpuTimeReporter.h"
+#include "MedianReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,14 +97,8 @@ void AffineFit(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Fit(TFitModel::Affine, run.Channel2, run.Channel1));
 }
 
-class TMedianReporter : public TCpuTimeReporter {
+class TRecordsReporter : public TMedianReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median" : r.repetitions <= 1)
-        Medians[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    TCpuTimeReporter::ReportRuns(runs);
-  }
   void Print() const {
     std::printf("\n(CPU time, medians) open of %d runs of %d samples %.1f ms (goal <= 1000), %.2f x a bare copy; "
                 "save %.1f ms\n",
@@ -116,23 +110,13 @@ public:
   }
 
 private:
-  double Get(const std::string& name) const {
-    const auto it = Medians.find(name);
-    return it == Medians.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> Medians;
+  double Get(const std::string& name) const { return Median(name) * 1e3; } // ms
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args{argv[0]};
-  char repetitions[] = "--benchmark_repetitions=5", interleaved[] = "--benchmark_enable_random_interleaving=true",
-       medians[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.end(), {repetitions, interleaved, medians});
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  InitializeRepeated(argc, argv, 5);
   benchmark::DoNotOptimize(TenRunBytes().data());
   benchmark::RegisterBenchmark("Records/Decode", Decode)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Records/Copy", Copy)->Unit(benchmark::kMillisecond);
@@ -140,7 +124,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Input/Estimate", Estimate)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Input/Merge", Merge)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Input/AffineFit", AffineFit)->Unit(benchmark::kMillisecond);
-  TMedianReporter reporter;
+  TRecordsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.Print();
   benchmark::Shutdown();
