@@ -100,7 +100,6 @@ void FitModel(benchmark::State& state, TFitModel model, bool board) {
 
 class TBudgetReporter : public TMedianReporter {
 public:
-
   void PrintBudgets() const {
     std::printf("\n(CPU time, medians, %d points)\n", Points);
     Print("Statistics", kStatisticsBudgetMs);
