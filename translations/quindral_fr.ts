@@ -672,6 +672,13 @@
     </message>
 </context>
 <context>
+    <name>TQtDialogs</name>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Ne pas enregistrer</translation>
+    </message>
+</context>
+<context>
     <name>TSampleTiming</name>
     <message>
         <source>1 late sample</source>

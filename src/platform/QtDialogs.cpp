@@ -1,5 +1,8 @@
 #include "platform/QtDialogs.h"
 
+#include "platform/Translate.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -115,6 +118,10 @@ TModalResult TQtDialogs::MessageBox(TMsgDlgType type, const std::string& caption
   box.setTextFormat(Qt::PlainText);
   const TMsgDlgButtons shown = buttons.empty() ? TMsgDlgButtons{TMsgDlgBtn::OK} : buttons;
   for (TMsgDlgBtn b : shown) box.addButton(StandardOf(b));
+  // Save has the focus and Enter: Discard gets a key of its own, so that the keyboard reaches
+  // it without counting Tabs.
+  if (QAbstractButton* discard = box.button(QMessageBox::Discard))
+    discard->setText(TranslatedText("TQtDialogs", "&Discard"));
   box.setDefaultButton(StandardOf(DefaultOf(shown)));
   box.bButtonsOnly = true;
   for (TMsgDlgBtn b : {TMsgDlgBtn::Cancel, TMsgDlgBtn::No, TMsgDlgBtn::OK})

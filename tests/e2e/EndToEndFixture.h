@@ -262,15 +262,12 @@ protected:
     Xdotool({"mouseup", b});
   }
 
-  // The question before an unsaved run is lost: Discard, reached from the focused Save
-  // with the keyboard, as the standard buttons have no mnemonics.
+  // The question before an unsaved run is lost: Discard, by its own key, whichever button
+  // has the focus.
   void DiscardAtQuestion(const QString& question) {
     Xdotool({"windowactivate", "--sync", question});
-    QThread::msleep(200); // the box takes the focus inside itself after the window manager's
     // sent to the box itself, so that no key goes to the window it came from
-    Xdotool({"key", "--window", question, "Tab"});
-    QThread::msleep(150);
-    Xdotool({"key", "--window", question, "space"}); // no wait after it: the quit's figure starts here
+    Xdotool({"key", "--window", question, "alt+d"}); // no wait after it: the quit's figure starts here
   }
 
   // Quit through its shortcut; the question about an unsaved run is answered Discard.
