@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -270,6 +271,16 @@ protected:
     Xdotool({"key", "--window", question, "alt+d"}); // no wait after it: the quit's figure starts here
   }
 
+  // The same with the mouse, for a box that a loaded machine left deaf to keys sent to it:
+  // Discard is the middle one of the three buttons centred at the box's foot.
+  void ClickDiscardAtQuestion(const QString& question) {
+    const QRegularExpressionMatch size =
+        QRegularExpression("Geometry: (\\d+)x(\\d+)").match(Xdotool({"getwindowgeometry", question}));
+    if (!size.hasMatch()) return;
+    const int x = size.captured(1).toInt() / 2, y = size.captured(2).toInt() - 22;
+    Xdotool({"mousemove", "--window", question, QString::number(x), QString::number(y), "click", "1"});
+  }
+
   // Quit through its shortcut; the question about an unsaved run is answered Discard.
   // True once the program has ended, waited for as long as it takes up to a minute, whatever
   // the machine's load. On a loaded machine a key sent while a dialog was still closing, or
@@ -314,7 +325,10 @@ protected:
         // A box just shown on a loaded machine may not have put the focus on its first button
         // yet: a Tab before that would make the answer Save.
         QThread::msleep(800);
-        DiscardAtQuestion(question);
+        if (answered)
+          ClickDiscardAtQuestion(question);
+        else
+          DiscardAtQuestion(question);
         windowSeen.restart(); // the window stays at least until the answer's last key
         answered = true;
         sinceTry.restart();
